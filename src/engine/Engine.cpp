@@ -1,0 +1,708 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneCatalog.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/ui/UiElements.h"
+
+namespace engine {
+
+namespace {
+// Waits are compared with a little slack so that thirty frames of 1/30 s make one second.
+constexpr double kTimeSlack = 1e-6;
+}  // namespace
+
+struct Engine::Invocation {
+    std::uint64_t seq;
+    Component* owner_raw;
+    Ref<Component> owner;
+    const HandlerInfo* handler;
+    double due;
+    double interval;  // < 0: once
+    std::int64_t last_frame = -1;
+    bool cancelled = false;
+};
+
+struct Engine::RoutineEntry {
+    std::uint64_t id;
+    const Component* owner_raw;
+    Ref<Component> owner;
+    Routine::Handle handle;
+    RoutineWait::Kind kind = RoutineWait::Kind::Frame;
+    double due = 0;
+    std::int64_t began_frame = 0;
+    bool stopped = false;
+};
+
+struct Engine::PendingLoad {
+    std::shared_ptr<SceneLoad> load;
+};
+
+Engine::Engine(const ClassRegistry& registry, Services services, const SceneCatalog& catalog)
+    : Engine(registry, services, catalog, Options{}) {}
+
+Engine::Engine(const ClassRegistry& registry, Services services, const SceneCatalog& catalog, Options options)
+    : registry_(registry), services_(services), catalog_(catalog), options_(options),
+      active_scene_(std::make_unique<Scene>("")), kept_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
+
+Engine::~Engine() {
+    // Let a background load finish before its scene is thrown away.
+    for (auto& p : pending_loads_)
+        if (p->load->future_.valid()) p->load->future_.wait();
+    unload_active_scene();
+    for (auto& root : kept_->roots()) teardown(*root);
+    kept_->roots().clear();
+    for (auto& r : routines_)
+        if (r->handle) r->handle.destroy();
+}
+
+bool Engine::open_url(std::string_view url) {
+    if (!is_web_address(url)) {
+        log().error("refused to open '" + std::string(url) + "': only http and https addresses are opened");
+        return false;
+    }
+    if (!services_.browser.open(url)) {
+        log().error("could not open '" + std::string(url) + "' in the browser");
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- frames
+
+void Engine::run_frame(double real_seconds) {
+    time_.begin_frame(real_seconds);
+    activate_pending_scene();
+    run_starts();
+    run_posted();
+    run_fixed_steps();
+    run_updates(&Component::update, "update");
+    run_invocations();
+    run_routines();
+    run_updates(&Component::late_update, "late_update");
+    run_systems(FramePhase::Tweens);
+    run_destruction();
+    run_systems(FramePhase::Render);
+}
+
+Engine::SystemId Engine::add_system(FramePhase phase, std::function<void()> system) {
+    systems_.push_back({++system_seq_, phase, std::move(system)});
+    return system_seq_;
+}
+
+void Engine::remove_system(SystemId id) {
+    std::erase_if(systems_, [id](const System& s) { return s.id == id; });
+}
+
+void Engine::run_systems(FramePhase phase) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        if (systems_[i].phase != phase) continue;
+        auto fn = systems_[i].fn;  // a system may remove itself
+        guarded(nullptr, "system", fn);
+    }
+}
+
+bool Engine::guarded(Component* who, std::string_view step, const std::function<void()>& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        std::string where = who ? std::string(who->class_info_ ? who->class_info_->name : "component") + "." +
+                                      std::string(step) + " on " + who->game_object().path()
+                                : std::string(step);
+        log().error("unhandled error in " + where + ": " + e.what());
+    } catch (...) {
+        log().error("unhandled error in " + std::string(step) + ": unknown exception");
+    }
+    return false;
+}
+
+bool Engine::call_handler(Component& target, const HandlerInfo& handler, const Value& arg) {
+    return guarded(&target, handler.name, [&] { handler.call(target, arg); });
+}
+
+void Engine::run_starts() {
+    // Components started here may enable others; those start in the same pass.
+    for (std::size_t i = 0; i < start_queue_.size(); ++i) {
+        Component* c = start_queue_[i].get();
+        if (!c) continue;
+        c->start_queued_ = false;
+        if (c->started_ || !c->live_) continue;
+        c->started_ = true;
+        guarded(c, "start", [c] { c->start(); });
+    }
+    start_queue_.clear();
+}
+
+void Engine::post(std::function<void()> work) {
+    std::lock_guard lock(post_mutex_);
+    posted_.push_back(std::move(work));
+}
+
+void Engine::run_posted() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(post_mutex_);
+        batch.swap(posted_);
+    }
+    for (auto& w : batch) guarded(nullptr, "posted work", w);
+}
+
+void Engine::run_fixed_steps() {
+    fixed_accumulator_ += time_.delta_time();
+    while (fixed_accumulator_ + kTimeSlack >= Time::kFixedStep) {
+        fixed_accumulator_ -= Time::kFixedStep;
+        run_updates(&Component::fixed_update, "fixed_update");
+        run_systems(FramePhase::Physics);
+    }
+}
+
+void Engine::run_updates(void (Component::*hook)(), std::string_view step) {
+    const std::size_t n = live_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = live_[i];
+        if (!c || !c->started_) continue;
+        try {
+            (c->*hook)();
+        } catch (...) {
+            guarded(c, step, [] { throw; });
+        }
+    }
+    // Drop the slots emptied by on_disable during this frame.
+    if (std::find(live_.begin(), live_.end(), nullptr) != live_.end()) {
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < live_.size(); ++r) {
+            if (!live_[r]) continue;
+            live_[r]->update_slot_ = static_cast<int>(w);
+            live_[w++] = live_[r];
+        }
+        live_.resize(w);
+    }
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+void Engine::invoke(Component& owner, std::string_view method, double delay, double interval) {
+    const HandlerInfo* h = owner.class_info_ ? owner.class_info_->handler(method) : nullptr;
+    std::string cls = owner.class_info_ ? owner.class_info_->name : "component";
+    if (!h) {
+        log().error("cannot invoke '" + std::string(method) + "': " + cls + " has no handler of that name");
+        return;
+    }
+    if (h->arg) {
+        log().error("cannot invoke " + cls + "." + std::string(method) + ": it takes an argument");
+        return;
+    }
+    auto inv = std::make_unique<Invocation>();
+    inv->seq = ++invocation_seq_;
+    inv->owner_raw = &owner;
+    inv->owner = &owner;
+    inv->handler = h;
+    inv->due = time_.time() + std::max(0.0, delay);
+    inv->interval = interval;
+    invocations_.push_back(std::move(inv));
+}
+
+void Engine::cancel_invoke(Component& owner, std::string_view method) {
+    for (auto& inv : invocations_)
+        if (inv->owner_raw == &owner && (method.empty() || inv->handler->name == method)) inv->cancelled = true;
+}
+
+bool Engine::is_invoking(const Component& owner, std::string_view method) const {
+    return std::any_of(invocations_.begin(), invocations_.end(), [&](const auto& inv) {
+        return !inv->cancelled && inv->owner_raw == &owner && inv->owner.get() &&
+               (method.empty() || inv->handler->name == method);
+    });
+}
+
+std::size_t Engine::pending_invoke_count() const {
+    return static_cast<std::size_t>(std::count_if(invocations_.begin(), invocations_.end(),
+                                                  [](const auto& inv) { return !inv->cancelled && inv->owner.get(); }));
+}
+
+void Engine::run_invocations() {
+    const double now = time_.time() + kTimeSlack;
+    const std::int64_t frame = time_.frame_count();
+    std::vector<Invocation*> due;
+    for (auto& inv : invocations_)
+        if (!inv->cancelled && inv->due <= now && inv->last_frame != frame) due.push_back(inv.get());
+    std::sort(due.begin(), due.end(), [](const Invocation* a, const Invocation* b) {
+        return a->due != b->due ? a->due < b->due : a->seq < b->seq;
+    });
+    for (Invocation* inv : due) {
+        if (inv->cancelled) continue;  // cancelled by an earlier call of this frame
+        Component* owner = inv->owner.get();
+        if (!owner) {
+            inv->cancelled = true;
+            continue;
+        }
+        inv->last_frame = frame;
+        if (inv->interval < 0) inv->cancelled = true;
+        else inv->due += std::max(inv->interval, 1e-9);
+        call_handler(*owner, *inv->handler, Value::none());
+    }
+    std::erase_if(invocations_, [](const auto& inv) { return inv->cancelled || !inv->owner.get(); });
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineHandle Engine::start_routine(Component& owner, Routine routine) {
+    if (!routine.valid()) return {};
+    if (!owner.game_object().active_in_hierarchy()) {
+        log().error("cannot start a routine of " + std::string(owner.class_name()) + " on " +
+                    owner.game_object().path() + ": the object is inactive");
+        return {};
+    }
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->id = ++routine_seq_;
+    entry->owner_raw = &owner;
+    entry->owner = &owner;
+    entry->handle = routine.release();
+    RoutineEntry& ref = *entry;
+    routines_.push_back(std::move(entry));
+    resume(ref);
+    return {ref.id};
+}
+
+void Engine::resume(RoutineEntry& entry) {
+    RoutineEntry* previous = running_routine_;
+    running_routine_ = &entry;
+    entry.handle.resume();
+    running_routine_ = previous;
+    auto& promise = entry.handle.promise();
+    if (promise.error) {
+        auto error = std::exchange(promise.error, nullptr);
+        Component* owner = entry.owner.get();
+        try {
+            std::rethrow_exception(error);
+        } catch (...) {
+            if (owner) guarded(owner, "routine", [] { throw; });
+            else guarded(nullptr, "routine", [] { throw; });
+        }
+        entry.stopped = true;
+    }
+    if (entry.handle.done()) entry.stopped = true;
+    if (entry.stopped) return;
+    entry.kind = promise.pending.kind;
+    entry.began_frame = time_.frame_count();
+    switch (entry.kind) {
+        case RoutineWait::Kind::Frame: entry.due = 0; break;
+        case RoutineWait::Kind::Scaled: entry.due = time_.time() + promise.pending.seconds; break;
+        case RoutineWait::Kind::Real: entry.due = time_.unscaled_time() + promise.pending.seconds; break;
+    }
+}
+
+void Engine::stop_routine(RoutineHandle handle) {
+    for (auto& r : routines_)
+        if (r->id == handle.id) r->stopped = true;
+}
+
+void Engine::stop_routines(const Component& owner) {
+    for (auto& r : routines_)
+        if (r->owner_raw == &owner) r->stopped = true;
+}
+
+std::size_t Engine::live_routine_count() const {
+    return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                                  [](const auto& r) { return !r->stopped; }));
+}
+
+void Engine::run_routines() {
+    const std::int64_t frame = time_.frame_count();
+    // Routines started during this step were run up to their first wait already; they wait.
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineEntry& r = *routines_[i];
+        if (r.stopped || r.began_frame >= frame) continue;
+        if (!r.owner.get()) {
+            r.stopped = true;
+            continue;
+        }
+        bool ready = false;
+        switch (r.kind) {
+            case RoutineWait::Kind::Frame: ready = true; break;
+            case RoutineWait::Kind::Scaled: ready = time_.time() + kTimeSlack >= r.due; break;
+            case RoutineWait::Kind::Real: ready = time_.unscaled_time() + kTimeSlack >= r.due; break;
+        }
+        if (ready) resume(*routines_[i]);
+    }
+    std::erase_if(routines_, [](const auto& r) {
+        if (!r->stopped) return false;
+        r->handle.destroy();
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::make_live(Component& c) {
+    if (c.live_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        guarded(&c, "awake", [&c] { c.awake(); });
+        // awake may have switched its own object off or disabled itself.
+        if (!c.enabled_ || !c.game_object().active_in_hierarchy() || c.live_) return;
+    }
+    c.live_ = true;
+    c.update_slot_ = static_cast<int>(live_.size());
+    live_.push_back(&c);
+    if (!c.started_ && !c.start_queued_) {
+        c.start_queued_ = true;
+        start_queue_.push_back(&c);
+    }
+    guarded(&c, "on_enable", [&c] { c.on_enable(); });
+}
+
+void Engine::make_dead(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    if (c.update_slot_ >= 0 && static_cast<std::size_t>(c.update_slot_) < live_.size() && live_[c.update_slot_] == &c)
+        live_[c.update_slot_] = nullptr;
+    c.update_slot_ = -1;
+    guarded(&c, "on_disable", [&c] { c.on_disable(); });
+}
+
+void Engine::on_active_changed(GameObject& object) {
+    bool parent_active = object.parent() ? object.parent()->active_in_hierarchy() : true;
+    refresh_subtree(object, parent_active);
+}
+
+// Walks the subtree, switching components on or off where the object's state changed. Indices, not
+// iterators, so that a hook adding objects does not invalidate the walk.
+void Engine::refresh_subtree(GameObject& object, bool parent_active) {
+    bool now = parent_active && object.active_self_;
+    bool was = object.active_in_hierarchy_;
+    object.active_in_hierarchy_ = now;
+    if (now != was) {
+        for (std::size_t i = 0; i < object.components_.size(); ++i) {
+            Component& c = *object.components_[i];
+            if (!object.active_in_hierarchy_) break;  // a hook switched the object off again
+            if (now && c.enabled_) make_live(c);
+        }
+        if (!now) {
+            for (std::size_t i = 0; i < object.components_.size(); ++i) {
+                Component& c = *object.components_[i];
+                make_dead(c);
+                stop_routines(c);
+            }
+        }
+    }
+    // A hook above may have changed this object's state; go on with what it is now.
+    bool current = object.active_in_hierarchy_;
+    for (std::size_t i = 0; i < object.children_.size(); ++i) {
+        GameObject& child = *object.children_[i];
+        if (child.active_in_hierarchy_ != (current && child.active_self_) || child.engine_ == nullptr) {
+            refresh_subtree(child, current);
+        } else if (current) {
+            // Unchanged child: nothing to do below it.
+        }
+    }
+}
+
+void Engine::attach_tree(GameObject& object) {
+    object.engine_ = this;
+    for (auto& c : object.components_)
+        if (!c->class_info_) c->class_info_ = registry_.find(std::type_index(typeid(*c)));
+    for (auto& ch : object.children_) attach_tree(*ch);
+}
+
+void Engine::on_attached(GameObject& object) {
+    attach_tree(object);
+    object.active_in_hierarchy_ = false;
+    // Children built before attaching have active_in_hierarchy_ false too; refresh brings them up.
+    std::function<void(GameObject&)> clear = [&](GameObject& g) {
+        g.active_in_hierarchy_ = false;
+        for (auto& ch : g.children_) clear(*ch);
+    };
+    clear(object);
+    bool parent_active = object.parent() ? object.parent()->active_in_hierarchy() : true;
+    refresh_subtree(object, parent_active);
+}
+
+void Engine::on_component_added(Component& component) {
+    if (!component.class_info_) component.class_info_ = registry_.find(std::type_index(typeid(component)));
+    if (component.enabled_ && component.game_object().active_in_hierarchy()) make_live(component);
+}
+
+void Engine::on_enabled_changed(Component& component) {
+    if (!component.game_object().active_in_hierarchy()) return;
+    if (component.enabled_) make_live(component);
+    else make_dead(component);
+}
+
+GameObject& Engine::create_object(std::string name) { return add_root(std::make_unique<GameObject>(std::move(name))); }
+
+GameObject& Engine::add_root(std::unique_ptr<GameObject> object) {
+    GameObject& ref = *object;
+    active_scene_->roots().push_back(std::move(object));
+    on_attached(ref);
+    return ref;
+}
+
+void Engine::destroy(GameObject& object) {
+    if (object.destroy_pending_) return;
+    object.destroy_pending_ = true;
+    destroy_queue_.push_back(&object);
+}
+
+// Switches the subtree off, runs on_destroy and ends its routines and delayed calls. The caller frees it.
+void Engine::teardown(GameObject& object) {
+    object.active_self_ = false;
+    refresh_subtree(object, false);
+    std::function<void(GameObject&)> destroy_hooks = [&](GameObject& g) {
+        for (auto& c : g.components_) {
+            if (c->awoken_) guarded(c.get(), "on_destroy", [&] { c->on_destroy(); });
+            stop_routines(*c);
+            cancel_invoke(*c, "");
+        }
+        for (auto& ch : g.children_) destroy_hooks(*ch);
+    };
+    destroy_hooks(object);
+}
+
+std::unique_ptr<GameObject> Engine::take_root(GameObject& object) {
+    for (Scene* s : {active_scene_.get(), kept_.get()}) {
+        auto& roots = s->roots();
+        for (auto it = roots.begin(); it != roots.end(); ++it) {
+            if (it->get() == &object) {
+                auto owned = std::move(*it);
+                roots.erase(it);
+                return owned;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void Engine::run_destruction() {
+    // Destroy hooks may destroy more objects; take them in the same pass.
+    for (std::size_t i = 0; i < destroy_queue_.size(); ++i) {
+        GameObject* g = destroy_queue_[i].get();
+        if (!g) continue;
+        teardown(*g);
+        std::unique_ptr<GameObject> owned = g->parent() ? g->parent()->detach_child(*g) : take_root(*g);
+        owned.reset();
+    }
+    destroy_queue_.clear();
+    // Routines whose owners just went away must not be resumed by a later frame.
+    std::erase_if(routines_, [](const auto& r) {
+        if (r->owner.get() && !r->stopped) return false;
+        r->handle.destroy();
+        return true;
+    });
+}
+
+void Engine::keep_across_loads(GameObject& object) {
+    if (object.parent()) {
+        log().warning("only root objects can be kept across scene loads; '" + object.path() + "' has a parent");
+        return;
+    }
+    if (object.kept_) return;
+    auto owned = take_root(object);
+    if (!owned) return;
+    object.kept_ = true;
+    kept_->roots().push_back(std::move(owned));
+}
+
+std::vector<GameObject*> Engine::roots() const {
+    std::vector<GameObject*> r;
+    for (auto& o : active_scene_->roots()) r.push_back(o.get());
+    for (auto& o : kept_->roots()) r.push_back(o.get());
+    return r;
+}
+
+GameObject* Engine::find_path(std::string_view path) const {
+    if (!path.starts_with('/')) return nullptr;
+    std::string_view rest = path.substr(1);
+    GameObject* found = nullptr;
+    while (!rest.empty()) {
+        auto slash = rest.find('/');
+        std::string_view part = rest.substr(0, slash);
+        GameObject* next = nullptr;
+        if (!found) {
+            for (GameObject* r : roots())
+                if (r->name() == part && !r->destroy_pending_) { next = r; break; }
+        } else {
+            for (auto& c : found->children())
+                if (c->name() == part && !c->destroy_pending_) { next = c.get(); break; }
+        }
+        if (!next) return nullptr;
+        found = next;
+        if (slash == std::string_view::npos) break;
+        rest = rest.substr(slash + 1);
+    }
+    return found;
+}
+
+void Engine::visit_components(const std::function<void(Component&)>& fn) const {
+    std::function<void(GameObject&)> walk = [&](GameObject& g) {
+        if (g.destroy_pending_) return;
+        for (auto& c : g.components_) fn(*c);
+        for (auto& ch : g.children_) walk(*ch);
+    };
+    for (GameObject* r : roots()) walk(*r);
+}
+
+std::vector<Component*> Engine::find_components(const ClassInfo& info) const {
+    std::vector<Component*> found;
+    visit_components([&](Component& c) {
+        if (c.class_info_ == &info) found.push_back(&c);
+    });
+    return found;
+}
+
+// ---------------------------------------------------------------- scenes
+
+const std::string& Engine::active_scene_name() const { return active_scene_->name(); }
+
+bool Engine::start_first_scene() {
+    if (catalog_.scenes.empty()) {
+        log().error("the build names no scene to start");
+        return false;
+    }
+    return load_scene(catalog_.scenes.front().first);
+}
+
+bool Engine::load_scene(std::string_view name) {
+    auto load = std::make_shared<SceneLoad>();
+    load->name_ = std::string(name);
+    const auto* path = catalog_.find(name);
+    if (!path) {
+        log().error("cannot load scene '" + std::string(name) + "': no scene of that name in the build (scenes: " +
+                    catalog_.names() + ")");
+        return false;
+    }
+    try {
+        load->scene_ = load_scene_file(*path, std::string(name), registry_, &load->progress_);
+    } catch (const std::exception& e) {
+        log().error("cannot load scene '" + std::string(name) + "': " + e.what());
+        return false;
+    }
+    pending_loads_.push_back(std::make_unique<PendingLoad>(PendingLoad{load}));
+    return true;
+}
+
+std::shared_ptr<SceneLoad> Engine::load_scene_async(std::string_view name) {
+    auto load = std::make_shared<SceneLoad>();
+    load->name_ = std::string(name);
+    const auto* path = catalog_.find(name);
+    if (!path) {
+        load->failed_ = true;
+        load->error_ = "no scene of that name in the build (scenes: " + catalog_.names() + ")";
+        log().error("cannot load scene '" + std::string(name) + "': " + load->error_);
+        return load;
+    }
+    auto* progress = &load->progress_;
+    load->future_ = std::async(std::launch::async, [p = *path, n = std::string(name), this, progress] {
+        return load_scene_file(p, n, registry_, progress);
+    });
+    pending_loads_.push_back(std::make_unique<PendingLoad>(PendingLoad{load}));
+    return load;
+}
+
+void Engine::activate_pending_scene() {
+    while (!pending_loads_.empty()) {
+        auto& load = *pending_loads_.front()->load;
+        if (load.future_.valid()) {
+            bool ready = options_.deterministic_loads ||
+                         load.future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            if (!ready) return;
+            try {
+                load.scene_ = load.future_.get();
+            } catch (const std::exception& e) {
+                load.failed_ = true;
+                load.error_ = e.what();
+                log().error("cannot load scene '" + load.name_ + "': " + e.what());
+            }
+        }
+        if (load.failed_) {
+            pending_loads_.erase(pending_loads_.begin());
+            continue;
+        }
+        // Loads activate in the order they were started; a held-back one holds back those after it.
+        if (!load.allow_activation_) return;
+        auto scene = std::move(load.scene_);
+        load.done_ = true;
+        pending_loads_.erase(pending_loads_.begin());
+        install_scene(std::move(scene));
+        return;  // one scene switch per frame
+    }
+}
+
+void Engine::unload_active_scene() {
+    auto& roots = active_scene_->roots();
+    for (std::size_t i = 0; i < roots.size(); ++i) teardown(*roots[i]);
+    roots.clear();
+}
+
+void Engine::install_scene(std::unique_ptr<Scene> scene) {
+    unload_active_scene();
+    active_scene_ = std::move(scene);
+    auto& roots = active_scene_->roots();
+    for (auto& r : roots) attach_tree(*r);
+    for (std::size_t i = 0; i < roots.size(); ++i) refresh_subtree(*roots[i], true);
+}
+
+// ---------------------------------------------------------------- UI
+
+GameObject* Engine::hit_test(glm::vec2 point) const {
+    std::vector<std::pair<int, GameObject*>> canvases;
+    for (GameObject* r : roots()) {
+        std::function<void(GameObject&)> find = [&](GameObject& g) {
+            if (!g.active_in_hierarchy()) return;
+            if (auto* c = g.get_component<Canvas>(); c && c->enabled()) {
+                canvases.emplace_back(c->sort_order, &g);
+                return;
+            }
+            for (auto& ch : g.children()) find(*ch);
+        };
+        find(*r);
+    }
+    std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    GameObject* top = nullptr;
+    std::function<void(GameObject&, const UiRect&)> walk = [&](GameObject& g, const UiRect& parent_rect) {
+        if (!g.active_in_hierarchy()) return;
+        UiRect rect = parent_rect;
+        if (!g.get_component<Canvas>()) {
+            if (auto* r = g.get_component<Rect>(); r && !r->stretch) {
+                glm::vec2 centre = parent_rect.min + r->anchor * parent_rect.size() + r->position;
+                rect = {centre - r->size * 0.5f, centre + r->size * 0.5f};
+            }
+        }
+        bool takes = false;
+        if (auto* img = g.get_component<Image>(); img && img->enabled() && img->raycast) takes = true;
+        if (auto* txt = g.get_component<Text>(); txt && txt->enabled() && txt->raycast) takes = true;
+        if (takes && rect.contains(point)) top = &g;
+        for (auto& ch : g.children()) walk(*ch, rect);
+    };
+    for (auto& [_, c] : canvases) walk(*c, UiRect{{0, 0}, c->get_component<Canvas>()->reference});
+    return top;
+}
+
+PressResult Engine::press_at(glm::vec2 point) {
+    PressResult result;
+    result.hit = hit_test(point);
+    for (GameObject* g = result.hit; g; g = g->parent()) {
+        if (auto* b = g->get_component<Button>(); b && b->enabled()) {
+            result.button = g;
+            if (b->interactable) {
+                result.fired = true;
+                b->click();
+            }
+            break;
+        }
+    }
+    return result;
+}
+
+PressResult Engine::press(GameObject& element) {
+    auto rect = ui_rect(element);
+    if (!rect) return {};
+    return press_at(rect->center());
+}
+
+}  // namespace engine

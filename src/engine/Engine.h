@@ -1,0 +1,224 @@
+#pragma once
+// The engine: owns the scenes and their objects, runs the frame loop and schedules delayed calls,
+// routines and work posted from other threads. Everything here runs on the main thread except `post`.
+//
+// Frame order (one call of run_frame):
+//   1 activate a scene whose load is done and allowed     7 due routines
+//   2 first-frame steps (start) of new components          8 late updates
+//   3 work posted from other threads, in posting order     9 tween systems
+//   4 fixed steps of 0.02 scaled seconds (+ physics)       10 deferred destruction
+//   5 per-frame updates                                    11 render systems
+//   6 due delayed calls
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Registry.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/platform/Services.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneLoad.h"
+#include "engine/time/Routine.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+class AudioBackend;
+class Scene;
+struct SceneCatalog;
+
+// The platform services an engine runs with; all are owned by the caller and outlive the engine.
+struct Services {
+    Log& log;
+    PrefStore& prefs;
+    Network& network;
+    Browser& browser;
+    Analytics& analytics;
+    AudioBackend& audio;
+    std::string app_identifier = "com.stuntline.game";
+};
+
+enum class FramePhase { Physics, Tweens, Render };
+
+struct PressResult {
+    GameObject* hit = nullptr;      // the topmost element that takes touches, if any
+    GameObject* button = nullptr;   // the button that received the press, if any
+    bool fired = false;             // the button was interactable and its bindings ran
+};
+
+class Engine {
+public:
+    struct Options {
+        // Headless runs wait for a background load at activation time, so that the frame a scene
+        // switches on does not depend on the speed of the machine.
+        bool deterministic_loads = false;
+    };
+
+    Engine(const ClassRegistry& registry, Services services, const SceneCatalog& catalog, Options options);
+    Engine(const ClassRegistry& registry, Services services, const SceneCatalog& catalog);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    [[nodiscard]] const ClassRegistry& registry() const { return registry_; }
+    [[nodiscard]] Time& time() { return time_; }
+    [[nodiscard]] const Time& time() const { return time_; }
+    [[nodiscard]] Log& log() const { return services_.log; }
+    [[nodiscard]] PrefStore& prefs() const { return services_.prefs; }
+    [[nodiscard]] Network& network() const { return services_.network; }
+    [[nodiscard]] Analytics& analytics() const { return services_.analytics; }
+    [[nodiscard]] AudioBackend& audio() const { return services_.audio; }
+    [[nodiscard]] const std::string& app_identifier() const { return services_.app_identifier; }
+    // Opens an http or https address in the browser; anything else is refused with an error line.
+    bool open_url(std::string_view url);
+    // Asks the application to end after the current frame.
+    void quit() { quit_requested_ = true; }
+    [[nodiscard]] bool quit_requested() const { return quit_requested_; }
+
+    // --- frames ---
+    void run_frame(double real_seconds);
+    void run_virtual_frame() { run_frame(time_.virtual_frame_time()); }
+    using SystemId = std::uint64_t;
+    SystemId add_system(FramePhase phase, std::function<void()> system);
+    void remove_system(SystemId id);
+
+    // --- scenes ---
+    // Starts the first scene of the catalogue (plainly); false with an error line when it cannot.
+    bool start_first_scene();
+    // Loads a scene plainly: it replaces the active scene at the next frame. Failures (unknown name,
+    // broken file) are logged as errors and return false; the active scene stays.
+    bool load_scene(std::string_view name);
+    // Loads a scene in the background; set allow_activation(false) on the result to hold it back.
+    // Never null: a failed load is returned in its failed state, with an error line logged.
+    std::shared_ptr<SceneLoad> load_scene_async(std::string_view name);
+    [[nodiscard]] const std::string& active_scene_name() const;
+    [[nodiscard]] const SceneCatalog& catalog() const { return catalog_; }
+
+    // --- objects ---
+    // The roots of the active scene, then the objects kept across loads.
+    [[nodiscard]] std::vector<GameObject*> roots() const;
+    // "/Root/Child" in the active scene or among the kept objects; nullptr when there is none.
+    [[nodiscard]] GameObject* find_path(std::string_view path) const;
+    GameObject& create_object(std::string name);
+    GameObject& add_root(std::unique_ptr<GameObject> object);
+    // Destroys the object and its subtree at the end of the frame.
+    void destroy(GameObject& object);
+    // Moves a root object out of its scene so that it survives scene loads.
+    void keep_across_loads(GameObject& object);
+
+    // The first component of type T on an object that is active in the hierarchy.
+    template <class T>
+    [[nodiscard]] T* find_object_of_type() const {
+        T* found = nullptr;
+        visit_components([&](Component& c) {
+            if (found || !c.game_object().active_in_hierarchy()) return;
+            if (auto* t = dynamic_cast<T*>(&c)) found = t;
+        });
+        return found;
+    }
+    // Every component of the class, active or not, that has not been destroyed.
+    [[nodiscard]] std::vector<Component*> find_components(const ClassInfo& info) const;
+    void visit_components(const std::function<void(Component&)>& fn) const;
+
+    // --- scheduling ---
+    // The one thread-safe entry: runs `work` on the main thread at step 3 of a coming frame.
+    void post(std::function<void()> work);
+    void invoke(Component& owner, std::string_view method, double delay, double interval = -1);
+    void cancel_invoke(Component& owner, std::string_view method);  // empty method: all of them
+    [[nodiscard]] bool is_invoking(const Component& owner, std::string_view method) const;
+    RoutineHandle start_routine(Component& owner, Routine routine);
+    void stop_routine(RoutineHandle handle);
+    void stop_routines(const Component& owner);
+    [[nodiscard]] std::size_t live_routine_count() const;
+    [[nodiscard]] std::size_t pending_invoke_count() const;
+
+    // Calls a handler, catching and logging what it throws; false when it threw.
+    bool call_handler(Component& target, const HandlerInfo& handler, const Value& arg);
+    // Runs `fn` as step `step` of `who`, logging what it throws as an unhandled error.
+    bool guarded(Component* who, std::string_view step, const std::function<void()>& fn);
+
+    // --- UI ---
+    // A pointer click at a point of the canvas (reference resolution pixels, origin top left).
+    PressResult press_at(glm::vec2 canvas_point);
+    // A click at the centre of the element, through hit testing like any other click.
+    PressResult press(GameObject& element);
+    // The element a click at the point would hit (topmost active element that takes touches).
+    [[nodiscard]] GameObject* hit_test(glm::vec2 canvas_point) const;
+
+    // --- called by GameObject and Component ---
+    void on_active_changed(GameObject& object);
+    void on_attached(GameObject& object);
+    void on_component_added(Component& component);
+    void on_enabled_changed(Component& component);
+
+private:
+    struct Invocation;
+    struct RoutineEntry;
+    struct PendingLoad;
+    struct System {
+        SystemId id;
+        FramePhase phase;
+        std::function<void()> fn;
+    };
+
+    void activate_pending_scene();
+    void run_starts();
+    void run_posted();
+    void run_fixed_steps();
+    void run_updates(void (Component::*hook)(), std::string_view step);
+    void run_invocations();
+    void run_routines();
+    void run_systems(FramePhase phase);
+    void run_destruction();
+
+    void install_scene(std::unique_ptr<Scene> scene);
+    void unload_active_scene();
+    void attach_tree(GameObject& object);
+    void refresh_subtree(GameObject& object, bool parent_active);
+    void make_live(Component& c);
+    void make_dead(Component& c);
+    void teardown(GameObject& object);
+    void resume(RoutineEntry& entry);
+    std::unique_ptr<GameObject> take_root(GameObject& object);
+
+    const ClassRegistry& registry_;
+    Services services_;
+    const SceneCatalog& catalog_;
+    Options options_;
+    Time time_;
+    bool quit_requested_ = false;
+
+    std::unique_ptr<Scene> active_scene_;
+    std::unique_ptr<Scene> kept_;
+    std::vector<std::unique_ptr<PendingLoad>> pending_loads_;
+
+    std::vector<Component*> live_;          // on_enable ran; nullptr = removed this frame
+    std::vector<Ref<Component>> start_queue_;
+    std::vector<Ref<GameObject>> destroy_queue_;
+    double fixed_accumulator_ = 0;
+
+    std::mutex post_mutex_;
+    std::vector<std::function<void()>> posted_;
+
+    std::vector<std::unique_ptr<Invocation>> invocations_;
+    std::uint64_t invocation_seq_ = 0;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::uint64_t routine_seq_ = 0;
+    RoutineEntry* running_routine_ = nullptr;
+
+    std::vector<System> systems_;
+    SystemId system_seq_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#include "engine/EngineClasses.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/ui/UiElements.h"
+
+namespace engine {
+
+void register_engine_classes(ClassRegistry& registry) {
+    register_ui_classes(registry);
+    register_audio_classes(registry);
+}
+
+}  // namespace engine

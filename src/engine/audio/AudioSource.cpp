@@ -1,0 +1,80 @@
+#include "engine/audio/AudioSource.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+void RecordingAudio::play(AudioSource& source) {
+    std::lock_guard lock(mutex_);
+    events_.push_back({Event::Kind::Play, source.game_object().path(), source.clip});
+}
+
+void RecordingAudio::play_one_shot(AudioSource& source, const std::string& clip) {
+    std::lock_guard lock(mutex_);
+    events_.push_back({Event::Kind::PlayOneShot, source.game_object().path(), clip});
+}
+
+void RecordingAudio::stop(AudioSource& source) {
+    std::lock_guard lock(mutex_);
+    events_.push_back({Event::Kind::Stop, source.game_object().path(), source.clip});
+}
+
+std::vector<RecordingAudio::Event> RecordingAudio::events() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+}
+
+std::size_t RecordingAudio::plays_of(const std::string& clip) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count_if(events_.begin(), events_.end(), [&](const Event& e) {
+        return e.kind != Event::Kind::Stop && e.clip == clip;
+    }));
+}
+
+void RecordingAudio::clear() {
+    std::lock_guard lock(mutex_);
+    events_.clear();
+}
+
+void AudioSource::play() {
+    if (!attached()) return;
+    if (!is_active_and_enabled()) {
+        engine().log().warning("cannot play the disabled audio source on " + game_object().path());
+        return;
+    }
+    playing_ = true;
+    engine().audio().play(*this);
+}
+
+void AudioSource::play_one_shot(const std::string& other_clip) {
+    if (!attached()) return;
+    if (!is_active_and_enabled()) {
+        engine().log().warning("cannot play the disabled audio source on " + game_object().path());
+        return;
+    }
+    engine().audio().play_one_shot(*this, other_clip);
+}
+
+void AudioSource::stop() {
+    if (!attached() || !playing_) return;
+    playing_ = false;
+    engine().audio().stop(*this);
+}
+
+void AudioSource::on_enable() {
+    if (play_on_awake) play();
+}
+
+void AudioSource::on_disable() { stop(); }
+
+void register_audio_classes(ClassRegistry& registry) {
+    registry.add<AudioSource>("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("loop", &AudioSource::loop)
+        .field("play_on_awake", &AudioSource::play_on_awake)
+        .field("volume", &AudioSource::volume);
+}
+
+}  // namespace engine

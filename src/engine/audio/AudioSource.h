@@ -1,0 +1,72 @@
+#pragma once
+// Audio sources and the backend that makes them heard. The engine ships a recording backend (used
+// headless and in tests); the desktop frontend supplies one that plays through the sound card.
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+
+namespace engine {
+
+class AudioSource;
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // Starts the source's clip from its beginning, replacing what the source was playing.
+    virtual void play(AudioSource& source) = 0;
+    // Plays a clip once on top of whatever the source is playing.
+    virtual void play_one_shot(AudioSource& source, const std::string& clip) = 0;
+    virtual void stop(AudioSource& source) = 0;
+};
+
+// Plays nothing and remembers what would have been heard.
+class RecordingAudio final : public AudioBackend {
+public:
+    struct Event {
+        enum class Kind { Play, PlayOneShot, Stop } kind;
+        std::string source;  // object path
+        std::string clip;
+    };
+    void play(AudioSource& source) override;
+    void play_one_shot(AudioSource& source, const std::string& clip) override;
+    void stop(AudioSource& source) override;
+
+    [[nodiscard]] std::vector<Event> events() const;
+    // How many times the clip started (play or one-shot) since the last clear.
+    [[nodiscard]] std::size_t plays_of(const std::string& clip) const;
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Event> events_;
+};
+
+class AudioSource final : public Component {
+public:
+    std::string clip;  // name of a sound of the game's sound bank
+    bool loop = false;
+    bool play_on_awake = false;
+    float volume = 1;
+
+    // From the start; ignored (with a warning) while the source is disabled or its object inactive.
+    void play();
+    void play_one_shot(const std::string& other_clip);
+    void play_one_shot() { play_one_shot(clip); }
+    void stop();
+    [[nodiscard]] bool is_playing() const { return playing_; }
+
+    void on_enable() override;
+    void on_disable() override;
+
+private:
+    bool playing_ = false;
+};
+
+void register_audio_classes(ClassRegistry& registry);
+
+}  // namespace engine

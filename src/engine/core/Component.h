@@ -1,0 +1,64 @@
+#pragma once
+// Base of everything attached to a scene object: the built-in elements (images, texts, buttons, audio
+// sources, cameras) and the game's behaviours.
+//
+// Lifecycle, as the engine calls it (every hook runs on the main thread):
+//   awake      once, when the object is first active in the hierarchy (at scene activation if it is
+//              active then); before on_enable.
+//   on_enable  each time the component becomes active and enabled; on_disable the reverse.
+//   start      once, at the beginning of the first frame after the component was first enabled.
+//   fixed_update / update / late_update   each frame while active and enabled, in the frame order.
+//   on_destroy once, at the end of the frame in which the object was destroyed (only if awake ran).
+
+#include <string_view>
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+struct ClassInfo;
+
+class Component : public Object {
+public:
+    ~Component() override = default;
+
+    [[nodiscard]] GameObject& game_object() const { return *owner_; }
+    // The engine this component's object lives in; asserts that the object has been attached.
+    [[nodiscard]] Engine& engine() const;
+    [[nodiscard]] bool attached() const;
+
+    [[nodiscard]] bool enabled() const { return enabled_; }
+    // Enabling or disabling calls on_enable / on_disable when the object is active in the hierarchy.
+    void set_enabled(bool enabled);
+    // Enabled and on an object that is active in the hierarchy.
+    [[nodiscard]] bool is_active_and_enabled() const;
+
+    [[nodiscard]] const ClassInfo& class_info() const { return *class_info_; }
+    [[nodiscard]] std::string_view class_name() const;
+
+    virtual void awake() {}
+    virtual void on_enable() {}
+    virtual void on_disable() {}
+    virtual void start() {}
+    virtual void fixed_update() {}
+    virtual void update() {}
+    virtual void late_update() {}
+    virtual void on_destroy() {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    GameObject* owner_ = nullptr;
+    const ClassInfo* class_info_ = nullptr;
+    bool enabled_ = true;
+    // Lifecycle bookkeeping, owned by the engine.
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;          // on_enable has run and on_disable has not
+    bool start_queued_ = false;
+    int update_slot_ = -1;       // index in the engine's list of live components
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#include "engine/platform/Services.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <thread>
+#include <string>
+
+extern char** environ;
+
+namespace engine {
+
+bool is_web_address(std::string_view url) {
+    std::string_view rest;
+    if (url.starts_with("https://")) rest = url.substr(8);
+    else if (url.starts_with("http://")) rest = url.substr(7);
+    else return false;
+    if (rest.empty() || rest.front() == '/' || rest.front() == '-') return false;
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c == 0x7f) return false;
+    }
+    return true;
+}
+
+bool RecordingBrowser::open(std::string_view url) {
+    if (!is_web_address(url)) return false;
+    opened.emplace_back(url);
+    return true;
+}
+
+bool DesktopBrowser::open(std::string_view url) {
+    if (!is_web_address(url)) return false;
+    std::string arg(url);
+    char prog[] = "xdg-open";
+    char* argv[] = {prog, arg.data(), nullptr};
+    pid_t pid = 0;
+    // posix_spawnp: the address goes to the opener as one argument, never through a shell.
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+    // Reap the opener in the background so it leaves no zombie.
+    std::thread([pid] { int status = 0; waitpid(pid, &status, 0); }).detach();
+    return true;
+}
+
+}  // namespace engine

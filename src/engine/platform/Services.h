@@ -1,0 +1,67 @@
+#pragma once
+// Platform services the game reaches through the engine. Each is an interface with a desktop
+// implementation and a test one, so that tests and the headless driver can watch what the game asks for.
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Network {
+public:
+    virtual ~Network() = default;
+    [[nodiscard]] virtual bool reachable() const = 0;
+};
+
+// Reachability switched by hand: `--offline`, the driver's `network on|off`, tests.
+class SwitchNetwork final : public Network {
+public:
+    explicit SwitchNetwork(bool reachable = true) : reachable_(reachable) {}
+    [[nodiscard]] bool reachable() const override { return reachable_; }
+    void set_reachable(bool r) { reachable_ = r; }
+
+private:
+    std::atomic<bool> reachable_;
+};
+
+class Browser {
+public:
+    virtual ~Browser() = default;
+    // Opens an http or https address; anything else is refused and logged by the caller's engine.
+    // Returns false when the address was refused or could not be handed on.
+    virtual bool open(std::string_view url) = 0;
+};
+
+// Remembers the addresses instead of opening them.
+class RecordingBrowser final : public Browser {
+public:
+    bool open(std::string_view url) override;
+    std::vector<std::string> opened;
+};
+
+// Hands the address to xdg-open, started directly (no shell), and does not wait for it.
+class DesktopBrowser final : public Browser {
+public:
+    bool open(std::string_view url) override;
+};
+
+// True for a well-formed http:// or https:// address with a host and no control characters or blanks.
+[[nodiscard]] bool is_web_address(std::string_view url);
+
+class Analytics {
+public:
+    virtual ~Analytics() = default;
+    virtual void custom_event(std::string_view name) = 0;
+};
+
+// Records events; the desktop build keeps them in the log and this list, having no analytics service.
+class RecordingAnalytics final : public Analytics {
+public:
+    void custom_event(std::string_view name) override { events.emplace_back(name); }
+    std::vector<std::string> events;
+};
+
+}  // namespace engine

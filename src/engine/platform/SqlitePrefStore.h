@@ -1,0 +1,89 @@
+#pragma once
+// The desktop save store: one SQLite file, one durable commit per write.
+//
+// Damage never costs the player silently. A file that is not a usable store (not a database,
+// damaged, someone else's tables) is moved aside under a name with the time, never deleted, and a
+// fresh store takes its place, seeded with every value that could still be read from the old one.
+// Damage found in the middle of a session is handled the same way, and the values this session has
+// seen are kept too. A write that cannot be saved (disk full, read-only, locked too long) is logged
+// as an error and kept in memory for the session; the next write retries it.
+//
+// A second copy of the game may use the same file: a write that finds it locked waits up to the
+// busy timeout. Use from one thread at a time.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/platform/Log.h"
+#include "engine/platform/PrefStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SqlitePrefStore final : public PrefStore {
+public:
+    static constexpr std::chrono::milliseconds default_busy_timeout{3000};
+
+    // Opens the store at `file`, creating it when missing. Throws std::runtime_error, naming the
+    // file, when it cannot be opened at all (no such directory, no permission, an I/O error, or
+    // locked by another program for longer than `busy_timeout`); damage is recovered from instead.
+    SqlitePrefStore(std::filesystem::path file, Log& log,
+                    std::chrono::milliseconds busy_timeout = default_busy_timeout);
+    ~SqlitePrefStore() override;
+    SqlitePrefStore(const SqlitePrefStore&) = delete;
+    SqlitePrefStore& operator=(const SqlitePrefStore&) = delete;
+
+    [[nodiscard]] std::int32_t read(std::string_view key) override;
+    void write(std::string_view key, std::int32_t value) override;
+
+    [[nodiscard]] const std::filesystem::path& file() const noexcept { return file_; }
+    // Values written this session that are not in the file because their write failed.
+    [[nodiscard]] std::size_t unsaved_count() const noexcept { return unsaved_.size(); }
+
+private:
+    struct CloseDb {
+        void operator()(sqlite3* db) const noexcept;
+    };
+    struct FinalizeStmt {
+        void operator()(sqlite3_stmt* stmt) const noexcept;
+    };
+    using Db = std::unique_ptr<sqlite3, CloseDb>;
+    using Stmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
+    using Values = std::map<std::string, std::int32_t, std::less<>>;
+
+    struct Opened;
+    Opened open_file();
+    void adopt(Opened opened, const char* why);
+    void close_db(bool keep_file_as_is);
+    void recover_from_damage(std::string_view what);
+    bool save(const Values& values);
+    bool save_pending(std::string_view key, std::int32_t value);
+    [[nodiscard]] std::int32_t remembered(std::string_view key) const;
+    void remember(std::string_view key, std::int32_t value);
+    [[nodiscard]] std::string error_text() const;
+
+    std::filesystem::path file_;
+    Log& log_;
+    std::chrono::milliseconds busy_timeout_;
+    Db db_;
+    Stmt select_;
+    Stmt upsert_;
+    Stmt begin_;
+    Stmt commit_;
+    Stmt rollback_;
+    // Every value this session has read or written: what is left when the file fails.
+    Values known_;
+    // Keys in `known_` whose latest value is not in the file yet.
+    std::set<std::string, std::less<>> unsaved_;
+};
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#include "engine/ui/UiElements.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace engine {
+
+Canvas* canvas_of(const GameObject& object) {
+    for (const GameObject* g = &object; g; g = g->parent())
+        if (auto* c = g->get_component<Canvas>()) return c;
+    return nullptr;
+}
+
+std::optional<UiRect> ui_rect(const GameObject& object) {
+    if (auto* canvas = object.get_component<Canvas>()) return UiRect{{0, 0}, canvas->reference};
+    if (!object.parent()) return std::nullopt;
+    auto parent = ui_rect(*object.parent());
+    if (!parent) return std::nullopt;
+    auto* r = object.get_component<Rect>();
+    if (!r || r->stretch) return parent;
+    glm::vec2 anchor_point = parent->min + r->anchor * parent->size();
+    glm::vec2 centre = anchor_point + r->position;
+    return UiRect{centre - r->size * 0.5f, centre + r->size * 0.5f};
+}
+
+void Image::set_fill(float f) { fill_ = std::clamp(f, 0.0f, 1.0f); }
+
+void Button::click() {
+    for (auto& b : bindings) {
+        Component* target = b.target.get();
+        if (!target) {
+            if (attached()) engine().log().warning("button " + game_object().path() + ": the target of " + b.label + " is gone");
+            continue;
+        }
+        if (attached()) engine().call_handler(*target, *b.handler, b.arg);
+    }
+    for (auto& l : listeners) {
+        if (attached()) engine().guarded(this, "click listener", l);
+        else l();
+    }
+}
+
+namespace {
+
+// "onClick": [ {"target": "/Menu", "component": "Main", "handler": "selectLevel", "arg": 4}, ... ]
+void apply_bindings(Component& c, const nlohmann::json& j, SceneResolver& resolver) {
+    auto& button = static_cast<Button&>(c);
+    if (!j.is_array()) throw std::runtime_error("expected an array of bindings");
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        auto& b = j[i];
+        std::string at = "binding " + std::to_string(i) + ": ";
+        if (!b.is_object()) throw std::runtime_error(at + "expected {\"target\", \"component\", \"handler\", \"arg\"}");
+        for (auto& [key, _] : b.items())
+            if (key != "target" && key != "component" && key != "handler" && key != "arg")
+                throw std::runtime_error(at + "unknown key '" + key + "'");
+        auto str = [&](const char* key) {
+            auto it = b.find(key);
+            if (it == b.end() || !it->is_string()) throw std::runtime_error(at + "\"" + key + "\" must be a text");
+            return it->get<std::string>();
+        };
+        GameObject* target = nullptr;
+        try {
+            target = &resolver.resolve(str("target"));
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(at + e.what());
+        }
+        auto cls = str("component");
+        auto handler_name = str("handler");
+        Component* comp = target->find_component(cls);
+        if (!comp) throw std::runtime_error(at + "object '" + target->path() + "' has no " + cls);
+        const HandlerInfo* h = comp->class_info().handler(handler_name);
+        if (!h) throw std::runtime_error(at + cls + " has no handler '" + handler_name + "'");
+        Button::Binding binding;
+        binding.target = comp;
+        binding.handler = h;
+        binding.label = cls + "." + handler_name;
+        auto arg = b.find("arg");
+        if (h->arg) {
+            if (arg == b.end()) throw std::runtime_error(at + binding.label + " takes a " + h->arg->describe() + " argument");
+            try {
+                binding.arg = json_to_value(*arg, *h->arg, resolver);
+            } catch (const std::runtime_error& e) {
+                throw std::runtime_error(at + "argument of " + binding.label + ": " + e.what());
+            }
+        } else if (arg != b.end()) {
+            throw std::runtime_error(at + binding.label + " takes no argument");
+        }
+        button.bindings.push_back(std::move(binding));
+    }
+}
+
+}  // namespace
+
+void register_ui_classes(ClassRegistry& registry) {
+    registry.add<Canvas>("Canvas").field("reference", &Canvas::reference).field("sort_order", &Canvas::sort_order);
+    registry.add<Rect>("Rect")
+        .field("anchor", &Rect::anchor)
+        .field("position", &Rect::position)
+        .field("size", &Rect::size)
+        .field("stretch", &Rect::stretch);
+
+    auto image = registry.add<Image>("Image");
+    image.field("raycast", &Image::raycast).field("corner_radius", &Image::corner_radius).field("sprite", &Image::sprite);
+    image.info().fields.push_back(FieldInfo{
+        "color", registry.type_of<glm::vec4>(), false,
+        [](Component* c) { return Value::from(static_cast<Image*>(c)->color()); },
+        [](Component* c, const Value& v) { static_cast<Image*>(c)->set_color(v.v); }});
+    image.info().fields.push_back(FieldInfo{
+        "fill", registry.type_of<float>(), false,
+        [](Component* c) { return Value::from(static_cast<Image*>(c)->fill()); },
+        [](Component* c, const Value& v) { static_cast<Image*>(c)->set_fill(v.f); }});
+
+    auto text = registry.add<Text>("Text");
+    text.field("font_size", &Text::font_size)
+        .field("color", &Text::color)
+        .field("align", &Text::align)
+        .field("bold", &Text::bold)
+        .field("raycast", &Text::raycast);
+    text.info().fields.push_back(FieldInfo{
+        "text", registry.type_of<std::string>(), false,
+        [](Component* c) { return Value::from(static_cast<Text*>(c)->text()); },
+        [](Component* c, const Value& v) { static_cast<Text*>(c)->set_text(v.text); }});
+
+    registry.add<Button>("Button")
+        .field("interactable", &Button::interactable)
+        .custom_key({"onClick", &apply_bindings});
+}
+
+}  // namespace engine

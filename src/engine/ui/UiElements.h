@@ -1,0 +1,100 @@
+#pragma once
+// The UI elements: a canvas with a fixed reference resolution, rectangles laid out on it, images,
+// texts and buttons. The frontend draws them; presses reach them through Engine::press_at.
+//
+// Canvas coordinates are reference-resolution pixels with the origin at the top left and y down.
+// An element's rectangle: its anchor is a point of the parent's rectangle (0..1 in each axis, default
+// the centre), `position` moves the element's centre from that point and `size` is its size;
+// `stretch` makes it fill the parent instead. An object without a Rect covers its parent's rectangle.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Value.h"
+
+namespace engine {
+
+class Canvas final : public Component {
+public:
+    glm::vec2 reference{1920, 1080};
+    std::int32_t sort_order = 0;
+};
+
+class Rect final : public Component {
+public:
+    glm::vec2 anchor{0.5f, 0.5f};
+    glm::vec2 position{0, 0};
+    glm::vec2 size{100, 100};
+    bool stretch = false;
+};
+
+struct UiRect {
+    glm::vec2 min{0}, max{0};
+    [[nodiscard]] glm::vec2 center() const { return (min + max) * 0.5f; }
+    [[nodiscard]] glm::vec2 size() const { return max - min; }
+    [[nodiscard]] bool contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
+
+// The rectangle of a UI object on its canvas; none when it is not under a canvas.
+[[nodiscard]] std::optional<UiRect> ui_rect(const GameObject& object);
+[[nodiscard]] Canvas* canvas_of(const GameObject& object);
+
+// A picture: a coloured (optionally rounded) rectangle, or a named sprite, filled up to `fill`.
+class Image final : public Component {
+public:
+    [[nodiscard]] glm::vec4 color() const { return color_; }
+    void set_color(glm::vec4 c) { color_ = c; }
+    [[nodiscard]] float fill() const { return fill_; }
+    void set_fill(float f);  // clamped to 0..1
+    bool raycast = true;     // takes touches
+    float corner_radius = 0;
+    std::string sprite;      // a named picture of the frontend; empty for a plain shape
+
+private:
+    friend void register_ui_classes(ClassRegistry&);
+    glm::vec4 color_{1, 1, 1, 1};
+    float fill_ = 1;
+};
+
+class Text final : public Component {
+public:
+    [[nodiscard]] const std::string& text() const { return text_; }
+    void set_text(std::string t) { text_ = std::move(t); }
+    std::int32_t font_size = 48;
+    glm::vec4 color{1, 1, 1, 1};
+    std::string align = "center";  // left, center, right
+    bool bold = false;
+    bool raycast = false;
+
+private:
+    friend void register_ui_classes(ClassRegistry&);
+    std::string text_;
+};
+
+// A pressable element. Its bindings run in order on a press while it is interactable.
+class Button final : public Component {
+public:
+    struct Binding {
+        Ref<Component> target;
+        const HandlerInfo* handler = nullptr;
+        Value arg;
+        std::string label;  // "Main.selectLevel(4)" for messages
+    };
+
+    bool interactable = true;
+    std::vector<Binding> bindings;
+    std::vector<std::function<void()>> listeners;  // added by code, run after the bindings
+
+    // Runs the bindings and listeners (the engine's press does this after hit testing).
+    void click();
+};
+
+void register_ui_classes(ClassRegistry& registry);
+
+}  // namespace engine
