@@ -1,0 +1,42 @@
+#include "engine/EngineFixture.h"
+
+namespace engine::test {
+namespace {
+
+using Kind = RecordingAudio::Event::Kind;
+
+class AudioTest : public EngineTest {};
+
+TEST_F(AudioTest, SourcesPlayOverlapStopAndStaySilentWhileDisabled) {
+    add_scene("S", R"({"objects": [
+      {"name": "Music", "components": [{"type": "AudioSource", "clip": "music", "loop": true, "play_on_awake": true}]},
+      {"name": "Click", "components": [{"type": "AudioSource", "clip": "click"}]}]})");
+    open_scene("S");
+    auto* music = at<AudioSource>("/Music");
+    auto* click = at<AudioSource>("/Click");
+    EXPECT_TRUE(music->is_playing());
+    click->play();
+    click->play_one_shot("coin");
+    click->play_one_shot("coin");
+    EXPECT_EQ(audio.plays_of("coin"), 2u) << "one-shots overlap";
+
+    music->set_enabled(false);  // a disabled source is silent
+    EXPECT_FALSE(music->is_playing());
+    music->play();
+    EXPECT_TRUE(capture->contains(LogLevel::Warning, "cannot play the disabled audio source on /Music"));
+    music->set_enabled(true);  // and starts again from the top when it plays on awake
+
+    auto ev = audio.events();
+    ASSERT_EQ(ev.size(), 6u);
+    EXPECT_EQ(ev[0].kind, Kind::Play);
+    EXPECT_EQ(ev[0].clip, "music");
+    EXPECT_EQ(ev[1].kind, Kind::Play);
+    EXPECT_EQ(ev[1].source, "/Click");
+    EXPECT_EQ(ev[2].kind, Kind::PlayOneShot);
+    EXPECT_EQ(ev[4].kind, Kind::Stop);
+    EXPECT_EQ(ev[5].kind, Kind::Play);
+    EXPECT_EQ(audio.plays_of("music"), 2u);
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,53 @@
+#include <thread>
+
+#include "engine/EngineFixture.h"
+
+namespace engine::test {
+namespace {
+
+TEST(WebAddressTest, OnlyWellFormedHttpAndHttpsPass) {
+    struct Case {
+        const char* url;
+        bool ok;
+    };
+    for (auto c : {Case{"https://play.example.com/store/apps/details?id=com.x", true},
+                   Case{"http://example.com", true},
+                   Case{"HTTPS://example.com", false},
+                   Case{"javascript:alert(1)", false},
+                   Case{"file:///etc/passwd", false},
+                   Case{"https://", false},
+                   Case{"https:///path", false},
+                   Case{"https://-n", false},
+                   Case{"https://a.com/x y", false},
+                   Case{"https://a.com/\n--flag", false},
+                   Case{"", false}}) {
+        EXPECT_EQ(is_web_address(c.url), c.ok) << c.url;
+    }
+}
+
+class OpenUrlTest : public EngineTest {};
+
+TEST_F(OpenUrlTest, RefusedAddressesNeverReachTheBrowser) {
+    EXPECT_TRUE(engine->open_url("https://example.com/privacy_general/privacy.htm"));
+    EXPECT_FALSE(engine->open_url("intent://evil"));
+    EXPECT_EQ(last_log(), "refused to open 'intent://evil': only http and https addresses are opened");
+    EXPECT_EQ(browser.opened, (std::vector<std::string>{"https://example.com/privacy_general/privacy.htm"}));
+}
+
+TEST(LogTest, CaptureKeepsTheLastLinesOfEveryThread) {
+    Log log;
+    auto capture = std::make_shared<CaptureSink>(50);
+    log.add_sink(capture);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 100; ++i) log.warning("line");
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(capture->lines().size(), 50u);
+    EXPECT_EQ(capture->last(3).size(), 3u);
+    EXPECT_EQ(log_level_name(capture->last(1)[0].level), "WARNING");
+}
+
+}  // namespace
+}  // namespace engine::test

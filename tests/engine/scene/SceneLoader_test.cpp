@@ -1,0 +1,184 @@
+#include "engine/EngineFixture.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace engine::test {
+namespace {
+
+class SceneLoaderTest : public EngineTest {
+protected:
+    std::unique_ptr<Scene> load(const std::string& text) { return load_scene_text(text, "test.scene.json", "T", registry); }
+};
+
+TEST_F(SceneLoaderTest, EveryFieldKindAndReferenceIsSet) {
+    auto scene = load(R"({"objects": [
+      {"name": "Root", "tag": "Player", "position": [1, 2, 3], "euler": [0, 90, 0], "scale": [2, 2, 2],
+       "components": [{"type": "Probe", "label": "main", "count": -7, "speed": 2.5, "flag": true, "note": "hi",
+                       "mood": "Angry", "where": [4, 5, 6], "tint": [1, 0, 0], "other": "/Root/Kid",
+                       "caption": "/Root/Kid", "items": ["/Root/Kid", "/Root"], "peer": "/Root"}],
+       "children": [{"name": "Kid", "active": false, "components": [{"type": "Text", "text": "Hello"}]}]}
+    ]})");
+    ASSERT_EQ(scene->roots().size(), 1u);
+    GameObject& root = *scene->roots()[0];
+    auto* p = root.get_component<Probe>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(root.tag(), "Player");
+    EXPECT_EQ(root.local_position(), glm::vec3(1, 2, 3));
+    EXPECT_EQ(root.local_scale(), glm::vec3(2));
+    EXPECT_EQ(p->label, "main");
+    EXPECT_EQ(p->count, -7);
+    EXPECT_FLOAT_EQ(p->speed, 2.5f);
+    EXPECT_TRUE(p->flag);
+    EXPECT_EQ(p->note, "hi");
+    EXPECT_EQ(p->mood, Mood::Angry);
+    EXPECT_EQ(p->where, glm::vec3(4, 5, 6));
+    EXPECT_EQ(p->tint, glm::vec4(1, 0, 0, 1)) << "alpha defaults to 1";
+    GameObject* kid = root.child(0);
+    EXPECT_FALSE(kid->active_self());
+    EXPECT_EQ(p->other.get(), kid);
+    EXPECT_EQ(p->caption.get(), kid->get_component<Text>());
+    EXPECT_EQ(p->caption->text(), "Hello");
+    ASSERT_EQ(p->items.size(), 2u);
+    EXPECT_EQ(p->items[1].get(), &root);
+    EXPECT_EQ(p->peer.get(), p);
+}
+
+struct BrokenCase {
+    const char* what;
+    const char* text;
+    const char* where;
+    const char* fault;
+};
+
+class BrokenSceneTest : public SceneLoaderTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenSceneTest, IsRefusedWholeWithFilePlaceAndFault) {
+    const auto& c = GetParam();
+    try {
+        (void)load(c.text);
+        FAIL() << c.what << " was accepted";
+    } catch (const SceneError& e) {
+        EXPECT_EQ(e.file(), "test.scene.json");
+        EXPECT_EQ(e.where(), c.where) << e.what();
+        EXPECT_NE(e.fault().find(c.fault), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BrokenSceneTest,
+    ::testing::Values(
+        BrokenCase{"bad JSON", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", "line 2, column 16", "broken JSON"},
+        BrokenCase{"no objects", R"({"things": []})", "/things", "unknown key 'things'"},
+        BrokenCase{"nameless object", R"({"objects": [{"active": true}]})", "/objects/0/name", "non-empty \"name\""},
+        BrokenCase{"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour",
+                   "unknown key 'colour'"},
+        BrokenCase{"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+                   "/objects/0/components/0/type", "unknown component type 'Nope'"},
+        BrokenCase{"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "cuont": 1}]}]})",
+                   "/objects/0/components/0/cuont", "Probe has no field 'cuont'"},
+        BrokenCase{"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": "3"}]}]})",
+                   "/objects/0/components/0/count", "expected an integer, found a text"},
+        BrokenCase{"int overflow",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 4294967296}]}]})",
+                   "/objects/0/components/0/count", "does not fit in 32 bits"},
+        BrokenCase{"unknown enum value",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mood": "Sad"}]}]})",
+                   "/objects/0/components/0/mood", "'Sad' is not a value of Mood"},
+        BrokenCase{"missing reference",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "/A/Missing"}]}]})",
+                   "/objects/0/components/0/other", "no object at path '/A/Missing'"},
+        BrokenCase{"reference without the component",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "caption": "/A"}]}]})",
+                   "/objects/0/components/0/caption", "object '/A' has no Text"},
+        BrokenCase{"bad array entry",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "items": ["/A", 3]}]}]})",
+                   "/objects/0/components/0/items", "entry 1: expected an object path"},
+        BrokenCase{"ambiguous path",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": "/A/B"}],
+                       "children": [{"name": "B"}, {"name": "B"}]}]})",
+                   "/objects/0/components/0/other", "ambiguous"},
+        BrokenCase{"class-wide field",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "shared_count": 1}]}]})",
+                   "/objects/0/components/0/shared_count", "class-wide"},
+        BrokenCase{"binding to a missing handler",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Probe"}, {"type": "Button",
+                       "onClick": [{"target": "/A", "component": "Probe", "handler": "pong"}]}]}]})",
+                   "/objects/0/components/1/onClick", "Probe has no handler 'pong'"},
+        BrokenCase{"binding argument of the wrong type",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Probe"}, {"type": "Button",
+                       "onClick": [{"target": "/A", "component": "Probe", "handler": "take_int", "arg": true}]}]}]})",
+                   "/objects/0/components/1/onClick", "argument of Probe.take_int: expected an integer"},
+        BrokenCase{"binding argument missing",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Probe"}, {"type": "Button",
+                       "onClick": [{"target": "/A", "component": "Probe", "handler": "take_text"}]}]}]})",
+                   "/objects/0/components/1/onClick", "takes a text argument"}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (auto& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+class SceneLoadingTest : public EngineTest {};
+
+TEST_F(SceneLoadingTest, BackgroundLoadWaitsUntilActivationIsAllowed) {
+    add_scene("A", R"({"objects": [{"name": "InA"}]})");
+    add_scene("B", R"({"objects": [{"name": "InB"}]})");
+    open_scene("A");
+    auto op = engine->load_scene_async("B");
+    op->set_allow_activation(false);
+    frames(10);
+    EXPECT_EQ(engine->active_scene_name(), "A");
+    EXPECT_FALSE(op->is_done());
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f) << "loaded, waiting for activation";
+    op->set_allow_activation(true);
+    frames(1);
+    EXPECT_EQ(engine->active_scene_name(), "B");
+    EXPECT_TRUE(op->is_done());
+    EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+    EXPECT_EQ(engine->find_path("/InA"), nullptr);
+    EXPECT_NE(engine->find_path("/InB"), nullptr);
+}
+
+TEST_F(SceneLoadingTest, AMissingOrBrokenSceneIsAClearErrorAndTheActiveSceneStays) {
+    add_scene("A", R"({"objects": [{"name": "InA"}]})");
+    add_scene("Broken", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+    open_scene("A");
+    EXPECT_FALSE(engine->load_scene("GamePlay"));
+    EXPECT_EQ(last_log(), "cannot load scene 'GamePlay': no scene of that name in the build (scenes: A, Broken)");
+    auto op = engine->load_scene_async("GamePlay");
+    EXPECT_TRUE(op->failed());
+    op->set_allow_activation(true);  // harmless on a failed load
+
+    auto broken = engine->load_scene_async("Broken");
+    frames(2);
+    EXPECT_TRUE(broken->failed());
+    EXPECT_NE(broken->error().find("unknown component type 'Nope'"), std::string::npos);
+    EXPECT_EQ(engine->active_scene_name(), "A");
+    EXPECT_NE(engine->find_path("/InA"), nullptr);
+}
+
+TEST_F(SceneLoadingTest, APlainLoadReplacesTheSceneAtTheNextFrame) {
+    add_scene("A", R"({"objects": [{"name": "P", "components": [{"type": "Probe", "label": "a"}]}]})");
+    open_scene("A");
+    take_journal();
+    ASSERT_TRUE(engine->load_scene("A"));
+    EXPECT_TRUE(take_journal().empty());
+    GameObject* old = engine->find_path("/P");
+    frames(1);
+    EXPECT_NE(engine->find_path("/P"), old);
+    auto j = take_journal();
+    ASSERT_GE(j.size(), 4u);
+    EXPECT_EQ(j[0], "a:on_disable");
+    EXPECT_EQ(j[1], "a:on_destroy");
+    EXPECT_EQ(j[2], "a:awake");
+}
+
+TEST_F(SceneLoadingTest, TheFirstSceneOfTheBuildStarts) {
+    add_scene("Startup", R"({"objects": [{"name": "Splash"}]})");
+    ASSERT_TRUE(engine->start_first_scene());
+    frames(1);
+    EXPECT_EQ(engine->active_scene_name(), "Startup");
+}
+
+}  // namespace
+}  // namespace engine::test

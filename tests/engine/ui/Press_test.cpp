@@ -1,0 +1,87 @@
+#include "engine/EngineFixture.h"
+
+namespace engine::test {
+namespace {
+
+// A canvas with two buttons, a lock overlay over the second, and a panel that can cover everything.
+constexpr const char* kMenu = R"({"objects": [
+  {"name": "Logic", "components": [{"type": "Probe", "label": "logic"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Play", "components": [
+       {"type": "Rect", "position": [-300, 0], "size": [200, 100]}, {"type": "Image"},
+       {"type": "Button", "onClick": [
+          {"target": "/Logic", "component": "Probe", "handler": "take_int", "arg": 4},
+          {"target": "/Logic", "component": "Probe", "handler": "ping"}]}],
+     "children": [{"name": "Label", "components": [{"type": "Rect", "stretch": true}, {"type": "Text", "text": "PLAY"}]}]},
+    {"name": "Level2", "components": [
+       {"type": "Rect", "position": [300, 0], "size": [200, 100]}, {"type": "Image"},
+       {"type": "Button", "onClick": [{"target": "/Logic", "component": "Probe", "handler": "take_mood", "arg": "Angry"}]}]},
+    {"name": "Lock", "components": [{"type": "Rect", "position": [300, 0], "size": [200, 100]}, {"type": "Image"}]},
+    {"name": "Cover", "active": false, "components": [{"type": "Rect", "stretch": true}, {"type": "Image", "color": [0, 0, 0, 0.5]}]}
+  ]}
+]})";
+
+class PressTest : public EngineTest {
+protected:
+    PressTest() {
+        add_scene("Menu", kMenu);
+        open_scene("Menu");
+        take_journal();
+        logic = at<Probe>("/Logic");
+    }
+    PressResult press(const std::string& path) { return engine->press(*engine->find_path(path)); }
+    Probe* logic;
+};
+
+TEST_F(PressTest, APressRunsTheBindingsInOrderWithTheirArguments) {
+    auto r = press("/Canvas/Play");
+    EXPECT_TRUE(r.fired);
+    EXPECT_EQ(r.hit, engine->find_path("/Canvas/Play")) << "the label takes no touches; the button's image does";
+    EXPECT_EQ(take_journal(), (std::vector<std::string>{"logic:int 4", "logic:ping"}));
+    EXPECT_EQ(ui_rect(*engine->find_path("/Canvas/Play"))->center(), glm::vec2(660, 540));
+}
+
+TEST_F(PressTest, AnElementInFrontTakesThePress) {
+    auto r = press("/Canvas/Level2");
+    EXPECT_FALSE(r.fired);
+    EXPECT_EQ(r.hit, engine->find_path("/Canvas/Lock"));
+    engine->find_path("/Canvas/Lock")->set_active(false);
+    EXPECT_TRUE(press("/Canvas/Level2").fired);
+    EXPECT_EQ(logic->last_arg, "Angry");
+
+    engine->find_path("/Canvas/Cover")->set_active(true);
+    EXPECT_FALSE(press("/Canvas/Play").fired);
+    EXPECT_FALSE(press("/Canvas/Level2").fired);
+    EXPECT_TRUE(take_journal().size() == 1);
+}
+
+TEST_F(PressTest, ANonInteractableOrInactiveButtonIgnoresThePress) {
+    at<Button>("/Canvas/Play")->interactable = false;
+    auto r = press("/Canvas/Play");
+    EXPECT_EQ(r.button, engine->find_path("/Canvas/Play"));
+    EXPECT_FALSE(r.fired);
+    at<Button>("/Canvas/Play")->interactable = true;
+    engine->find_path("/Canvas/Play")->set_active(false);
+    EXPECT_EQ(press("/Canvas/Play").hit, nullptr);
+    EXPECT_TRUE(take_journal().empty());
+}
+
+TEST_F(PressTest, AHandlerThatThrowsIsLoggedAndTheNextBindingRuns) {
+    auto* b = at<Button>("/Canvas/Play");
+    b->bindings.insert(b->bindings.begin(),
+                       Button::Binding{logic, registry.find("Probe")->handler("fail"), Value::none(), "Probe.fail"});
+    EXPECT_TRUE(press("/Canvas/Play").fired);
+    EXPECT_TRUE(capture->contains(LogLevel::Error, "unhandled error in Probe.fail on /Logic: probe failure"));
+    EXPECT_EQ(logic->count, 1);
+}
+
+TEST(ImageTest, FillIsClampedToZeroOne) {
+    Image img;
+    for (auto [in, out] : {std::pair{-0.5f, 0.0f}, {0.25f, 0.25f}, {1.5f, 1.0f}}) {
+        img.set_fill(in);
+        EXPECT_FLOAT_EQ(img.fill(), out);
+    }
+}
+
+}  // namespace
+}  // namespace engine::test
