@@ -36,6 +36,8 @@ public:
     [[nodiscard]] bool is_active_and_enabled() const;
 
     [[nodiscard]] const ClassInfo& class_info() const { return *class_info_; }
+    // None for a component of a class the registry does not know.
+    [[nodiscard]] const ClassInfo* class_info_if_any() const { return class_info_; }
     [[nodiscard]] std::string_view class_name() const;
 
     virtual void awake() {}

@@ -12,6 +12,12 @@ std::string FieldType::describe() const {
     return is_list ? "array of " + s : s;
 }
 
+std::string FieldType::describe_with_article() const {
+    std::string d = describe();
+    bool vowel = !d.empty() && std::string_view("aeiouAEIOU").find(d[0]) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + d;
+}
+
 const FieldInfo* ClassInfo::field(std::string_view n) const {
     for (auto& f : fields)
         if (f.name == n) return &f;

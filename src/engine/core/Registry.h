@@ -46,6 +46,8 @@ struct FieldType {
     Object* (*pick)(GameObject&) = nullptr;
 
     [[nodiscard]] std::string describe() const;
+    // "an integer", "a text", "an array of GameObject"
+    [[nodiscard]] std::string describe_with_article() const;
 };
 
 struct FieldInfo {

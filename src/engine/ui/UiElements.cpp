@@ -78,7 +78,7 @@ void apply_bindings(Component& c, const nlohmann::json& j, SceneResolver& resolv
         binding.label = cls + "." + handler_name;
         auto arg = b.find("arg");
         if (h->arg) {
-            if (arg == b.end()) throw std::runtime_error(at + binding.label + " takes a " + h->arg->describe() + " argument");
+            if (arg == b.end()) throw std::runtime_error(at + binding.label + " takes " + h->arg->describe_with_article() + " argument");
             try {
                 binding.arg = json_to_value(*arg, *h->arg, resolver);
             } catch (const std::runtime_error& e) {

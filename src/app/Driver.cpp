@@ -1,0 +1,188 @@
+#include "app/Driver.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+namespace app {
+
+namespace {
+
+bool parse_number(std::string_view s, double& out) {
+    if (s.empty()) return false;
+    std::string text(s);
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+std::string trim(std::string_view s) {
+    auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string_view::npos) return "";
+    auto e = s.find_last_not_of(" \t\r");
+    return std::string(s.substr(b, e - b + 1));
+}
+
+std::string collapse_spaces(std::string_view s) {
+    std::string r;
+    for (char c : s)
+        if (c != ' ' && c != '\t') r += c;
+    return r;
+}
+
+// Values are equal when they print the same, allowing other spacing and other ways of writing a number.
+bool same_value(const std::string& actual, const std::string& expected) {
+    if (actual == expected || collapse_spaces(actual) == collapse_spaces(expected)) return true;
+    double a, e;
+    if (parse_number(actual, a) && parse_number(expected, e))
+        return Inspector::format_number(a) == Inspector::format_number(e);
+    return false;
+}
+
+}  // namespace
+
+Driver::Driver(Runtime& runtime, std::ostream& out, std::ostream& err)
+    : runtime_(runtime), inspector_(runtime.engine()), out_(out), err_(err) {}
+
+std::vector<Driver::Token> Driver::tokenize(std::string_view line, int) const {
+    std::vector<Token> tokens;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        if (i >= line.size() || line[i] == '#') break;  // a comment starts a word
+        Token t;
+        t.begin = i;
+        if (line[i] == '"') {
+            // A quoted text keeps its quotes; \" and \\ stand for themselves.
+            t.text += '"';
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '\\' && i < line.size()) {
+                    t.text += line[i++];
+                    continue;
+                }
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                t.text += c;
+            }
+            if (!closed) throw DriverError("unterminated text");
+            t.text += '"';
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') t.text += line[i++];
+        }
+        t.end = i;
+        tokens.push_back(std::move(t));
+    }
+    return tokens;
+}
+
+int Driver::run(std::istream& script) {
+    std::string line;
+    int number = 0;
+    while (std::getline(script, line)) {
+        ++number;
+        int code = run_line(line, number);
+        if (code >= 0) return code;
+        if (runtime_.engine().quit_requested()) return 0;
+    }
+    return 0;
+}
+
+int Driver::run_line(std::string_view line, int number) {
+    try {
+        auto tokens = tokenize(line, number);
+        if (tokens.empty()) return -1;
+        const std::string& cmd = tokens[0].text;
+        auto args = tokens.size() - 1;
+        auto need = [&](std::size_t min, std::size_t max, const char* usage) {
+            if (args < min || args > max) throw DriverError(std::string("usage: ") + usage);
+        };
+        auto seconds_arg = [&](const std::string& s) {
+            double x;
+            if (!parse_number(s, x) || x < 0) throw DriverError("'" + s + "' is not a number of seconds");
+            return x;
+        };
+        auto count_arg = [&](const std::string& s) {
+            long long n = 0;
+            auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+            if (ec != std::errc() || p != s.data() + s.size() || n < 0)
+                throw DriverError("'" + s + "' is not a whole number, 0 or more");
+            return n;
+        };
+
+        if (cmd == "advance") {
+            need(1, 1, "advance SECONDS");
+            runtime_.advance(seconds_arg(tokens[1].text));
+        } else if (cmd == "frames") {
+            need(1, 1, "frames N");
+            runtime_.frames(count_arg(tokens[1].text));
+        } else if (cmd == "press") {
+            need(1, 1, "press PATH");
+            auto& target = inspector_.object(tokens[1].text);
+            if (!engine::ui_rect(target)) throw DriverError("'" + tokens[1].text + "' is not a UI element on a canvas");
+            auto r = runtime_.engine().press(target);
+            if (!r.fired) {
+                std::string why = !r.hit ? "hit nothing"
+                                  : r.button ? "reached " + r.button->path() + ", which is not interactable"
+                                             : "was taken by " + r.hit->path();
+                runtime_.log().info("press " + tokens[1].text + " " + why);
+            }
+        } else if (cmd == "call") {
+            need(1, 2, "call REF [ARG]");
+            inspector_.call(tokens[1].text, args == 2 ? std::string_view(tokens[2].text) : std::string_view());
+        } else if (cmd == "get") {
+            need(1, 1, "get REF");
+            std::string value = inspector_.get_text(tokens[1].text);
+            out_ << tokens[1].text << " = " << value << "\n";
+        } else if (cmd == "expect") {
+            if (args < 2) throw DriverError("usage: expect REF VALUE");
+            std::string expected = trim(line.substr(tokens[2].begin, tokens.back().end - tokens[2].begin));
+            std::string actual = inspector_.get_text(tokens[1].text);
+            if (!same_value(actual, expected)) {
+                err_ << "line " << number << ": expected " << tokens[1].text << " = " << expected << ", got "
+                     << actual << "\n";
+                return 1;
+            }
+        } else if (cmd == "pref") {
+            need(1, 1, "pref KEY");
+            out_ << tokens[1].text << " = " << runtime_.prefs().read(tokens[1].text) << "\n";
+        } else if (cmd == "setpref") {
+            need(2, 2, "setpref KEY VALUE");
+            std::int32_t v = 0;
+            auto& s = tokens[2].text;
+            auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+            if (ec != std::errc() || p != s.data() + s.size())
+                throw DriverError("'" + s + "' is not a 32-bit integer");
+            runtime_.prefs().write(tokens[1].text, v);
+        } else if (cmd == "network") {
+            need(1, 1, "network on|off");
+            if (tokens[1].text != "on" && tokens[1].text != "off") throw DriverError("usage: network on|off");
+            runtime_.network().set_reachable(tokens[1].text == "on");
+        } else if (cmd == "scene") {
+            need(0, 0, "scene");
+            out_ << "scene = " << Inspector::quote(runtime_.engine().active_scene_name()) << "\n";
+        } else if (cmd == "timescale") {
+            need(0, 0, "timescale");
+            out_ << "timescale = " << Inspector::format_number(runtime_.engine().time().time_scale()) << "\n";
+        } else if (cmd == "log") {
+            need(0, 1, "log [N]");
+            std::size_t n = args ? static_cast<std::size_t>(count_arg(tokens[1].text)) : 20;
+            for (auto& l : runtime_.capture().last(n)) out_ << engine::log_level_name(l.level) << " " << l.text << "\n";
+        } else {
+            throw DriverError("unknown command '" + cmd + "'");
+        }
+        out_.flush();
+        return -1;
+    } catch (const std::exception& e) {
+        out_.flush();
+        err_ << "line " << number << ": " << e.what() << "\n";
+        return 2;
+    }
+}
+
+}  // namespace app

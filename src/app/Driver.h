@@ -1,0 +1,60 @@
+#pragma once
+// The scripted driver: one command a line, one result line per query. Automation, QA and the game's
+// own tests play the game through it, so its commands and output form stay stable.
+//
+//   advance SECONDS        run frames until that much unscaled time has passed
+//   frames N               run N frames
+//   press PATH             a click at the centre of the UI element at PATH, through hit testing
+//   call REF [ARG]         call a handler; ARG is an integer, a number, true/false, "text", an
+//                          enumeration value's name or an object path
+//   get REF                prints REF = VALUE
+//   expect REF VALUE       exits 1 with both values when they differ
+//   pref KEY               prints KEY = VALUE
+//   setpref KEY VALUE      writes a save-store key
+//   network on|off         network reachability
+//   scene                  prints scene = "Name"
+//   timescale              prints timescale = 1
+//   log [N]                the last N log lines (default 20) as LEVEL text
+// `#` at the start of a word begins a comment. An unknown command, a reference that does not resolve
+// or a bad argument prints "line N: what is wrong" and ends the run with exit code 2.
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Inspector.h"
+#include "app/Runtime.h"
+#include "engine/ui/UiElements.h"
+
+namespace app {
+
+class Driver {
+public:
+    Driver(Runtime& runtime, std::ostream& out, std::ostream& err);
+
+    // Runs every line of the script; returns the exit code (0, 1 for a failed expect, 2 for an error).
+    int run(std::istream& script);
+    // Runs one line; returns -1 to go on, otherwise the exit code to stop with.
+    int run_line(std::string_view line, int line_number);
+
+private:
+    struct Token {
+        std::string text;
+        std::size_t begin, end;  // in the line
+    };
+    std::vector<Token> tokenize(std::string_view line, int line_number) const;
+
+    Runtime& runtime_;
+    Inspector inspector_;
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+// Thrown by the tokenizer and the commands for a line that cannot run.
+class DriverError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+// The command line of the `stuntline` executable.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::optional<std::filesystem::path> data_dir;
+    bool offline = false;
+    std::optional<std::string> script;  // a file, or "-" for standard input
+    std::optional<double> seconds;
+    std::optional<long long> frames;
+    std::filesystem::path assets_dir;
+};
+
+struct ParseResult {
+    std::optional<Options> options;  // none: exit with `exit_code` after printing `message`
+    int exit_code = 0;
+    std::string message;
+};
+
+// Parses argv. --help and --version give exit code 0 with their text; a bad flag or value gives 2
+// with a message saying what is wrong.
+[[nodiscard]] ParseResult parse_options(int argc, const char* const* argv);
+
+}  // namespace app

@@ -1,0 +1,123 @@
+#include "app/Runtime.h"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/EngineClasses.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/SqlitePrefStore.h"
+#include "game/GameClasses.h"
+
+namespace app {
+
+namespace {
+
+double clock_seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The build's identity, read from assets/config/app.json.
+std::string read_app_identifier(const std::filesystem::path& assets) {
+    auto file = assets / "config" / "app.json";
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    try {
+        auto j = nlohmann::json::parse(in);
+        auto id = j.at("application_identifier").get<std::string>();
+        if (id.empty()) throw std::runtime_error("application_identifier is empty");
+        return id;
+    } catch (const std::exception& e) {
+        throw std::runtime_error(file.string() + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+void LoggingAnalytics::custom_event(std::string_view name) {
+    events.emplace_back(name);
+    log_.info("analytics event \"" + std::string(name) + "\"");
+}
+
+bool LoggingBrowser::open(std::string_view url) {
+    if (!engine::is_web_address(url)) return false;
+    opened.emplace_back(url);
+    log_.info("open in browser: " + std::string(url));
+    return true;
+}
+
+Runtime::Runtime(RuntimeConfig config)
+    : config_(std::move(config)),
+      capture_(std::make_shared<engine::CaptureSink>()),
+      network_(!config_.offline),
+      logging_browser_(log_),
+      analytics_(log_) {
+    log_.add_sink(capture_);
+    if (config_.console_log) log_.add_sink(std::make_shared<engine::ConsoleSink>());
+
+    if (config_.memory_store) {
+        prefs_ = std::make_unique<engine::MemoryPrefStore>();
+    } else {
+        auto dir = config_.data_dir ? *config_.data_dir : engine::default_data_dir();
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec) throw std::runtime_error("cannot create the data directory " + dir.string() + ": " + ec.message());
+        prefs_ = std::make_unique<engine::SqlitePrefStore>(engine::pref_store_path(dir), log_);
+    }
+
+    engine::register_engine_classes(registry_);
+    game::register_game_classes(registry_);
+    if (config_.extra_classes) config_.extra_classes(registry_);
+    catalog_ = engine::SceneCatalog::from_file(config_.assets_dir / "scenes" / "build.json");
+
+    engine::Browser& browser = config_.headless ? static_cast<engine::Browser&>(logging_browser_)
+                                                : static_cast<engine::Browser&>(desktop_browser_);
+    engine::Services services{log_, *prefs_, network_, browser, analytics_, audio_,
+                              read_app_identifier(config_.assets_dir)};
+    engine_ = std::make_unique<engine::Engine>(registry_, services, catalog_,
+                                               engine::Engine::Options{config_.headless});
+}
+
+Runtime::~Runtime() { engine_.reset(); }
+
+const std::vector<std::string>& Runtime::opened_urls() const {
+    return config_.headless ? logging_browser_.opened : no_urls_;
+}
+
+bool Runtime::start() {
+    if (!engine_->start_first_scene()) return false;
+    frame();
+    return true;
+}
+
+void Runtime::frame() {
+    if (config_.headless) {
+        engine_->run_virtual_frame();
+        return;
+    }
+    // Real time: keep to the target frame rate instead of spinning.
+    if (last_frame_clock_) {
+        double next = *last_frame_clock_ + engine_->time().virtual_frame_time();
+        double wait = next - clock_seconds();
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    double now = clock_seconds();
+    double dt = last_frame_clock_ ? now - *last_frame_clock_ : engine_->time().virtual_frame_time();
+    last_frame_clock_ = now;
+    engine_->run_frame(dt);
+}
+
+void Runtime::advance(double seconds) {
+    const double start = engine_->time().unscaled_time();
+    // A little slack so that 30 frames of 1/30 s count as one second.
+    while (engine_->time().unscaled_time() - start + 1e-9 < seconds && !engine_->quit_requested()) frame();
+}
+
+void Runtime::frames(long long n) {
+    for (long long i = 0; i < n && !engine_->quit_requested(); ++i) frame();
+}
+
+}  // namespace app

@@ -1,0 +1,99 @@
+#pragma once
+// Everything a running game needs, wired together: the platform services, the class registry, the
+// scene catalogue and the engine. The executable, the scripted driver and the game's own tests all
+// run the game through this one class, so what the tests drive is what players run.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Registry.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/platform/Services.h"
+#include "engine/scene/SceneCatalog.h"
+
+namespace app {
+
+struct RuntimeConfig {
+    bool headless = true;
+    // Where the save store lives; the user's data directory when empty. Ignored by an in-memory store.
+    std::optional<std::filesystem::path> data_dir;
+    bool memory_store = false;  // keep progress in memory only (tests)
+    bool offline = false;
+    std::filesystem::path assets_dir = STUNTLINE_ASSETS_DIR;
+    bool console_log = true;    // copy the log to standard error
+    // Registers further classes after the game's (tests use it for their own behaviours).
+    std::function<void(engine::ClassRegistry&)> extra_classes;
+};
+
+// Records analytics events and notes them in the log; the desktop build has no analytics service.
+class LoggingAnalytics final : public engine::Analytics {
+public:
+    explicit LoggingAnalytics(engine::Log& log) : log_(log) {}
+    void custom_event(std::string_view name) override;
+    std::vector<std::string> events;
+
+private:
+    engine::Log& log_;
+};
+
+// Headless runs never start a real browser: the address is noted in the log and kept.
+class LoggingBrowser final : public engine::Browser {
+public:
+    explicit LoggingBrowser(engine::Log& log) : log_(log) {}
+    bool open(std::string_view url) override;
+    std::vector<std::string> opened;
+
+private:
+    engine::Log& log_;
+};
+
+class Runtime {
+public:
+    // Throws std::runtime_error when the content cannot be read or the save store cannot be placed.
+    explicit Runtime(RuntimeConfig config);
+    ~Runtime();
+
+    [[nodiscard]] engine::Engine& engine() { return *engine_; }
+    [[nodiscard]] engine::Log& log() { return log_; }
+    [[nodiscard]] engine::CaptureSink& capture() { return *capture_; }
+    [[nodiscard]] engine::PrefStore& prefs() { return *prefs_; }
+    [[nodiscard]] engine::SwitchNetwork& network() { return network_; }
+    [[nodiscard]] engine::RecordingAudio& audio() { return audio_; }
+    [[nodiscard]] LoggingAnalytics& analytics() { return analytics_; }
+    [[nodiscard]] const std::vector<std::string>& opened_urls() const;
+    [[nodiscard]] const engine::ClassRegistry& registry() const { return registry_; }
+    [[nodiscard]] const RuntimeConfig& config() const { return config_; }
+    [[nodiscard]] bool headless() const { return config_.headless; }
+
+    // Starts the first scene of the build and runs the frame that switches it on.
+    bool start();
+    // Runs one frame: of virtual length headless, of the real time since the last frame otherwise.
+    void frame();
+    // Runs frames until `seconds` of unscaled time have passed (or the game asked to quit).
+    void advance(double seconds);
+    void frames(long long n);
+
+private:
+    RuntimeConfig config_;
+    engine::Log log_;
+    std::shared_ptr<engine::CaptureSink> capture_;
+    std::unique_ptr<engine::PrefStore> prefs_;
+    engine::SwitchNetwork network_;
+    LoggingBrowser logging_browser_;
+    engine::DesktopBrowser desktop_browser_;
+    LoggingAnalytics analytics_;
+    engine::RecordingAudio audio_;
+    engine::ClassRegistry registry_;
+    engine::SceneCatalog catalog_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::optional<double> last_frame_clock_;
+    std::vector<std::string> no_urls_;
+};
+
+}  // namespace app

@@ -1,0 +1,265 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "app/Driver.h"
+#include "app/Runtime.h"
+#include "engine/core/Behaviour.h"
+
+namespace app {
+namespace {
+
+enum class Speed { Slow = 0, Fast = 1 };
+
+// Keeps a total and shows it on the canvas.
+class Counter : public engine::Behaviour {
+public:
+    static inline bool loud = false;
+    std::int32_t total = 0;
+    float ratio = 0.5f;
+    Speed speed = Speed::Slow;
+    std::string name = "counter";
+    std::vector<engine::Ref<engine::GameObject>> things;
+    engine::Ref<engine::GameObject> marker;
+
+    void awake() override {
+        things = {engine().find_path("/Canvas/Add"), engine().find_path("/Canvas/Lock")};
+        marker = engine().find_path("/Canvas/Add/Marker");
+    }
+    void add(std::int32_t n) {
+        total += n;
+        engine().find_path("/Canvas/Coins")->get_component<engine::Text>()->set_text(std::to_string(total));
+    }
+    void reset() { total = 0; }
+    void set_speed(Speed s) { speed = s; }
+    void rename(std::string n) { name = std::move(n); }
+    void set_loud(bool b) { loud = b; }
+    void scale(float f) { ratio *= f; }
+    void lock() { engine().find_path("/Canvas/Lock")->set_active(true); }
+    void leave() { engine().load_scene("Other"); }
+};
+
+void register_counter(engine::ClassRegistry& r) {
+    r.add_enum<Speed>("Speed", {{"Slow", 0}, {"Fast", 1}});
+    r.add<Counter>("Counter")
+        .field("total", &Counter::total)
+        .field("ratio", &Counter::ratio)
+        .field("speed", &Counter::speed)
+        .field("name", &Counter::name)
+        .field("things", &Counter::things)
+        .field("marker", &Counter::marker)
+        .static_field("loud", &Counter::loud)
+        .handler("add", &Counter::add)
+        .handler("reset", &Counter::reset)
+        .handler("set_speed", &Counter::set_speed)
+        .handler("rename", &Counter::rename)
+        .handler("set_loud", &Counter::set_loud)
+        .handler("scale", &Counter::scale)
+        .handler("lock", &Counter::lock)
+        .handler("leave", &Counter::leave);
+}
+
+RuntimeConfig fixture_config() {
+    RuntimeConfig c;
+    c.memory_store = true;
+    c.console_log = false;
+    c.assets_dir = std::string(STUNTLINE_TEST_FIXTURES) + "/driver";
+    c.extra_classes = register_counter;
+    return c;
+}
+
+struct Run {
+    int code;
+    std::string out, err;
+};
+
+Run drive(const std::string& script) {
+    Runtime runtime(fixture_config());
+    EXPECT_TRUE(runtime.start());
+    std::ostringstream out, err;
+    Driver driver(runtime, out, err);
+    std::istringstream in(script);
+    int code = driver.run(in);
+    return {code, out.str(), err.str()};
+}
+
+TEST(DriverTest, QueriesPrintOneLineInTheFixedForm) {
+    auto r = drive(R"(# comments and blank lines are skipped
+
+scene
+timescale
+get Counter.total
+get Counter.ratio
+get Counter.speed
+get Counter.name
+get Counter.loud
+get Counter.things
+get Counter.things[0].child[0].active
+get Counter.marker
+get /Canvas/Add
+get /Canvas/Add.color
+get /Canvas/Add.fill
+get /Canvas/Add.interactable
+get /Canvas/Add/Label.v1.activeInHierarchy
+get /Canvas/Add.position
+get /Logic#Counter.enabled
+get /Canvas/Coins.text
+pref Coins
+)");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "scene = \"Menu\"\n"
+              "timescale = 1\n"
+              "Counter.total = 0\n"
+              "Counter.ratio = 0.5\n"
+              "Counter.speed = Slow\n"
+              "Counter.name = \"counter\"\n"
+              "Counter.loud = false\n"
+              "Counter.things = [true, false]\n"
+              "Counter.things[0].child[0].active = false\n"
+              "Counter.marker = false\n"
+              "/Canvas/Add = true\n"
+              "/Canvas/Add.color = (0.2, 0.6, 1, 0.7)\n"
+              "/Canvas/Add.fill = 0.5\n"
+              "/Canvas/Add.interactable = true\n"
+              "/Canvas/Add/Label.v1.activeInHierarchy = true\n"
+              "/Canvas/Add.position = (0, 0, 0)\n"
+              "/Logic#Counter.enabled = true\n"
+              "/Canvas/Coins.text = \"0\"\n"
+              "Coins = 0\n");
+}
+
+TEST(DriverTest, PressesCallsAndPrefsChangeTheGame) {
+    auto r = drive(R"(press /Canvas/Add
+call Counter.add 10
+call Counter.set_speed Fast
+call Counter.rename "big \"one\""
+call Counter.set_loud true
+call Counter.scale 0.5
+get Counter.total
+get /Canvas/Coins.text
+get Counter.speed
+get Counter.name
+get Counter.ratio
+expect Counter.loud true
+expect Counter.ratio 0.250
+call Counter.lock
+press /Canvas/Add
+expect Counter.total 15
+log 1
+setpref Coins 90
+pref Coins
+network off
+call Counter.leave
+frames 1
+scene
+)");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Counter.total = 15\n"
+              "/Canvas/Coins.text = \"15\"\n"
+              "Counter.speed = Fast\n"
+              "Counter.name = \"big \\\"one\\\"\"\n"
+              "Counter.ratio = 0.25\n"
+              "INFO press /Canvas/Add was taken by /Canvas/Lock\n"
+              "Coins = 90\n"
+              "scene = \"Other\"\n");
+}
+
+TEST(DriverTest, AdvanceRunsFramesOfUnscaledTime) {
+    auto r = drive("advance 1\nget Counter.total\n");
+    EXPECT_EQ(r.code, 0);
+    Runtime runtime(fixture_config());
+    runtime.start();
+    runtime.engine().time().set_target_frame_rate(30);
+    auto before = runtime.engine().time().frame_count();
+    runtime.engine().time().set_time_scale(0.25);
+    runtime.advance(1);
+    EXPECT_EQ(runtime.engine().time().frame_count() - before, 30);
+}
+
+TEST(DriverTest, AFailedExpectExitsOneWithBothValues) {
+    auto r = drive("call Counter.add 2\nexpect Counter.total 3\nget Counter.total\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "line 2: expected Counter.total = 3, got 2\n");
+    EXPECT_EQ(r.out, "") << "the run stops at the failed expect";
+}
+
+TEST(DriverTest, BadLinesExitTwoNamingTheLine) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    for (auto c : {Case{"jump", "unknown command 'jump'"},
+                   Case{"get Nobody.total", "no class named 'Nobody'"},
+                   Case{"get Counter.nothing", "'Counter.nothing': unknown member 'nothing'"},
+                   Case{"get Counter.things[5]", "'Counter.things[5]': index 5 is out of range (the array has 2 entries)"},
+                   Case{"get /Canvas/Nope", "no object at path '/Canvas/Nope'"},
+                   Case{"get /Canvas#Counter.total", "object '/Canvas' has no Counter"},
+                   Case{"call Counter.add", "Counter.add takes an integer argument"},
+                   Case{"call Counter.add ten", "'ten' is not an integer (argument of Counter.add)"},
+                   Case{"call Counter.reset 1", "Counter.reset takes no argument"},
+                   Case{"call Counter.set_speed Medium", "'Medium' is not a Speed (argument of Counter.set_speed)"},
+                   Case{"call Counter.rename unquoted", "'unquoted' is not a text (argument of Counter.rename)"},
+                   Case{"get Counter.add", "'Counter.add': add is a handler; use call"},
+                   Case{"advance -1", "'-1' is not a number of seconds"},
+                   Case{"frames x", "'x' is not a whole number, 0 or more"},
+                   Case{"press /Logic", "'/Logic' is not a UI element on a canvas"},
+                   Case{"network maybe", "usage: network on|off"},
+                   Case{"setpref Coins 1.5", "'1.5' is not a 32-bit integer"},
+                   Case{"call Counter.rename \"open", "unterminated text"}}) {
+        auto r = drive(std::string("scene\n") + c.line + "\nscene\n");
+        EXPECT_EQ(r.code, 2) << c.line;
+        EXPECT_EQ(r.err, std::string("line 2: ") + c.message + "\n") << c.line;
+        EXPECT_EQ(r.out, "scene = \"Menu\"\n") << c.line;
+    }
+}
+
+// The executable itself: flags, exit codes and a script from a file and from standard input.
+struct Process {
+    int code;
+    std::string out;
+};
+
+Process run_binary(const std::string& args, const std::string& stdin_text = "") {
+    auto dir = std::filesystem::temp_directory_path() / ("stuntline-driver-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto input = dir / "stdin.txt";
+    std::ofstream(input) << stdin_text;
+    std::string cmd = std::string(STUNTLINE_BINARY) + " " + args + " --data-dir " + (dir / "data").string() +
+                      " < " + input.string() + " 2>&1";
+    Process p{0, ""};
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) p.out.append(buf, n);
+    int status = ::pclose(pipe);
+    p.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::filesystem::remove_all(dir);
+    return p;
+}
+
+TEST(ExecutableTest, FlagsAndExitCodes) {
+    auto help = run_binary("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    EXPECT_EQ(run_binary("--version").out, std::string("stuntline ") + STUNTLINE_VERSION + "\n");
+    for (const char* bad : {"--bogus", "--seconds abc", "--seconds -2", "--frames -1", "--script"})
+        EXPECT_EQ(run_binary(bad).code, 2) << bad;
+    EXPECT_EQ(run_binary("--headless --script /nonexistent/script.txt").code, 2);
+
+    auto ok = run_binary("--headless --script -", "scene\nsetpref Coins 7\npref Coins\n");
+    EXPECT_EQ(ok.code, 0) << ok.out;
+    EXPECT_NE(ok.out.find("scene = \"Startup\""), std::string::npos) << ok.out;
+    EXPECT_NE(ok.out.find("Coins = 7"), std::string::npos);
+    EXPECT_EQ(run_binary("--headless --frames 5").code, 0);
+    EXPECT_EQ(run_binary("--headless --script -", "expect /Canvas/Title.text \"NOPE\"\n").code, 1);
+}
+
+}  // namespace
+}  // namespace app
