@@ -136,7 +136,8 @@ private:
 
     std::unique_ptr<GameObject> build_object(const json& o, const std::string& where) {
         if (!o.is_object()) fail(where, "expected an object, found " + json_type_name(o));
-        static const char* known[] = {"name", "tag", "active", "position", "euler", "scale", "components", "children"};
+        static constexpr std::string_view known[] = {"name",  "tag",   "active",     "position",
+                                                     "euler", "scale", "components", "children"};
         for (auto& [key, _] : o.items()) {
             if (std::find(std::begin(known), std::end(known), key) == std::end(known))
                 fail(where + "/" + key, "unknown key '" + key + "' of a scene object");
@@ -204,7 +205,6 @@ private:
         const ClassInfo& info = p.component->class_info();
         for (auto& [key, value] : p.data->items()) {
             if (key == "type" || key == "enabled") continue;
-            std::string where = p.pointer + "/" + key;
             try {
                 if (const FieldInfo* f = info.field(key)) {
                     f->set(p.component, json_to_value(value, f->type, resolver));
@@ -214,7 +214,7 @@ private:
             } catch (const SceneError&) {
                 throw;
             } catch (const std::exception& e) {
-                fail(where, e.what());
+                fail(p.pointer + "/" + key, e.what());
             }
         }
     }
