@@ -62,9 +62,6 @@ Runtime::Runtime(RuntimeConfig config)
         prefs_ = std::make_unique<engine::MemoryPrefStore>();
     } else {
         auto dir = config_.data_dir ? *config_.data_dir : engine::default_data_dir();
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        if (ec) throw std::runtime_error("cannot create the data directory " + dir.string() + ": " + ec.message());
         prefs_ = std::make_unique<engine::SqlitePrefStore>(engine::pref_store_path(dir), log_);
     }
 

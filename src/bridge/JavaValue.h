@@ -28,20 +28,12 @@ public:
     // Integers up to 32 bits are Java ints, wider ones longs.
     template <std::integral I>
         requires(!std::same_as<I, bool> && !std::same_as<I, char>)
-    JavaValue(I i) {
-        if constexpr (sizeof(I) <= 4 && std::is_signed_v<I>) {
-            v_ = static_cast<std::int32_t>(i);
-        } else {
-            v_ = static_cast<std::int64_t>(i);
-        }
-    }
+    JavaValue(I i) : v_(java_integer(i)) {}
     JavaValue(float f) : v_(f) {}
     JavaValue(double d) : v_(d) {}
     JavaValue(std::string s) : v_(std::move(s)) {}
     JavaValue(std::string_view s) : v_(std::string(s)) {}
-    JavaValue(const char* s) {  // a null pointer is a null String
-        if (s != nullptr) v_ = std::string(s);
-    }
+    JavaValue(const char* s) : v_(s != nullptr ? Variant(std::string(s)) : Variant()) {}  // nullptr: a null String
     // An empty handle is passed as it is: Java sees null for it.
     JavaValue(JavaObject object) : v_(std::move(object)) {}
     template <class P>
@@ -72,6 +64,15 @@ public:
     friend bool operator==(const JavaValue& a, const JavaValue& b) { return a.v_ == b.v_; }
 
 private:
+    template <class I>
+    static auto java_integer(I i) {
+        if constexpr (sizeof(I) <= 4 && std::is_signed_v<I>) {
+            return static_cast<std::int32_t>(i);
+        } else {
+            return static_cast<std::int64_t>(i);
+        }
+    }
+
     Variant v_;
 };
 

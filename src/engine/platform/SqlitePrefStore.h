@@ -9,7 +9,8 @@
 // as an error and kept in memory for the session; the next write retries it.
 //
 // A second copy of the game may use the same file: a write that finds it locked waits up to the
-// busy timeout. Use from one thread at a time.
+// busy timeout. The file keeps its write-ahead log ("<file>-wal", about 1 MiB) and "<file>-shm"
+// beside it. Use from one thread at a time.
 
 #include <chrono>
 #include <cstddef>
@@ -62,11 +63,11 @@ private:
 
     struct Opened;
     Opened open_file();
-    void adopt(Opened opened, const char* why);
+    Opened replace_damaged(const std::string& why, std::size_t kept);
+    void adopt(Opened opened);
     void close_db(bool keep_file_as_is);
-    void recover_from_damage(std::string_view what);
-    bool save(const Values& values);
-    bool save_pending(std::string_view key, std::int32_t value);
+    void recover_from_damage(std::string what);
+    int save_unsaved();
     [[nodiscard]] std::int32_t remembered(std::string_view key) const;
     void remember(std::string_view key, std::int32_t value);
     [[nodiscard]] std::string error_text() const;
@@ -84,6 +85,7 @@ private:
     Values known_;
     // Keys in `known_` whose latest value is not in the file yet.
     std::set<std::string, std::less<>> unsaved_;
+    std::string last_error_;
 };
 
 }  // namespace engine

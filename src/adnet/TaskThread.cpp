@@ -1,0 +1,72 @@
+#include "adnet/TaskThread.h"
+
+#include <algorithm>
+#include <cassert>
+#include <exception>
+#include <string>
+
+namespace adnet {
+
+TaskThread::TaskThread(std::function<void(const std::string&)> on_error) : on_error_(std::move(on_error)) {
+    thread_ = std::thread([this] { run(); });
+    id_ = thread_.get_id();
+}
+
+TaskThread::~TaskThread() { stop(); }
+
+bool TaskThread::post(Clock::duration delay, Task task) {
+    const auto due = delay <= Clock::duration::zero() ? Clock::now() : Clock::now() + delay;
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return false;  // `task` ends after the lock is released
+        heap_.push_back({due, next_order_++, std::move(task)});
+        std::push_heap(heap_.begin(), heap_.end(), later);
+    }
+    wake_.notify_one();
+    return true;
+}
+
+void TaskThread::stop() {
+    assert(!on_this_thread() && "a task thread cannot stop itself");
+    std::vector<Entry> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+    {
+        std::lock_guard lock(mutex_);
+        dropped.swap(heap_);
+    }
+    // The dropped tasks end here, outside the lock: their captures may post (and be refused).
+}
+
+void TaskThread::run() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (heap_.empty()) {
+            wake_.wait(lock);
+            continue;
+        }
+        if (const auto due = heap_.front().due; due > Clock::now()) {
+            wake_.wait_until(lock, due);  // a copy: posting may move the heap while we wait
+            continue;
+        }
+        std::pop_heap(heap_.begin(), heap_.end(), later);
+        Task task = std::move(heap_.back().task);
+        heap_.pop_back();
+        lock.unlock();
+        try {
+            task();
+        } catch (const std::exception& e) {
+            if (on_error_) on_error_(e.what());
+        } catch (...) {
+            if (on_error_) on_error_("unknown exception");
+        }
+        task = nullptr;  // its captures end before the lock is taken again
+        lock.lock();
+    }
+}
+
+}  // namespace adnet

@@ -1,0 +1,527 @@
+#include "engine/platform/SqlitePrefStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+namespace engine {
+namespace {
+
+// Tells our store from any other SQLite file; "STLN".
+constexpr std::int64_t store_application_id = 0x53544C4E;
+constexpr std::int64_t store_schema_version = 1;
+// The write-ahead log is kept between sessions (see open_file()), so its file stays at up to
+// autocheckpoint pages; small pages keep it near 1 MiB. Write latency does not depend on them.
+constexpr int store_page_size = 1024;
+constexpr int store_autocheckpoint_pages = 1000;
+
+constexpr const char* create_table_sql =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL CHECK (typeof(key) = 'text'),"
+    " value INTEGER NOT NULL CHECK (typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647)"
+    ") WITHOUT ROWID";
+
+bool is_damage(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+}
+
+std::string key_text(std::string_view key) {
+    std::string text;
+    text.reserve(key.size() + 2);
+    text += '"';
+    text += key;
+    text += '"';
+    return text;
+}
+
+void bind_key(sqlite3_stmt* stmt, std::string_view key) {
+    // A null pointer would bind SQL NULL; the empty text is a key like any other.
+    sqlite3_bind_text64(stmt, 1, key.empty() ? "" : key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// Steps a statement once and resets it; the connection keeps the error message.
+int step_once(sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc;
+}
+
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Runs a statement whose first row's first column is an integer (or text, for `text`).
+int query(sqlite3* db, const char* sql, std::int64_t* number, std::string* text = nullptr) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(raw);
+    if (rc == SQLITE_ROW) {
+        if (number != nullptr) *number = sqlite3_column_int64(raw, 0);
+        if (text != nullptr) {
+            const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+            text->assign(chars != nullptr ? chars : "");
+        }
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(raw);
+    return rc;
+}
+
+// True when the prefs table has exactly the columns this store creates.
+int has_store_columns(sqlite3* db, bool& matches) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('prefs')", -1,
+                                &raw, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    struct Column {
+        const char* name;
+        const char* type;
+        int pk;
+    };
+    constexpr Column expected[] = {{"key", "TEXT", 1}, {"value", "INTEGER", 0}};
+    std::size_t seen = 0;
+    matches = true;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
+        if (seen >= std::size(expected) || name == nullptr || type == nullptr ||
+            std::strcmp(name, expected[seen].name) != 0 || std::strcmp(type, expected[seen].type) != 0 ||
+            sqlite3_column_int(raw, 2) != 1 || sqlite3_column_int(raw, 3) != expected[seen].pk)
+            matches = false;
+        ++seen;
+    }
+    sqlite3_finalize(raw);
+    if (seen != std::size(expected)) matches = false;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Reads every well-formed row into `out`, as far as the file lets it: a damaged file yields what
+// comes before the damage. Returns SQLITE_OK when the whole table was read.
+template <class Values>
+int read_all(sqlite3* db, Values& out) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &raw, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        if (sqlite3_column_type(raw, 0) != SQLITE_TEXT || sqlite3_column_type(raw, 1) != SQLITE_INTEGER) continue;
+        std::int64_t value = sqlite3_column_int64(raw, 1);
+        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+            continue;
+        const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        std::string key(chars != nullptr ? chars : "", static_cast<std::size_t>(sqlite3_column_bytes(raw, 0)));
+        out[std::move(key)] = static_cast<std::int32_t>(value);
+    }
+    sqlite3_finalize(raw);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string count_of(std::size_t n, std::string_view thing) {
+    return std::to_string(n) + " " + std::string(thing) + (n == 1 ? "" : "s");
+}
+
+std::string errmsg(sqlite3* db) { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
+
+[[noreturn]] void fail_open(const std::filesystem::path& file, sqlite3* db, int rc) {
+    std::string text = "Cannot open the save store " + file.string() + ": " + errmsg(db);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        text += " (another program has held it locked for too long)";
+    throw std::runtime_error(text);
+}
+
+void sync_directory(const std::filesystem::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool exists_any(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// Renames without ever replacing an existing file. Returns 0 or an errno value.
+int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // The file system cannot rename that way: a new name first, then the old one goes.
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    if (::unlink(from.c_str()) != 0) return errno;
+    return 0;
+}
+
+constexpr const char* companion_suffixes[] = {"-wal", "-shm", "-journal"};
+
+std::filesystem::path with_suffix(const std::filesystem::path& path, std::string_view suffix) {
+    std::filesystem::path result = path;
+    result += suffix;
+    return result;
+}
+
+// Moves the store and its companion files to "<name>.damaged-<local time>[-n]", a name that no
+// file has yet, and returns the new name of the store. Throws std::runtime_error when it cannot.
+std::filesystem::path move_aside(const std::filesystem::path& file) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+
+    std::filesystem::path aside;
+    for (int attempt = 1;; ++attempt) {
+        aside = with_suffix(file, std::string(".damaged-") + stamp);
+        if (attempt > 1) {
+            aside += "-";
+            aside += std::to_string(attempt);
+        }
+        bool taken = exists_any(aside);
+        for (const char* suffix : companion_suffixes) taken = taken || exists_any(with_suffix(aside, suffix));
+        if (taken) continue;
+        int err = rename_no_replace(file, aside);
+        if (err == EEXIST) continue;
+        if (err != 0)
+            throw std::runtime_error("Cannot move the damaged save store " + file.string() + " aside to " +
+                                     aside.string() + ": " + std::strerror(err));
+        break;
+    }
+    // A log left behind would be replayed into the fresh store, so each companion must go with it.
+    for (const char* suffix : companion_suffixes) {
+        auto from = with_suffix(file, suffix);
+        if (!exists_any(from)) continue;
+        if (int err = rename_no_replace(from, with_suffix(aside, suffix)); err != 0)
+            throw std::runtime_error("Cannot move " + from.string() + " aside with the damaged save store: " +
+                                     std::strerror(err));
+    }
+    sync_directory(file.parent_path());
+    return aside;
+}
+
+// A commit that makes the log file longer costs a second journal commit of the file system, so a
+// new store's first writes would be twice as slow as later ones. Growing the log to its working
+// size once avoids that: a transaction too big for a tiny page cache spills its pages into the
+// log, and rolling it back leaves the file that long while the frames count for nothing. The
+// checkpoint syncs the log, so the first write does not have to flush the lot.
+void grow_log(sqlite3* db) {
+    std::int64_t cache_size = 0;
+    if (query(db, "PRAGMA cache_size", &cache_size) != SQLITE_OK) return;
+    const std::string fill_sql = "PRAGMA cache_size=8;"
+                                 "BEGIN IMMEDIATE;"
+                                 "CREATE TABLE log_fill (b BLOB);"
+                                 "INSERT INTO log_fill VALUES (zeroblob(" +
+                                 std::to_string(store_autocheckpoint_pages * store_page_size) + "))";
+    exec(db, fill_sql.c_str());
+    if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    exec(db, ("PRAGMA cache_size=" + std::to_string(cache_size)).c_str());
+    exec(db, "PRAGMA wal_checkpoint(PASSIVE)");
+}
+
+}  // namespace
+
+void SqlitePrefStore::CloseDb::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+void SqlitePrefStore::FinalizeStmt::operator()(sqlite3_stmt* stmt) const noexcept { sqlite3_finalize(stmt); }
+
+struct SqlitePrefStore::Opened {
+    Db db;
+    Values values;       // the file's values, or what could be read of a damaged file
+    std::string damage;  // why the file is not a usable store; empty when it is
+};
+
+SqlitePrefStore::SqlitePrefStore(std::filesystem::path file, Log& log, std::chrono::milliseconds busy_timeout)
+    // Absolute, so that no file name is ever taken for an SQLite "file:" address.
+    : file_(std::filesystem::absolute(file)), log_(log), busy_timeout_(busy_timeout) {
+    Opened opened = open_file();
+    if (!opened.damage.empty()) {
+        Values salvaged = std::move(opened.values);
+        const std::string why = std::move(opened.damage);
+        sqlite3_db_config(opened.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        opened.db.reset();
+        opened = replace_damaged(why, salvaged.size());
+        for (const auto& [key, value] : salvaged) unsaved_.insert(key);
+        known_ = std::move(salvaged);
+    }
+    adopt(std::move(opened));
+    if (!unsaved_.empty() && save_unsaved() != SQLITE_DONE)
+        log_.error("Could not save the values read from the damaged save store to " + file_.string() + ": " +
+                   last_error_ + "; keeping them for this session and retrying with the next write");
+}
+
+SqlitePrefStore::~SqlitePrefStore() {
+    try {
+        if (!unsaved_.empty() && db_) (void)save_unsaved();
+        if (!unsaved_.empty()) {
+            std::string keys;
+            for (const auto& key : unsaved_) {
+                if (!keys.empty()) keys += ", ";
+                keys += key_text(key);
+            }
+            log_.error(count_of(unsaved_.size(), "value") + " of this session could not be saved to " +
+                       file_.string() + ": " + keys);
+        }
+    } catch (...) {
+        // Nothing more can be done for them while closing.
+    }
+    close_db(false);
+}
+
+SqlitePrefStore::Opened SqlitePrefStore::open_file() {
+    Opened opened;
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    opened.db.reset(raw);
+    if (rc != SQLITE_OK) fail_open(file_, raw, rc);
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, static_cast<int>(busy_timeout_.count()));
+
+    auto damaged = [&](int code, std::string why) {
+        if (!is_damage(code)) fail_open(file_, raw, code);
+        opened.damage = std::move(why);
+        return std::move(opened);
+    };
+
+    // Nothing is written before the file is known to be a store, so a file that is not one is
+    // moved aside exactly as it was found.
+    std::int64_t objects = 0;
+    if (rc = query(raw, "SELECT count(*) FROM sqlite_schema", &objects); rc != SQLITE_OK)
+        return damaged(rc, (rc & 0xff) == SQLITE_NOTADB ? "it is not a database" : "it is damaged: " + errmsg(raw));
+    const bool fresh = objects == 0;
+    if (!fresh) {
+        std::int64_t app_id = 0;
+        std::int64_t version = 0;
+        bool columns = false;
+        if (rc = query(raw, "PRAGMA application_id", &app_id); rc != SQLITE_OK)
+            return damaged(rc, "it is damaged: " + errmsg(raw));
+        if (rc = query(raw, "PRAGMA user_version", &version); rc != SQLITE_OK)
+            return damaged(rc, "it is damaged: " + errmsg(raw));
+        if (rc = has_store_columns(raw, columns); rc != SQLITE_OK) return damaged(rc, "it is damaged: " + errmsg(raw));
+        if (app_id != store_application_id || !columns)
+            return damaged(SQLITE_NOTADB, "it is a database but not a save store of this game");
+        if (version != store_schema_version)
+            return damaged(SQLITE_NOTADB, "it has save store layout " + std::to_string(version) + ", this game knows " +
+                                              std::to_string(store_schema_version));
+        std::string check;
+        rc = query(raw, "PRAGMA quick_check", nullptr, &check);
+        if (rc != SQLITE_OK || check != "ok") {
+            std::string why = rc != SQLITE_OK ? errmsg(raw) : check;
+            // The check's report starts with a heading line that says nothing.
+            if (auto heading = why.find("***\n"); heading != std::string::npos) why.erase(0, heading + 4);
+            std::replace(why.begin(), why.end(), '\n', ' ');
+            why = "it is damaged: " + why;
+            (void)read_all(raw, opened.values);
+            return damaged(rc != SQLITE_OK ? rc : SQLITE_CORRUPT, std::move(why));
+        }
+    }
+
+    // One durable commit per write: the write-ahead log with a sync of the log at every commit
+    // is a single fdatasync. The log is kept when the store closes (its file then stays
+    // allocated), and a checkpoint now lets the first write start it over from the top, so
+    // writes overwrite the log in place instead of growing a file.
+    if (fresh) {
+        const std::string page_size_sql = "PRAGMA page_size=" + std::to_string(store_page_size);
+        if (rc = exec(raw, page_size_sql.c_str()); rc != SQLITE_OK) fail_open(file_, raw, rc);
+    }
+    std::string journal_mode;
+    const std::string autocheckpoint_sql = "PRAGMA wal_autocheckpoint=" + std::to_string(store_autocheckpoint_pages);
+    if ((rc = query(raw, "PRAGMA journal_mode=WAL", nullptr, &journal_mode)) != SQLITE_OK ||
+        (rc = exec(raw, "PRAGMA synchronous=FULL")) != SQLITE_OK ||
+        (rc = exec(raw, autocheckpoint_sql.c_str())) != SQLITE_OK)
+        return damaged(rc, "it is damaged: " + errmsg(raw));
+    int persist_wal = 1;
+    sqlite3_file_control(raw, "main", SQLITE_FCNTL_PERSIST_WAL, &persist_wal);
+
+    if (fresh) {
+        const std::string init_sql = "BEGIN IMMEDIATE;"
+                                     "PRAGMA application_id=" + std::to_string(store_application_id) + ";"
+                                     "PRAGMA user_version=" + std::to_string(store_schema_version) + ";" +
+                                     create_table_sql + ";COMMIT";
+        if (rc = exec(raw, init_sql.c_str()); rc != SQLITE_OK) {
+            if (!sqlite3_get_autocommit(raw)) exec(raw, "ROLLBACK");
+            fail_open(file_, raw, rc);
+        }
+        sync_directory(file_.parent_path());
+        if (journal_mode == "wal") grow_log(raw);
+    } else {
+        if (rc = exec(raw, "PRAGMA wal_checkpoint(PASSIVE)"); rc != SQLITE_OK && is_damage(rc))
+            return damaged(rc, "it is damaged: " + errmsg(raw));
+    }
+    if (rc = read_all(raw, opened.values); rc != SQLITE_OK) return damaged(rc, "it is damaged: " + errmsg(raw));
+    return opened;
+}
+
+SqlitePrefStore::Opened SqlitePrefStore::replace_damaged(const std::string& why, std::size_t kept) {
+    auto aside = move_aside(file_);
+    std::string text = "The save store " + file_.string() + " could not be used (" + why + "); moved it to " +
+                       aside.string() + " and started a fresh store";
+    if (kept > 0) text += " with the " + count_of(kept, "value") + " that could be kept";
+    log_.warning(text);
+    Opened fresh = open_file();
+    if (!fresh.damage.empty())
+        throw std::runtime_error("The fresh save store " + file_.string() + " is unusable: " + fresh.damage);
+    return fresh;
+}
+
+void SqlitePrefStore::adopt(Opened opened) {
+    sqlite3* db = opened.db.get();
+    auto prepare = [&](const char* sql) {
+        sqlite3_stmt* raw = nullptr;
+        int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+        Stmt stmt(raw);
+        if (rc != SQLITE_OK) fail_open(file_, db, rc);
+        return stmt;
+    };
+    Stmt select = prepare("SELECT value FROM prefs WHERE key = ?1");
+    Stmt upsert = prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                          "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    Stmt begin = prepare("BEGIN IMMEDIATE");
+    Stmt commit = prepare("COMMIT");
+    Stmt rollback = prepare("ROLLBACK");
+    close_db(false);
+    db_ = std::move(opened.db);
+    select_ = std::move(select);
+    upsert_ = std::move(upsert);
+    begin_ = std::move(begin);
+    commit_ = std::move(commit);
+    rollback_ = std::move(rollback);
+    known_.merge(opened.values);  // keeps what this session already knew
+}
+
+void SqlitePrefStore::close_db(bool keep_file_as_is) {
+    select_.reset();
+    upsert_.reset();
+    begin_.reset();
+    commit_.reset();
+    rollback_.reset();
+    // A damaged file is left exactly as it is: no checkpoint copies the log into it.
+    if (db_ && keep_file_as_is) sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    db_.reset();
+}
+
+std::string SqlitePrefStore::error_text() const { return errmsg(db_.get()); }
+
+std::int32_t SqlitePrefStore::remembered(std::string_view key) const {
+    auto it = known_.find(key);
+    return it == known_.end() ? 0 : it->second;
+}
+
+void SqlitePrefStore::remember(std::string_view key, std::int32_t value) {
+    if (auto it = known_.find(key); it != known_.end())
+        it->second = value;
+    else
+        known_.emplace(std::string(key), value);
+}
+
+int SqlitePrefStore::save_unsaved() {
+    auto failed = [&](int rc) {
+        last_error_ = error_text();  // before a rollback replaces it
+        if (!sqlite3_get_autocommit(db_.get())) step_once(rollback_.get());
+        return rc;
+    };
+    if (int rc = step_once(begin_.get()); rc != SQLITE_DONE) return failed(rc);
+    for (const auto& key : unsaved_) {
+        bind_key(upsert_.get(), key);
+        sqlite3_bind_int(upsert_.get(), 2, known_.find(key)->second);
+        if (int rc = step_once(upsert_.get()); rc != SQLITE_DONE) return failed(rc);
+    }
+    if (int rc = step_once(commit_.get()); rc != SQLITE_DONE) return failed(rc);
+    unsaved_.clear();
+    return SQLITE_DONE;
+}
+
+std::int32_t SqlitePrefStore::read(std::string_view key) {
+    if (!unsaved_.empty() && unsaved_.count(key) != 0) return remembered(key);
+    if (!db_) return remembered(key);
+
+    bind_key(select_.get(), key);
+    int rc = sqlite3_step(select_.get());
+    if (rc == SQLITE_ROW) {
+        std::int64_t stored = sqlite3_column_int64(select_.get(), 0);
+        sqlite3_reset(select_.get());
+        auto value = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            stored, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+        if (value != stored)
+            log_.warning("The save store holds " + key_text(key) + " = " + std::to_string(stored) +
+                         ", which is not a 32-bit integer; using " + std::to_string(value));
+        remember(key, value);
+        return value;
+    }
+    sqlite3_reset(select_.get());
+    if (rc == SQLITE_DONE) return 0;
+    const std::string message = error_text();
+    if (is_damage(rc)) {
+        recover_from_damage(message);
+        return remembered(key);
+    }
+    log_.error("Could not read " + key_text(key) + " from the save store " + file_.string() + ": " + message +
+               "; using the last value this session knows (" + std::to_string(remembered(key)) + ")");
+    return remembered(key);
+}
+
+void SqlitePrefStore::write(std::string_view key, std::int32_t value) {
+    remember(key, value);
+    if (!db_) {
+        unsaved_.emplace(key);
+        log_.error("Could not save " + key_text(key) + " = " + std::to_string(value) + ": the save store " +
+                   file_.string() + " is not available; keeping it for this session only");
+        return;
+    }
+    int rc = SQLITE_DONE;
+    if (unsaved_.empty()) {
+        bind_key(upsert_.get(), key);
+        sqlite3_bind_int(upsert_.get(), 2, value);
+        if (rc = step_once(upsert_.get()); rc == SQLITE_DONE) return;
+        last_error_ = error_text();
+        unsaved_.emplace(key);
+    } else {
+        // Earlier writes failed: this one takes them into the file in the same commit.
+        unsaved_.emplace(key);
+        const std::size_t earlier = unsaved_.size() - 1;
+        if (rc = save_unsaved(); rc == SQLITE_DONE) {
+            if (earlier > 0)
+                log_.info("Saved " + count_of(earlier, "value") + " that earlier writes could not save to the save store " +
+                          file_.string());
+            return;
+        }
+    }
+    if (is_damage(rc)) {
+        recover_from_damage(last_error_);
+        return;
+    }
+    log_.error("Could not save " + key_text(key) + " = " + std::to_string(value) + " to the save store " +
+               file_.string() + ": " + last_error_ + "; keeping it for this session and retrying with the next write");
+}
+
+void SqlitePrefStore::recover_from_damage(std::string what) {
+    log_.error("The save store " + file_.string() + " is damaged (" + what +
+               "); moving it aside and saving what can be read of it and this session's values to a fresh store");
+    Values values;
+    if (db_) (void)read_all(db_.get(), values);
+    for (const auto& [key, value] : known_) values[key] = value;  // this session's values are the latest
+    close_db(true);
+    known_ = std::move(values);
+    unsaved_.clear();
+    for (const auto& [key, value] : known_) unsaved_.insert(key);
+    try {
+        adopt(replace_damaged("it is damaged: " + what, known_.size()));
+        if (save_unsaved() != SQLITE_DONE)
+            log_.error("Could not save to the fresh save store " + file_.string() + ": " + last_error_ +
+                       "; keeping the values for this session and retrying with the next write");
+    } catch (const std::exception& e) {
+        close_db(false);
+        log_.error(std::string("Could not start a fresh save store: ") + e.what() +
+                   "; this session's values are kept in memory only");
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,381 @@
+#include "engine/platform/SqlitePrefStore.h"
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A second connection to the same file, standing in for another copy of the game or another program.
+class RawDb {
+public:
+    explicit RawDb(const fs::path& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+        sqlite3_busy_timeout(db_, 5000);
+    }
+    ~RawDb() { sqlite3_close_v2(db_); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+    void exec(const std::string& sql) {
+        char* error = nullptr;
+        int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+        std::string message = error != nullptr ? error : "";
+        sqlite3_free(error);
+        ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << message;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class SqlitePrefStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "stuntline-prefstore-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        file_ = dir_ / "prefs.sqlite";
+        log_.add_sink(capture_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::unique_ptr<SqlitePrefStore> open(std::chrono::milliseconds timeout = SqlitePrefStore::default_busy_timeout) {
+        return std::make_unique<SqlitePrefStore>(file_, log_, timeout);
+    }
+
+    std::vector<LogLine> lines(LogLevel level) const {
+        std::vector<LogLine> found;
+        for (auto& line : capture_->lines())
+            if (line.level == level) found.push_back(line);
+        return found;
+    }
+
+    // "prefs.sqlite.damaged-YYYYMMDD-HHMMSS", perhaps with "-N" after it.
+    static bool is_moved_aside_name(const std::string& name) {
+        const std::string prefix = "prefs.sqlite.damaged-";
+        const std::string shape = "dddddddd-dddddd";
+        if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < prefix.size() + shape.size()) return false;
+        for (std::size_t i = 0; i < shape.size(); ++i) {
+            char c = name[prefix.size() + i];
+            if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[i]) return false;
+        }
+        auto rest = name.substr(prefix.size() + shape.size());
+        return rest.empty() || (rest.size() > 1 && rest[0] == '-' &&
+                                std::all_of(rest.begin() + 1, rest.end(), [](char c) { return std::isdigit(c); }));
+    }
+
+    // The files next to the store whose names say they were moved aside.
+    std::vector<fs::path> moved_aside() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            if (is_moved_aside_name(entry.path().filename().string())) found.push_back(entry.path());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    fs::path dir_;
+    fs::path file_;
+    Log log_;
+    std::shared_ptr<CaptureSink> capture_ = std::make_shared<CaptureSink>();
+};
+
+TEST_F(SqlitePrefStoreTest, KeepsEveryKeyApartAndEveryValueAcrossReopening) {
+    using Limits = std::numeric_limits<std::int32_t>;
+    const std::vector<std::pair<std::string, std::int32_t>> values = {
+        {"Coins", 2500},
+        {"coins", -1},  // keys are case-sensitive
+        {"Player", 3},
+        {"Player0", 1},  // not the same key as "Player"
+        {"Player10", Limits::max()},
+        {"PlayedLevel", Limits::min()},
+        {"x'); DROP TABLE prefs; --", 7},  // only ever a key
+        {"\"quoted\" key", 8},
+        {"", 9},
+    };
+    {
+        auto store = open();
+        for (const auto& [key, value] : values) EXPECT_EQ(store->read(key), 0) << key;
+        for (const auto& [key, value] : values) store->write(key, value ^ 1);
+        for (const auto& [key, value] : values) store->write(key, value);  // replaces
+        for (const auto& [key, value] : values) EXPECT_EQ(store->read(key), value) << key;
+        EXPECT_EQ(store->read("Player1"), 0);
+    }
+    auto store = open();
+    for (const auto& [key, value] : values) EXPECT_EQ(store->read(key), value) << key;
+    EXPECT_EQ(store->read("COINS"), 0);
+    EXPECT_TRUE(lines(LogLevel::Warning).empty());
+    EXPECT_TRUE(lines(LogLevel::Error).empty());
+    EXPECT_TRUE(moved_aside().empty());
+}
+
+TEST_F(SqlitePrefStoreTest, AnEmptyFileIsANewStore) {
+    put(file_, "");
+    open()->write("Coins", 5);
+    EXPECT_EQ(open()->read("Coins"), 5);
+    EXPECT_TRUE(moved_aside().empty());
+    EXPECT_TRUE(lines(LogLevel::Warning).empty());
+}
+
+// Leaves a store of this game whose rows sit on many pages and damages its last page.
+void make_damaged_store(const fs::path& file, Log& log) {
+    { SqlitePrefStore store(file, log); }
+    {
+        RawDb raw(file);
+        std::string fill = "BEGIN";
+        for (int i = 0; i < 300; ++i)
+            fill += "; INSERT INTO prefs VALUES ('key" + std::to_string(1000 + i) + "', " + std::to_string(i + 1) + ")";
+        raw.exec(fill + "; COMMIT");
+        raw.exec("PRAGMA journal_mode=DELETE");  // everything into the main file, no log beside it
+    }
+    auto bytes = slurp(file);
+    ASSERT_GT(bytes.size(), 4096u);
+    std::fill(bytes.end() - 1024, bytes.end(), '\xA5');
+    put(file, bytes);
+}
+
+TEST_F(SqlitePrefStoreTest, MovesAsideWhatIsNotAUsableStoreAndStartsFresh) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& file, Log& log);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not a database",
+         [](const fs::path& file, Log&) {
+             put(file, std::string("Coins=900\n") + std::string(5000, 'x'));
+             put(fs::path(file) += "-wal", "stale log");  // must go with it, or the fresh store replays it
+         },
+         "it is not a database"},
+        {"damaged", make_damaged_store, "it is damaged"},
+        {"wrong layout",
+         [](const fs::path& file, Log&) {
+             RawDb raw(file);
+             raw.exec("CREATE TABLE prefs (name TEXT, score REAL); INSERT INTO prefs VALUES ('Coins', 1.5)");
+         },
+         "not a save store of this game"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        capture_->clear();
+        c.make(file_, log_);
+        capture_->clear();
+        const std::string original = slurp(file_);
+        const bool had_log = fs::exists(fs::path(file_) += "-wal");
+        const std::string original_log = had_log ? slurp(fs::path(file_) += "-wal") : "";
+
+        {
+            auto store = open();
+            EXPECT_EQ(store->read("Coins"), 0);
+            store->write("Coins", 40);
+        }
+        auto aside = moved_aside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(slurp(aside[0]), original);
+        if (had_log) {
+            EXPECT_EQ(slurp(fs::path(aside[0]) += "-wal"), original_log);
+            EXPECT_FALSE(fs::exists(fs::path(file_) += "-wal") && slurp(fs::path(file_) += "-wal") == original_log);
+        }
+
+        auto warnings = lines(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_THAT(warnings[0].text, HasSubstr(c.reason));
+        EXPECT_THAT(warnings[0].text, HasSubstr("moved it to " + aside[0].string()));
+
+        auto store = open();  // the fresh store is a good one
+        EXPECT_EQ(store->read("Coins"), 40);
+        EXPECT_EQ(lines(LogLevel::Warning).size(), 1u);
+        EXPECT_EQ(moved_aside().size(), 1u);
+    }
+}
+
+TEST_F(SqlitePrefStoreTest, KeepsTheValuesThatCanStillBeReadFromADamagedStore) {
+    make_damaged_store(file_, log_);
+    capture_->clear();
+    auto store = open();
+    ASSERT_EQ(moved_aside().size(), 1u);
+    // The first rows lie before the damaged page; each value that comes back is the one written.
+    EXPECT_EQ(store->read("key1000"), 1);
+    int kept = 0;
+    for (int i = 0; i < 300; ++i) {
+        auto value = store->read("key" + std::to_string(1000 + i));
+        if (value != 0) {
+            EXPECT_EQ(value, i + 1);
+            ++kept;
+        }
+    }
+    EXPECT_LT(kept, 300);
+    auto warnings = lines(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0].text, HasSubstr("with the " + std::to_string(kept) + " values that could be kept"));
+    store.reset();
+    EXPECT_EQ(open()->read("key1000"), 1);
+}
+
+TEST_F(SqlitePrefStoreTest, NeverOverwritesAStoreMovedAsideEarlier) {
+    put(file_, std::string(3000, 'a'));
+    open().reset();
+    fs::remove(fs::path(file_) += "-wal");
+    fs::remove(fs::path(file_) += "-shm");
+    put(file_, std::string(3000, 'b'));
+    open().reset();
+
+    auto aside = moved_aside();
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> contents = {slurp(aside[0]), slurp(aside[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents[0], std::string(3000, 'a'));
+    EXPECT_EQ(contents[1], std::string(3000, 'b'));
+}
+
+TEST_F(SqlitePrefStoreTest, DamageFoundMidSessionKeepsTheSessionsValues) {
+    auto store = open();
+    store->write("Coins", 500);
+    store->write("Player3", 1);
+    {
+        // Another program copies everything into the main file and empties the log, then the
+        // file is damaged under the store's feet.
+        RawDb raw(file_);
+        raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    auto bytes = slurp(file_);
+    std::fill(bytes.begin() + 1024, bytes.end(), '\xA5');
+    put(file_, bytes);
+
+    EXPECT_EQ(store->read("Coins"), 500);
+    EXPECT_EQ(store->read("Player3"), 1);
+    store->write("Coins", 510);
+    EXPECT_EQ(store->read("Coins"), 510);
+    EXPECT_FALSE(lines(LogLevel::Error).empty());
+    ASSERT_EQ(moved_aside().size(), 1u);
+    EXPECT_EQ(slurp(moved_aside()[0]), bytes);
+    ASSERT_EQ(lines(LogLevel::Warning).size(), 1u);
+    EXPECT_THAT(lines(LogLevel::Warning)[0].text, HasSubstr("moved it to " + moved_aside()[0].string()));
+
+    store.reset();
+    store = open();
+    EXPECT_EQ(store->read("Coins"), 510);
+    EXPECT_EQ(store->read("Player3"), 1);
+}
+
+TEST_F(SqlitePrefStoreTest, AWriteWaitsForAnotherCopyHoldingTheStoreBriefly) {
+    auto store = open();
+    store->write("Coins", 1);
+    RawDb other(file_);
+    other.exec("BEGIN IMMEDIATE; INSERT INTO prefs VALUES ('Rate', 1)");
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        other.exec("COMMIT");
+    });
+    auto second = open();  // a second copy starting meanwhile opens at once
+    EXPECT_EQ(second->read("Coins"), 1);
+    store->write("Coins", 2);  // waits for the commit
+    release.join();
+    EXPECT_EQ(store->read("Coins"), 2);
+    EXPECT_EQ(second->read("Coins"), 2);
+    EXPECT_EQ(store->read("Rate"), 1);
+    EXPECT_TRUE(lines(LogLevel::Error).empty());
+}
+
+TEST_F(SqlitePrefStoreTest, AWriteThatCannotBeSavedIsLoggedKeptAndRetried) {
+    auto store = open(std::chrono::milliseconds(50));
+    RawDb other(file_);
+    other.exec("BEGIN IMMEDIATE; INSERT INTO prefs VALUES ('Rate', 1)");
+
+    store->write("Coins", 7);  // the lock outlasts the timeout
+    auto errors = lines(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0].text, HasSubstr("Could not save \"Coins\" = 7"));
+    EXPECT_EQ(store->read("Coins"), 7);  // the session goes on with it
+    EXPECT_EQ(store->unsaved_count(), 1u);
+
+    other.exec("COMMIT");
+    store->write("Player", 2);  // takes the earlier value along
+    EXPECT_EQ(store->unsaved_count(), 0u);
+    EXPECT_EQ(lines(LogLevel::Error).size(), 1u);
+    store.reset();
+    store = open();
+    EXPECT_EQ(store->read("Coins"), 7);
+    EXPECT_EQ(store->read("Player"), 2);
+    EXPECT_EQ(store->read("Rate"), 1);
+}
+
+TEST_F(SqlitePrefStoreTest, AWriteThatReturnedSurvivesTheProcessBeingKilled) {
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(acks[0]);
+        Log log;
+        SqlitePrefStore store(file_, log);
+        for (std::int32_t i = 1;; ++i) {
+            store.write("Coins", i);
+            if (::write(acks[1], &i, sizeof i) != sizeof i) _exit(1);
+        }
+    }
+    close(acks[1]);
+    std::int32_t last = 0;
+    std::int32_t acked = 0;
+    for (int n = 0; n < 50 && ::read(acks[0], &acked, sizeof acked) == sizeof acked; ++n) last = acked;
+    kill(child, SIGKILL);  // most likely in the middle of a write
+    int status = 0;
+    waitpid(child, &status, 0);
+    while (::read(acks[0], &acked, sizeof acked) == sizeof acked) last = acked;
+    close(acks[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GE(last, 50);
+
+    auto stored = open()->read("Coins");
+    EXPECT_GE(stored, last);  // every write that returned
+    EXPECT_LE(stored, last + 1);  // and at most the one under way
+    EXPECT_TRUE(moved_aside().empty());
+}
+
+TEST_F(SqlitePrefStoreTest, AFileThatCannotBeOpenedIsAClearError) {
+    for (const fs::path& path : {dir_ / "missing" / "prefs.sqlite", dir_}) {
+        try {
+            SqlitePrefStore store(path, log_);
+            ADD_FAILURE() << "opened " << path;
+        } catch (const std::runtime_error& e) {
+            EXPECT_THAT(e.what(), HasSubstr(path.string()));
+        }
+    }
+    EXPECT_EQ(fs::directory_iterator(dir_), fs::directory_iterator());
+}
+
+}  // namespace
+}  // namespace engine
