@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AdServices.h"
 #include "engine/EngineClasses.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/SqlitePrefStore.h"
@@ -76,9 +77,13 @@ Runtime::Runtime(RuntimeConfig config)
                               read_app_identifier(config_.assets_dir)};
     engine_ = std::make_unique<engine::Engine>(registry_, services, catalog_,
                                                engine::Engine::Options{config_.headless});
+    ads_ = std::make_unique<AdServices>(*engine_, config_.assets_dir, config_.headless);
 }
 
-Runtime::~Runtime() { engine_.reset(); }
+Runtime::~Runtime() {
+    ads_.reset();
+    engine_.reset();
+}
 
 const std::vector<std::string>& Runtime::opened_urls() const {
     return config_.headless ? logging_browser_.opened : no_urls_;

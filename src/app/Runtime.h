@@ -18,6 +18,10 @@
 #include "engine/scene/SceneCatalog.h"
 
 namespace app {
+class AdServices;
+}
+
+namespace app {
 
 struct RuntimeConfig {
     bool headless = true;
@@ -92,6 +96,7 @@ private:
     engine::ClassRegistry registry_;
     engine::SceneCatalog catalog_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<AdServices> ads_;  // after the engine: it goes first
     std::optional<double> last_frame_clock_;
     std::vector<std::string> no_urls_;
 };

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
+#include <typeindex>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -82,6 +84,18 @@ public:
     [[nodiscard]] const std::string& app_identifier() const { return services_.app_identifier; }
     // Opens an http or https address in the browser; anything else is refused with an error line.
     bool open_url(std::string_view url);
+    // Further services for the layers above the engine (the Java bridge, advert settings, ...), by type.
+    // The caller owns them; they must outlive the engine.
+    template <class T>
+    void provide(T& service) {
+        extensions_[std::type_index(typeid(T))] = &service;
+    }
+    template <class T>
+    [[nodiscard]] T* find_service() const {
+        auto it = extensions_.find(std::type_index(typeid(T)));
+        return it == extensions_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
     // Asks the application to end after the current frame.
     void quit() { quit_requested_ = true; }
     [[nodiscard]] bool quit_requested() const { return quit_requested_; }
@@ -219,6 +233,7 @@ private:
 
     std::vector<System> systems_;
     SystemId system_seq_ = 0;
+    std::map<std::type_index, void*> extensions_;
 };
 
 }  // namespace engine

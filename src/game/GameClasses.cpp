@@ -1,9 +1,11 @@
 #include "game/GameClasses.h"
 
+#include "game/ads/AdController.h"
+
 namespace game {
 
-void register_game_classes(engine::ClassRegistry& /*registry*/) {
-    // The game's behaviours register here as they are built.
+void register_game_classes(engine::ClassRegistry& registry) {
+    CustomAssets::Scripts::MediatorsService::register_ad_controller(registry);
 }
 
 }  // namespace game

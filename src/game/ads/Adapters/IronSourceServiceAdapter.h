@@ -1,0 +1,29 @@
+#pragma once
+// The IronSource network: initialised with its app key and an empty ad unit text.
+
+#include <string>
+
+#include "bridge/JavaObject.h"
+#include "game/ads/AdContext.h"
+#include "game/ads/Adapters/AdapterCore.h"
+
+namespace CustomAssets::Scripts::MediatorsService::Adapters {
+
+class IronSourceServiceAdapter {
+public:
+    explicit IronSourceServiceAdapter(const AdContext& context);
+
+    std::string ApiKey;                // the network's credential, from the build's settings
+    bool _canCallInterstitial = true;  // false while a direct load or show waits for its answer
+    bridge::JavaObject ironSourceAdapter;   // empty until Init has finished
+
+    void Init();
+    // Direct load and show on this network; refused at once while one is waiting.
+    void Load(CompletionCallback callback);
+    void Show(CompletionCallback callback);
+
+private:
+    AdapterCore core_;
+};
+
+}  // namespace CustomAssets::Scripts::MediatorsService::Adapters

@@ -1,0 +1,26 @@
+#include "game/ads/Callbacks/LoadAdapterAdListenerCallback.h"
+
+#include "game/ads/Callbacks/ListenerNames.h"
+
+namespace CustomAssets::Scripts::MediatorsService::Callbacks {
+
+LoadAdapterAdListenerCallback::LoadAdapterAdListenerCallback(engine::Engine& engine)
+    : JavaProxy(std::string(kAdapterLoadListener)),
+      CompletionSource(std::make_shared<OneShotCompletion>(engine)),
+      log_(engine.log()) {
+    bind("onLoaded", &LoadAdapterAdListenerCallback::onLoaded);
+    bind("onLoadFailed", &LoadAdapterAdListenerCallback::onLoadFailed);
+}
+
+// A repeated answer is dropped without a second line.
+void LoadAdapterAdListenerCallback::onLoaded() {
+    log_.info("LoadAdListenerCallback -> onLoad");
+    CompletionSource->try_set(true);
+}
+
+void LoadAdapterAdListenerCallback::onLoadFailed(std::optional<std::string> message) {
+    log_.info("LoadAdListenerCallback -> onError " + message.value_or(""));
+    CompletionSource->try_set(false);
+}
+
+}  // namespace CustomAssets::Scripts::MediatorsService::Callbacks

@@ -1,0 +1,25 @@
+#include "game/ads/Callbacks/LoadSDKServiceListenerCallback.h"
+
+#include "game/ads/Callbacks/ListenerNames.h"
+
+namespace CustomAssets::Scripts::MediatorsService::Callbacks {
+
+LoadSDKServiceListenerCallback::LoadSDKServiceListenerCallback(engine::Engine& engine)
+    : JavaProxy(std::string(kServiceLoadListener)),
+      CompletionSource(std::make_shared<OneShotCompletion>(engine)),
+      log_(engine.log()) {
+    bind("onLoaded", &LoadSDKServiceListenerCallback::onLoaded);
+    bind("onLoadFailed", &LoadSDKServiceListenerCallback::onLoadFailed);
+}
+
+void LoadSDKServiceListenerCallback::onLoaded() {
+    log_.warning("LoadSDKServiceListenerCallback -> onLoad");
+    if (!CompletionSource->try_set(true)) log_.info("LoadSDKServiceListenerCallback -> onLoad already invoked");
+}
+
+void LoadSDKServiceListenerCallback::onLoadFailed(std::optional<std::string> message) {
+    log_.warning("LoadSDKServiceListenerCallback -> onError " + message.value_or(""));
+    if (!CompletionSource->try_set(false)) log_.info("LoadSDKServiceListenerCallback -> onError already invoked");
+}
+
+}  // namespace CustomAssets::Scripts::MediatorsService::Callbacks
