@@ -143,6 +143,11 @@ void Engine::post(std::function<void()> work) {
     posted_.push_back(std::move(work));
 }
 
+std::size_t Engine::pending_posts() const {
+    std::lock_guard lock(post_mutex_);
+    return posted_.size();
+}
+
 void Engine::run_posted() {
     std::vector<std::function<void()>> batch;
     {

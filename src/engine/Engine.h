@@ -148,6 +148,8 @@ public:
     // --- scheduling ---
     // The one thread-safe entry: runs `work` on the main thread at step 3 of a coming frame.
     void post(std::function<void()> work);
+    // How much posted work waits for the next frame (any thread).
+    [[nodiscard]] std::size_t pending_posts() const;
     void invoke(Component& owner, std::string_view method, double delay, double interval = -1);
     void cancel_invoke(Component& owner, std::string_view method);  // empty method: all of them
     [[nodiscard]] bool is_invoking(const Component& owner, std::string_view method) const;
@@ -222,7 +224,7 @@ private:
     std::vector<Ref<GameObject>> destroy_queue_;
     double fixed_accumulator_ = 0;
 
-    std::mutex post_mutex_;
+    mutable std::mutex post_mutex_;
     std::vector<std::function<void()>> posted_;
 
     std::vector<std::unique_ptr<Invocation>> invocations_;
