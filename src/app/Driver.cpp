@@ -173,6 +173,12 @@ int Driver::run_line(std::string_view line, int number) {
             need(0, 1, "log [N]");
             std::size_t n = args ? static_cast<std::size_t>(count_arg(tokens[1].text)) : 20;
             for (auto& l : runtime_.capture().last(n)) out_ << engine::log_level_name(l.level) << " " << l.text << "\n";
+        } else if (cmd == "screenshot") {
+            need(1, 1, "screenshot FILE");
+            if (!screenshot_) throw DriverError("screenshot needs a window; this run is headless");
+            std::string file = tokens[1].text;
+            if (file.size() >= 2 && file.front() == '"') file = file.substr(1, file.size() - 2);
+            screenshot_(file);
         } else {
             throw DriverError("unknown command '" + cmd + "'");
         }

@@ -15,9 +15,11 @@
 //   scene                  prints scene = "Name"
 //   timescale              prints timescale = 1
 //   log [N]                the last N log lines (default 20) as LEVEL text
+//   screenshot FILE        a PNG of the window as it shows now (runs with a window only)
 // `#` at the start of a word begins a comment. An unknown command, a reference that does not resolve
 // or a bad argument prints "line N: what is wrong" and ends the run with exit code 2.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -37,6 +39,9 @@ public:
     int run(std::istream& script);
     // Runs one line; returns -1 to go on, otherwise the exit code to stop with.
     int run_line(std::string_view line, int line_number);
+    // How `screenshot FILE` takes its picture (the window's); it throws std::runtime_error when it
+    // cannot. Without one the command is an error: a headless run has nothing to show.
+    void set_screenshot(std::function<void(const std::string&)> take) { screenshot_ = std::move(take); }
 
 private:
     struct Token {
@@ -49,6 +54,7 @@ private:
     Inspector inspector_;
     std::ostream& out_;
     std::ostream& err_;
+    std::function<void(const std::string&)> screenshot_;
 };
 
 // Thrown by the tokenizer and the commands for a line that cannot run.

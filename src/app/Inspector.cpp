@@ -261,7 +261,8 @@ Value Inspector::get(std::string_view ref) const {
 void Inspector::call(std::string_view ref, std::string_view arg) const {
     Target t = resolve_behaviour(ref);
     if (!t.rest.empty()) fail("'" + std::string(ref) + "': a handler reference ends at the handler's name");
-    const engine::HandlerInfo* h = t.info->handler(t.member);
+    const engine::HandlerInfo* h = t.info->handler(t.member, !arg.empty());
+    if (!h) h = t.info->handler(t.member);
     if (!h) fail(t.info->name + " has no handler '" + t.member + "'");
     if (!t.component) fail("no live " + t.info->name);
     Value v;

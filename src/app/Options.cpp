@@ -26,6 +26,14 @@ ParseResult parse_options(int argc, const char* const* argv) {
     cli.add_option("--frames", frames, "Stop after N frames")->type_name("N");
     std::string assets;
     cli.add_option("--assets", assets, "Read the game's content from DIR")->type_name("DIR");
+    std::string windowed;
+    cli.add_option("--windowed", windowed, "Open a window of WxH pixels (default 1280x720)")->type_name("WxH");
+    cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 switches)");
+    std::string screenshot;
+    cli.add_option("--screenshot", screenshot,
+                   "Write a PNG of the window to FILE at the end of the run (after --frames N, or the script)")
+        ->type_name("FILE");
+    cli.add_flag("--frame-stats", o.frame_stats, "Print the renderer's per-frame figures at exit");
 
     try {
         cli.parse(argc, argv);
@@ -56,6 +64,23 @@ ParseResult parse_options(int argc, const char* const* argv) {
         o.frames = frames;
     }
     if (cli.count("--assets")) o.assets_dir = assets;
+    if (cli.count("--windowed")) {
+        int w = 0, h = 0;
+        char x = 0;
+        std::istringstream in(windowed);
+        if (!(in >> w >> x >> h) || x != 'x' || !in.eof() || w < 64 || h < 64 || w > 16384 || h > 16384)
+            return bad("--windowed takes a size in pixels as WIDTHxHEIGHT, each 64 to 16384, e.g. 1280x720");
+        o.windowed = Options::Size{w, h};
+    }
+    if (cli.count("--screenshot")) {
+        if (screenshot.empty()) return bad("--screenshot needs a file name");
+        o.screenshot = screenshot;
+    }
+    if (o.windowed && o.fullscreen) return bad("--windowed and --fullscreen exclude each other");
+    if (o.headless) {
+        for (const char* flag : {"--windowed", "--fullscreen", "--screenshot", "--frame-stats"})
+            if (cli.count(flag)) return bad(std::string(flag) + " needs a window; leave out --headless");
+    }
     return {o, 0, ""};
 }
 

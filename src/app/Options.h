@@ -16,6 +16,14 @@ struct Options {
     std::optional<double> seconds;
     std::optional<long long> frames;
     std::filesystem::path assets_dir;
+    // The window (none of these with --headless).
+    struct Size {
+        int width, height;
+    };
+    std::optional<Size> windowed;        // --windowed WxH
+    bool fullscreen = false;
+    std::optional<std::filesystem::path> screenshot;  // PNG of the window at the end of the run
+    bool frame_stats = false;            // print the renderer's per-frame figures at exit
 };
 
 struct ParseResult {

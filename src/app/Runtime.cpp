@@ -11,6 +11,10 @@
 #include "engine/platform/DataDir.h"
 #include "engine/platform/SqlitePrefStore.h"
 #include "game/GameClasses.h"
+#include "tween/TweenClasses.h"
+#include "tween/TweenSystem.h"
+#include "vehicle/SteeringSettings.h"
+#include "vehicle/VehicleClasses.h"
 
 namespace app {
 
@@ -67,16 +71,24 @@ Runtime::Runtime(RuntimeConfig config)
     }
 
     engine::register_engine_classes(registry_);
+    tween::register_tween_classes(registry_);
+    vehicle::register_vehicle_classes(registry_);
     game::register_game_classes(registry_);
     if (config_.extra_classes) config_.extra_classes(registry_);
     catalog_ = engine::SceneCatalog::from_file(config_.assets_dir / "scenes" / "build.json");
 
     engine::Browser& browser = config_.headless ? static_cast<engine::Browser&>(logging_browser_)
                                                 : static_cast<engine::Browser&>(desktop_browser_);
-    engine::Services services{log_, *prefs_, network_, browser, analytics_, audio_,
+    if (config_.audio_backend) audio_backend_ = config_.audio_backend(log_);
+    engine::AudioBackend& audio = audio_backend_ ? *audio_backend_ : static_cast<engine::AudioBackend&>(audio_);
+    engine::Services services{log_, *prefs_, network_, browser, analytics_, audio,
                               read_app_identifier(config_.assets_dir)};
     engine_ = std::make_unique<engine::Engine>(registry_, services, catalog_,
                                                engine::Engine::Options{config_.headless});
+    tween::install(*engine_);
+    web_links_ = game::WebLinks::from_file(config_.assets_dir / "config" / "web.json");
+    engine_->provide(web_links_);
+    vehicle::SteeringSettings::load_config(config_.assets_dir / "config" / "vehicle.json");
     ads_ = std::make_unique<AdServices>(*engine_, config_.assets_dir, config_.headless);
 }
 
@@ -97,6 +109,7 @@ bool Runtime::start() {
 
 void Runtime::frame() {
     if (config_.headless) {
+        if (before_frame_) before_frame_();
         engine_->run_virtual_frame();
         return;
     }
@@ -106,6 +119,8 @@ void Runtime::frame() {
         double wait = next - clock_seconds();
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
+    // Input that came in while waiting reaches this frame.
+    if (before_frame_) before_frame_();
     double now = clock_seconds();
     double dt = last_frame_clock_ ? now - *last_frame_clock_ : engine_->time().virtual_frame_time();
     last_frame_clock_ = now;

@@ -16,6 +16,7 @@
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Services.h"
 #include "engine/scene/SceneCatalog.h"
+#include "game/menu/WebLinks.h"
 
 namespace app {
 class AdServices;
@@ -33,6 +34,9 @@ struct RuntimeConfig {
     bool console_log = true;    // copy the log to standard error
     // Registers further classes after the game's (tests use it for their own behaviours).
     std::function<void(engine::ClassRegistry&)> extra_classes;
+    // Makes the backend that plays the audio sources, once the log exists (the window's sound card
+    // mixer). None, or a factory that returns null, leaves the recording backend: silent.
+    std::function<std::unique_ptr<engine::AudioBackend>(engine::Log&)> audio_backend;
 };
 
 // Records analytics events and notes them in the log; the desktop build has no analytics service.
@@ -74,6 +78,8 @@ public:
     [[nodiscard]] const engine::ClassRegistry& registry() const { return registry_; }
     [[nodiscard]] const RuntimeConfig& config() const { return config_; }
     [[nodiscard]] bool headless() const { return config_.headless; }
+    // The advert side (the window draws the adverts its presenter shows); none before it is made.
+    [[nodiscard]] AdServices* ads() { return ads_.get(); }
 
     // Starts the first scene of the build and runs the frame that switches it on.
     bool start();
@@ -82,6 +88,8 @@ public:
     // Runs frames until `seconds` of unscaled time have passed (or the game asked to quit).
     void advance(double seconds);
     void frames(long long n);
+    // Runs at the start of every frame, before the engine's (the window's input); empty for none.
+    void set_before_frame(std::function<void()> hook) { before_frame_ = std::move(hook); }
 
 private:
     RuntimeConfig config_;
@@ -93,11 +101,14 @@ private:
     engine::DesktopBrowser desktop_browser_;
     LoggingAnalytics analytics_;
     engine::RecordingAudio audio_;
+    std::unique_ptr<engine::AudioBackend> audio_backend_;
     engine::ClassRegistry registry_;
     engine::SceneCatalog catalog_;
     std::unique_ptr<engine::Engine> engine_;
+    game::WebLinks web_links_;
     std::unique_ptr<AdServices> ads_;  // after the engine: it goes first
     std::optional<double> last_frame_clock_;
+    std::function<void()> before_frame_;
     std::vector<std::string> no_urls_;
 };
 

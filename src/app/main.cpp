@@ -1,4 +1,4 @@
-// The `stuntline` executable: parses the command line and runs the game, headless or in real time.
+// The `stuntline` executable: parses the command line and runs the game, headless or in a window.
 
 #include <fstream>
 #include <iostream>
@@ -6,6 +6,42 @@
 #include "app/Driver.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
+#include "app/frontend/Frontend.h"
+#include "app/frontend/MixerAudio.h"
+
+namespace {
+
+// Runs the started game to its end: the script, or frames until the limits or a quit.
+int play(const app::Options& o, app::Runtime& runtime, app::Frontend* frontend, std::istream* script) {
+    int code = 0;
+    if (script) {
+        app::Driver driver(runtime, std::cout, std::cerr);
+        if (frontend) driver.set_screenshot([frontend](const std::string& file) { frontend->screenshot(file); });
+        code = driver.run(*script);
+    } else {
+        auto& engine = runtime.engine();
+        const double start = engine.time().unscaled_time();
+        long long frames = 0;
+        while (!engine.quit_requested()) {
+            if (o.frames && frames >= *o.frames) break;
+            if (o.seconds && engine.time().unscaled_time() - start + 1e-9 >= *o.seconds) break;
+            runtime.frame();
+            ++frames;
+        }
+    }
+    if (frontend && o.screenshot) {
+        try {
+            frontend->screenshot(*o.screenshot);
+        } catch (const std::exception& e) {
+            std::cerr << "stuntline: " << e.what() << "\n";
+            if (code == 0) code = 1;
+        }
+    }
+    if (frontend && o.frame_stats) std::cout << frontend->frame_stats() << std::endl;
+    return code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     auto parsed = app::parse_options(argc, argv);
@@ -30,6 +66,23 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The window first: without a display there is nothing else to set up.
+    std::unique_ptr<app::Frontend> frontend;
+    if (!o.headless) {
+        try {
+            app::FrontendConfig fc;
+            if (o.windowed) fc.window_size = glm::ivec2(o.windowed->width, o.windowed->height);
+            fc.fullscreen = o.fullscreen;
+            frontend = std::make_unique<app::Frontend>(fc);
+        } catch (const app::NoDisplayError& e) {
+            std::cerr << e.what() << "\n";
+            return 2;
+        } catch (const std::exception& e) {
+            std::cerr << "stuntline: " << e.what() << "\n";
+            return 1;
+        }
+    }
+
     std::unique_ptr<app::Runtime> runtime;
     try {
         app::RuntimeConfig config;
@@ -37,28 +90,26 @@ int main(int argc, char** argv) {
         config.data_dir = o.data_dir;
         config.offline = o.offline;
         config.assets_dir = o.assets_dir;
+        if (frontend) {
+            config.audio_backend = [assets = o.assets_dir](engine::Log& log) -> std::unique_ptr<engine::AudioBackend> {
+                return app::MixerAudio::open(log, assets);
+            };
+        }
         runtime = std::make_unique<app::Runtime>(config);
+        if (frontend) frontend->attach(*runtime);
     } catch (const std::exception& e) {
         std::cerr << "stuntline: " << e.what() << "\n";
+        if (frontend) frontend->detach();
         return 1;
     }
+    int code = 0;
     if (!runtime->start()) {
         std::cerr << "stuntline: the first scene could not start (see the log above)\n";
-        return 1;
+        code = 1;
+    } else {
+        code = play(o, *runtime, frontend.get(), script);
     }
-
-    if (script) {
-        app::Driver driver(*runtime, std::cout, std::cerr);
-        return driver.run(*script);
-    }
-    auto& engine = runtime->engine();
-    const double start = engine.time().unscaled_time();
-    long long frames = 0;
-    while (!engine.quit_requested()) {
-        if (o.frames && frames >= *o.frames) break;
-        if (o.seconds && engine.time().unscaled_time() - start + 1e-9 >= *o.seconds) break;
-        runtime->frame();
-        ++frames;
-    }
-    return 0;
+    // The window lets go of the game before the game goes.
+    if (frontend) frontend->detach();
+    return code;
 }

@@ -192,7 +192,8 @@ void Engine::run_updates(void (Component::*hook)(), std::string_view step) {
 // ---------------------------------------------------------------- delayed calls
 
 void Engine::invoke(Component& owner, std::string_view method, double delay, double interval) {
-    const HandlerInfo* h = owner.class_info_ ? owner.class_info_->handler(method) : nullptr;
+    const HandlerInfo* h = owner.class_info_ ? owner.class_info_->handler(method, false) : nullptr;
+    if (!h && owner.class_info_) h = owner.class_info_->handler(method);
     std::string cls = owner.class_info_ ? owner.class_info_->name : "component";
     if (!h) {
         log().error("cannot invoke '" + std::string(method) + "': " + cls + " has no handler of that name");
@@ -647,9 +648,11 @@ void Engine::unload_active_scene() {
 void Engine::install_scene(std::unique_ptr<Scene> scene) {
     unload_active_scene();
     active_scene_ = std::move(scene);
-    auto& roots = active_scene_->roots();
-    for (auto& r : roots) attach_tree(*r);
-    for (std::size_t i = 0; i < roots.size(); ++i) refresh_subtree(*roots[i], true);
+    // A snapshot: an awake hook may move its root out of the scene (kept across loads) mid-walk.
+    std::vector<GameObject*> roots;
+    for (auto& r : active_scene_->roots()) roots.push_back(r.get());
+    for (GameObject* r : roots) attach_tree(*r);
+    for (GameObject* r : roots) refresh_subtree(*r, true);
 }
 
 // ---------------------------------------------------------------- UI

@@ -24,9 +24,9 @@ const FieldInfo* ClassInfo::field(std::string_view n) const {
     return nullptr;
 }
 
-const HandlerInfo* ClassInfo::handler(std::string_view n) const {
+const HandlerInfo* ClassInfo::handler(std::string_view n, std::optional<bool> with_arg) const {
     for (auto& h : handlers)
-        if (h.name == n) return &h;
+        if (h.name == n && (!with_arg || h.arg.has_value() == *with_arg)) return &h;
     return nullptr;
 }
 

@@ -79,7 +79,8 @@ struct ClassInfo {
     std::vector<CustomKey> custom_keys;
 
     [[nodiscard]] const FieldInfo* field(std::string_view n) const;
-    [[nodiscard]] const HandlerInfo* handler(std::string_view n) const;
+    // A handler by name; with `with_arg` set, the overload that takes (or does not take) an argument.
+    [[nodiscard]] const HandlerInfo* handler(std::string_view n, std::optional<bool> with_arg = std::nullopt) const;
     [[nodiscard]] const CustomKey* custom_key(std::string_view n) const;
 };
 

@@ -70,13 +70,14 @@ void apply_bindings(Component& c, const nlohmann::json& j, SceneResolver& resolv
         auto handler_name = str("handler");
         Component* comp = target->find_component(cls);
         if (!comp) throw std::runtime_error(at + "object '" + target->path() + "' has no " + cls);
-        const HandlerInfo* h = comp->class_info().handler(handler_name);
+        auto arg = b.find("arg");
+        const HandlerInfo* h = comp->class_info().handler(handler_name, arg != b.end());
+        if (!h) h = comp->class_info().handler(handler_name);
         if (!h) throw std::runtime_error(at + cls + " has no handler '" + handler_name + "'");
         Button::Binding binding;
         binding.target = comp;
         binding.handler = h;
         binding.label = cls + "." + handler_name;
-        auto arg = b.find("arg");
         if (h->arg) {
             if (arg == b.end()) throw std::runtime_error(at + binding.label + " takes " + h->arg->describe_with_article() + " argument");
             try {

@@ -107,3 +107,24 @@ TEST_F(LifecycleTest, KeptObjectsSurviveSceneLoads) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// Keeps its object across loads as soon as it wakes, like the game's music object.
+class Keeper : public Behaviour {
+public:
+    void awake() override { engine().keep_across_loads(game_object()); }
+};
+
+TEST_F(LifecycleTest, ARootThatKeepsItselfOnWakingDoesNotHideTheRootsAfterIt) {
+    registry.add<Keeper>("Keeper");
+    add_scene("S", R"({"objects": [{"name": "Music", "components": [{"type": "Keeper"}]},
+                                   {"name": "After", "components": [{"type": "Probe", "label": "after"}]}]})");
+    open_scene("S");
+    EXPECT_TRUE(engine->find_path("/Music")->kept_across_loads());
+    EXPECT_EQ(take_journal().front(), "after:awake");
+}
+
+}  // namespace
+}  // namespace engine::test

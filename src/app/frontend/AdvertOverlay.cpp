@@ -1,0 +1,62 @@
+#include "app/frontend/AdvertOverlay.h"
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+glm::vec4 network_color(adnet::Network n) {
+    switch (n) {
+        case adnet::Network::AppLovin: return {0.10f, 0.45f, 0.85f, 1};
+        case adnet::Network::IronSource: return {0.45f, 0.22f, 0.75f, 1};
+        case adnet::Network::StartApp: return {0.92f, 0.45f, 0.10f, 1};
+    }
+    return {0.3f, 0.3f, 0.3f, 1};
+}
+
+UiQuad box(glm::vec2 center, glm::vec2 size, glm::vec4 color, float radius = 0, UiShape shape = UiShape::RoundedRect) {
+    UiQuad q;
+    q.center = center;
+    q.half = size * 0.5f;
+    q.color = color;
+    q.radius = radius;
+    q.shape = shape;
+    return q;
+}
+
+}  // namespace
+
+void AdvertOverlay::draw(const Shown& s, UiDrawList& list, TextPlacer& text, float ppu) {
+    auto& q = list.quads();
+    const glm::vec4 accent = network_color(s.advert.network);
+    const glm::vec4 white(1), dim(0.85f, 0.88f, 0.95f, 1);
+    q.push_back(box({960, 540}, {1920, 1080}, {0.04f, 0.05f, 0.08f, 1}));
+    q.push_back(box({960, 560}, {1500, 760}, accent, 36));
+    q.push_back(box({960, 700}, {1500, 480}, glm::vec4(glm::vec3(accent) * 0.7f, 1), 36));
+    // The mark that makes it plain this is no real advert.
+    q.push_back(box({250, 90}, {380, 84}, {1, 0.84f, 0.1f, 1}, 16));
+    list.add_text(text, "TEST ADVERT", {250, 90}, 44, true, {0.1f, 0.08f, 0, 1}, ppu);
+
+    std::string network(adnet::network_name(s.advert.network));
+    bool rewarded = s.advert.kind == adnet::AdKind::Rewarded;
+    list.add_text(text, network, {960, 380}, 120, true, white, ppu);
+    list.add_text(text, rewarded ? "Rewarded video" : "Interstitial", {960, 520}, 64, false, white, ppu);
+    list.add_text(text, s.advert.personalised ? "personalised" : "not personalised", {960, 600}, 40, false, dim, ppu);
+    int left = static_cast<int>(std::ceil(std::max(0.0, s.seconds_left)));
+    std::string count = rewarded ? (left > 0 ? "Reward in " + std::to_string(left) + " s" : "Reward earned")
+                                 : (left > 0 ? "Closes in " + std::to_string(left) + " s" : "Closing");
+    q.push_back(box({960, 800}, {560, 110}, {0, 0, 0, 0.35f}, 55));
+    list.add_text(text, count, {960, 800}, 56, true, white, ppu);
+
+    q.push_back(box(kCloseCenter, glm::vec2(kCloseRadius * 2), {1, 1, 1, 0.95f}, 0, UiShape::Circle));
+    list.add_text(text, "X", kCloseCenter, 56, true, {0.1f, 0.1f, 0.12f, 1}, ppu);
+}
+
+AdvertOverlay::Action AdvertOverlay::press(glm::vec2 p) {
+    if (glm::distance(p, kCloseCenter) <= kCloseRadius * 1.2f) return Action::Close;
+    if (std::abs(p.x - 960) <= 750 && std::abs(p.y - 560) <= 380) return Action::Click;
+    return Action::None;
+}
+
+}  // namespace app

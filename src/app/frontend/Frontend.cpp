@@ -1,0 +1,409 @@
+#include "app/frontend/Frontend.h"
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <epoxy/gl.h>
+
+#include "app/AdServices.h"
+#include "app/frontend/AdvertOverlay.h"
+#include "app/frontend/FocusNavigator.h"
+#include "app/frontend/FrameStats.h"
+#include "app/frontend/Letterbox.h"
+#include "app/frontend/PngWriter.h"
+#include "app/frontend/SceneRenderer.h"
+#include "app/frontend/TextAtlas.h"
+#include "app/frontend/UiDrawList.h"
+#include "app/frontend/UiRenderer.h"
+
+namespace app {
+
+namespace {
+
+double wall_ms() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+const char* kNoDisplay =
+    "stuntline: there is no display to open a window on; run with --headless, or under a virtual display: "
+    "xvfb-run -a stuntline [flags]";
+
+}  // namespace
+
+struct Frontend::Impl {
+    FrontendConfig config;
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    bool ttf = false;
+
+    Runtime* runtime = nullptr;
+    engine::Engine::SystemId system = 0;
+    std::unique_ptr<SceneRenderer> scene;
+    std::unique_ptr<UiRenderer> ui;
+    std::unique_ptr<TextAtlas> atlas;
+    std::unique_ptr<UiDrawList> list;
+    FocusNavigator focus;
+    BackButton back;
+    FrameStats stats;
+
+    // Pointer: the last position over the window (points), whether it came from a touch, and the
+    // button under it when it went down.
+    std::optional<glm::vec2> pointer;
+    bool touch = false;
+    bool down = false;
+    engine::Ref<engine::GameObject> pressed;
+    std::optional<SDL_FingerID> finger;
+    std::vector<SDL_GameController*> pads;
+    int stick_x = 0, stick_y = 0;  // -1, 0, 1: where the left stick was pushed last
+
+    explicit Impl(FrontendConfig c) : config(std::move(c)) {}
+    ~Impl();
+    void open();
+    void render(bool for_screenshot);
+    void handle(const SDL_Event& e);
+    void pointer_down(glm::vec2 window_point);
+    void pointer_up(glm::vec2 window_point);
+    [[nodiscard]] std::optional<glm::vec2> canvas_point(glm::vec2 window_point) const;
+    void stick(int& state, float value, FocusDirection negative, FocusDirection positive);
+    void back_pressed();
+    engine::Engine* engine() const { return runtime ? &runtime->engine() : nullptr; }
+    // The advert in front, while one shows.
+    [[nodiscard]] std::optional<AdvertOverlay::Shown> advert() const;
+    void close_advert();
+};
+
+std::optional<AdvertOverlay::Shown> Frontend::Impl::advert() const {
+    if (!runtime || !runtime->ads()) return std::nullopt;
+    auto& showing = runtime->ads()->presenter().showing();
+    if (showing.empty()) return std::nullopt;
+    return AdvertOverlay::Shown{showing.front().advert,
+                                showing.front().closes_at - runtime->engine().time().unscaled_time()};
+}
+
+void Frontend::Impl::close_advert() {
+    if (auto shown = advert()) runtime->ads()->presenter().close_front(AdvertOverlay::watched_to_end(*shown));
+}
+
+void Frontend::Impl::open() {
+    // Say so at once when there is plainly no display (probing for one prints noise of its own).
+    const bool driver_chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!driver_chosen && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) throw NoDisplayError(kNoDisplay);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplayError(std::string(kNoDisplay) + " (" + SDL_GetError() + ")");
+    // Without a display SDL falls back to drawing off screen; only go along with that when asked to.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !driver_chosen) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw NoDisplayError(kNoDisplay);
+    }
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no gamepads is fine
+
+    glm::ivec2 size = config.window_size.value_or(glm::ivec2(1280, 720));
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    for (int samples : {4, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        window = SDL_CreateWindow("Stuntline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+        if (window) gl = SDL_GL_CreateContext(window);
+        if (gl) break;
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    if (!gl) throw std::runtime_error(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(window, gl);
+    if (epoxy_gl_version() < 33) throw std::runtime_error("the OpenGL driver offers less than version 3.3");
+    // Vsync where the driver has it; adaptive first, so a late frame tears instead of waiting a whole refresh.
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (TTF_Init() == 0) ttf = true;
+}
+
+Frontend::Impl::~Impl() {
+    list.reset();
+    atlas.reset();
+    ui.reset();
+    scene.reset();
+    for (auto* p : pads) SDL_GameControllerClose(p);
+    if (ttf) TTF_Quit();
+    if (gl) SDL_GL_DeleteContext(gl);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+std::optional<glm::vec2> Frontend::Impl::canvas_point(glm::vec2 window_point) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return Letterbox::fit(glm::vec2(w, h)).to_canvas(window_point);
+}
+
+void Frontend::Impl::render(bool for_screenshot) {
+    engine::Engine* e = engine();
+    if (!e) return;
+    const double wall0 = wall_ms(), cpu0 = FrameStats::thread_cpu_ms();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    Letterbox box = Letterbox::fit(glm::vec2(w, h));
+    glm::ivec4 area(static_cast<int>(box.offset.x), static_cast<int>(static_cast<float>(h) - box.offset.y - box.size.y),
+                    static_cast<int>(box.size.x), static_cast<int>(box.size.y));
+
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    int calls = scene->draw(*e, area);
+
+    ButtonStates states;
+    const auto shown = advert();
+    engine::GameObject* focused = focus.visible() && !shown ? focus.focused(*e) : nullptr;
+    if (pointer && !touch && !focused && !shown)
+        if (auto p = canvas_point(*pointer)) states.hovered = FocusNavigator::button_at(*e, *p);
+    if (focused) states.hovered = focused;
+    if (down) states.pressed = pressed.get();
+    const float ppu = box.size.x / UiDrawList::kScreen.x;
+    const double ui0 = wall_ms();
+    atlas->begin_frame();
+    list->build(*e, ppu, states, atlas.get());
+    if (atlas->cleared_this_frame()) {
+        // The atlas was refilled part-way: the texts placed before it moved.
+        atlas->begin_frame();
+        list->build(*e, ppu, states, atlas.get());
+    }
+    if (focused)
+        if (auto frame = list->frame_of(*focused)) {
+            UiQuad ring = *frame;
+            ring.shape = UiShape::Outline;
+            ring.param = 6;
+            ring.half += glm::vec2(10);
+            ring.radius = 16;
+            ring.color = {1, 0.85f, 0.25f, 0.95f};
+            list->quads().push_back(ring);
+        }
+    if (shown) AdvertOverlay::draw(*shown, *list, *atlas, ppu);
+    const double prepare = scene->prepare_ms() + (wall_ms() - ui0);
+    calls += ui->draw(list->quads(), *atlas, area);
+    if (!for_screenshot) {
+        stats.add(calls, wall_ms() - wall0, FrameStats::thread_cpu_ms() - cpu0, prepare);
+        SDL_GL_SwapWindow(window);
+    }
+}
+
+void Frontend::Impl::back_pressed() {
+    if (advert()) {
+        close_advert();
+        return;
+    }
+    if (auto* e = engine()) back.press(*e);
+}
+
+void Frontend::Impl::pointer_down(glm::vec2 p) {
+    pointer = p;
+    down = true;
+    pressed = nullptr;
+    if (auto* e = engine())
+        if (auto c = canvas_point(p)) pressed = FocusNavigator::button_at(*e, *c);
+}
+
+void Frontend::Impl::pointer_up(glm::vec2 p) {
+    pointer = p;
+    if (!down) return;
+    down = false;
+    engine::GameObject* was = pressed.get();
+    pressed = nullptr;
+    auto* e = engine();
+    auto c = canvas_point(p);
+    if (advert()) {
+        if (!c) return;
+        auto action = AdvertOverlay::press(*c);
+        if (action == AdvertOverlay::Action::Close) close_advert();
+        if (action == AdvertOverlay::Action::Click) runtime->ads()->presenter().showing().front().listener->on_clicked();
+        return;
+    }
+    // A click is a press and a release on the same button, as on a phone.
+    if (e && c && was && FocusNavigator::button_at(*e, *c) == was) e->press_at(*c);
+}
+
+void Frontend::Impl::stick(int& state, float value, FocusDirection negative, FocusDirection positive) {
+    int now = value < -0.6f ? -1 : value > 0.6f ? 1 : (std::abs(value) < 0.3f ? 0 : state);
+    if (now != state && now != 0)
+        if (auto* e = engine(); e && !advert()) focus.move(*e, now < 0 ? negative : positive);
+    state = now;
+}
+
+void Frontend::Impl::handle(const SDL_Event& ev) {
+    // An advert on screen takes the input: focus moves do nothing, confirm and back close it.
+    const bool covered = advert().has_value();
+    engine::Engine* e = covered ? nullptr : engine();
+    switch (ev.type) {
+        case SDL_QUIT:
+            if (auto* q = engine()) q->quit();
+            break;
+        case SDL_KEYDOWN: {
+            auto key = ev.key.keysym.sym;
+            if (key == SDLK_F11 && !ev.key.repeat) {
+                bool fs = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                SDL_SetWindowFullscreen(window, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            } else if ((key == SDLK_ESCAPE || key == SDLK_AC_BACK) && !ev.key.repeat) {
+                back_pressed();
+            } else if (e && key == SDLK_LEFT) {
+                focus.move(*e, FocusDirection::Left);
+            } else if (e && key == SDLK_RIGHT) {
+                focus.move(*e, FocusDirection::Right);
+            } else if (e && key == SDLK_UP) {
+                focus.move(*e, FocusDirection::Up);
+            } else if (e && key == SDLK_DOWN) {
+                focus.move(*e, FocusDirection::Down);
+            } else if (e && key == SDLK_TAB) {
+                focus.move(*e, (ev.key.keysym.mod & KMOD_SHIFT) ? FocusDirection::Left : FocusDirection::Right);
+            } else if ((key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE) && !ev.key.repeat) {
+                if (covered) close_advert();
+                else if (e) focus.press(*e);
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+            pointer = glm::vec2(ev.motion.x, ev.motion.y);
+            touch = false;
+            focus.hide();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+            touch = false;
+            focus.hide();
+            pointer_down(glm::vec2(ev.button.x, ev.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+            pointer_up(glm::vec2(ev.button.x, ev.button.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window, &w, &h);
+            glm::vec2 p(ev.tfinger.x * static_cast<float>(w), ev.tfinger.y * static_cast<float>(h));
+            if (ev.type == SDL_FINGERDOWN && !finger) {
+                finger = ev.tfinger.fingerId;
+                touch = true;
+                focus.hide();
+                pointer_down(p);
+            } else if (finger && *finger == ev.tfinger.fingerId) {
+                if (ev.type == SDL_FINGERMOTION) {
+                    pointer = p;
+                } else {
+                    pointer_up(p);
+                    finger.reset();
+                    pointer.reset();
+                }
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_LEAVE && !down) pointer.reset();
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* p = SDL_GameControllerOpen(ev.cdevice.which)) pads.push_back(p);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (auto it = pads.begin(); it != pads.end(); ++it) {
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == ev.cdevice.which) {
+                    SDL_GameControllerClose(*it);
+                    pads.erase(it);
+                    break;
+                }
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (covered && ev.cbutton.button == SDL_CONTROLLER_BUTTON_A) close_advert();
+            if (covered && (ev.cbutton.button == SDL_CONTROLLER_BUTTON_B || ev.cbutton.button == SDL_CONTROLLER_BUTTON_BACK))
+                back_pressed();
+            if (!e) break;
+            switch (ev.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: focus.move(*e, FocusDirection::Left); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: focus.move(*e, FocusDirection::Right); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: focus.move(*e, FocusDirection::Up); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: focus.move(*e, FocusDirection::Down); break;
+                case SDL_CONTROLLER_BUTTON_A: focus.press(*e); break;
+                case SDL_CONTROLLER_BUTTON_B:
+                case SDL_CONTROLLER_BUTTON_BACK: back_pressed(); break;
+                default: break;
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            float v = static_cast<float>(ev.caxis.value) / 32767.0f;
+            if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick(stick_x, v, FocusDirection::Left, FocusDirection::Right);
+            if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick(stick_y, v, FocusDirection::Up, FocusDirection::Down);
+            break;
+        }
+        default: break;
+    }
+}
+
+Frontend::Frontend(FrontendConfig config) : impl_(std::make_unique<Impl>(std::move(config))) { impl_->open(); }
+
+Frontend::~Frontend() { detach(); }
+
+void Frontend::attach(Runtime& runtime) {
+    detach();
+    Impl& m = *impl_;
+    engine::Log& log = runtime.log();
+    if (!m.scene) {
+        m.scene = std::make_unique<SceneRenderer>(log);
+        m.ui = std::make_unique<UiRenderer>();
+        if (!m.ttf) log.warning(std::string("SDL_ttf cannot start (") + TTF_GetError() + "): texts are not drawn");
+        m.atlas = std::make_unique<TextAtlas>(log, m.config.font_dir);
+        m.list = std::make_unique<UiDrawList>(&log);
+    }
+    m.runtime = &runtime;
+    runtime.set_before_frame([this] { poll_events(); });
+    m.system = runtime.engine().add_system(engine::FramePhase::Render, [this] { impl_->render(false); });
+}
+
+void Frontend::detach() {
+    Impl& m = *impl_;
+    if (!m.runtime) return;
+    m.runtime->engine().remove_system(m.system);
+    m.runtime->set_before_frame(nullptr);
+    m.runtime = nullptr;
+}
+
+void Frontend::poll_events() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) impl_->handle(e);
+}
+
+void Frontend::screenshot(const std::filesystem::path& file) {
+    Impl& m = *impl_;
+    if (!m.runtime) throw std::runtime_error("nothing to take a screenshot of yet");
+    m.render(true);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m.window, &w, &h);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    // GL counts rows from the bottom; PNG from the top.
+    std::vector<std::uint8_t> rows(pixels.size());
+    const std::size_t stride = static_cast<std::size_t>(w) * 3;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&pixels[static_cast<std::size_t>(h - 1 - y) * stride], stride, &rows[static_cast<std::size_t>(y) * stride]);
+    PngWriter::write(file, w, h, rows);
+}
+
+BackButton& Frontend::back_button() { return impl_->back; }
+
+std::string Frontend::frame_stats() const { return impl_->stats.report(); }
+
+}  // namespace app

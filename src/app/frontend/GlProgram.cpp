@@ -1,0 +1,61 @@
+#include "app/frontend/GlProgram.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+GLuint compile(const std::string& name, GLenum kind, const char* source) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(len > 0 ? len : 1));
+        glGetShaderInfoLog(s, len, nullptr, log.data());
+        glDeleteShader(s);
+        throw std::runtime_error("the " + name + (kind == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+                                 " shader does not compile: " + log.data());
+    }
+    return s;
+}
+
+}  // namespace
+
+GlProgram::GlProgram(const std::string& name, const char* vertex_source, const char* fragment_source) {
+    GLuint vs = compile(name, GL_VERTEX_SHADER, vertex_source);
+    GLuint fs = 0;
+    try {
+        fs = compile(name, GL_FRAGMENT_SHADER, fragment_source);
+    } catch (...) {
+        glDeleteShader(vs);
+        throw;
+    }
+    id_ = glCreateProgram();
+    glAttachShader(id_, vs);
+    glAttachShader(id_, fs);
+    glLinkProgram(id_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetProgramiv(id_, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(len > 0 ? len : 1));
+        glGetProgramInfoLog(id_, len, nullptr, log.data());
+        glDeleteProgram(id_);
+        throw std::runtime_error("the " + name + " shaders do not link: " + log.data());
+    }
+}
+
+GlProgram::~GlProgram() {
+    if (id_) glDeleteProgram(id_);
+}
+
+}  // namespace app

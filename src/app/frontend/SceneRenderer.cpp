@@ -1,0 +1,573 @@
+#include "app/frontend/SceneRenderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/frontend/MeshBuilder.h"
+#include "app/frontend/TextureGenerator.h"
+#include "engine/ui/UiElements.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kShapeCount = static_cast<int>(engine::MeshShape::Wheel) + 1;
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 i_m0;
+layout(location = 5) in vec4 i_m1;
+layout(location = 6) in vec4 i_m2;
+layout(location = 7) in vec4 i_m3;
+layout(location = 8) in vec4 i_color;
+layout(location = 9) in vec4 i_material;
+layout(location = 10) in vec4 i_extra;
+uniform mat4 u_view_proj;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+flat out vec3 v_material;
+void main() {
+    mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
+    vec4 world = m * vec4(a_position, 1.0);
+    mat3 l = mat3(m);
+    // The cofactor matrix turns normals correctly under non-uniform scale.
+    mat3 n = mat3(cross(l[1], l[2]), cross(l[2], l[0]), cross(l[0], l[1]));
+    v_normal = n * a_normal;
+    vec2 uv = a_uv;
+    if (i_extra.y > 0.5) {
+        vec3 p = a_position * vec3(length(l[0]), length(l[1]), length(l[2]));
+        vec3 an = abs(a_normal);
+        uv = an.y >= max(an.x, an.z) ? p.xz : (an.x >= an.z ? p.zy : p.xy);
+    }
+    v_uv = uv * i_material.xy;
+    v_color = vec4(mix(a_color.rgb, i_color.rgb, a_color.a), i_color.a);
+    v_material = vec3(i_material.z, i_material.w, i_extra.x);
+    v_world = world.xyz;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+flat in vec3 v_material;
+uniform sampler2DArray u_textures;
+uniform sampler2DShadow u_shadow;
+uniform mat4 u_shadow_matrix;
+uniform int u_shadows;
+uniform float u_shadow_texel;     // world units per shadow map texel
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform float u_ambient;
+uniform vec3 u_sky;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+uniform vec3 u_camera;
+uniform float u_fog_distance;
+out vec4 frag;
+
+vec3 lin(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 filmic(vec3 x) { return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
+vec3 sky_towards(vec3 d) {
+    return d.y > 0.0 ? mix(u_horizon, u_sky, pow(d.y, 0.6)) : mix(u_horizon, u_ground, pow(min(-d.y * 3.0, 1.0), 0.5));
+}
+float shadow_at(vec3 p, vec3 n) {
+    if (u_shadows == 0) return 1.0;
+    vec4 s = u_shadow_matrix * vec4(p + n * u_shadow_texel * 2.0, 1.0);
+    vec3 c = s.xyz / s.w;
+    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    vec2 texel = vec2(1.0 / float(textureSize(u_shadow, 0).x));
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x) sum += texture(u_shadow, vec3(c.xy + vec2(x, y) * texel * 1.5, c.z - 0.0008));
+    return sum / 9.0;
+}
+void main() {
+    vec3 n = normalize(v_normal);
+    vec3 base = v_color.rgb * texture(u_textures, vec3(v_uv, v_material.z)).rgb;
+    vec3 albedo = lin(base);
+    vec3 l = -u_sun_dir;
+    float ndl = dot(n, l);
+    // Soft: the light wraps a little past the terminator.
+    float wrap = clamp((ndl + 0.15) / 1.15, 0.0, 1.0);
+    float shade = mix(1.0, shadow_at(v_world, n), smoothstep(-0.15, 0.05, ndl));
+    float direct = wrap * shade;
+    vec3 ambient = lin(mix(u_ground, u_sky, n.y * 0.5 + 0.5)) * u_ambient;
+    vec3 color = albedo * (u_sun_color * direct + ambient);
+
+    float smooth_ = v_material.x;
+    vec3 v = normalize(u_camera - v_world);
+    vec3 h = normalize(l + v);
+    float power = exp2(2.0 + 10.0 * smooth_);
+    float spec = pow(max(dot(n, h), 0.0), power) * (power + 2.0) / 8.0;
+    float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, v), 0.0), 5.0);
+    color += u_sun_color * spec * shade * max(ndl, 0.0) * mix(0.04, 1.0, fresnel) * smooth_;
+    color += lin(sky_towards(reflect(-v, n))) * fresnel * smooth_ * u_ambient;
+
+    vec3 shown = pow(filmic(color * 1.1), vec3(1.0 / 2.2));
+    shown = mix(shown, base, clamp(v_material.y, 0.0, 1.0));
+    if (u_fog_distance > 0.0) {
+        float d = length(u_camera - v_world) / u_fog_distance;
+        shown = mix(shown, u_horizon, clamp(1.0 - exp(-d * d * 4.0), 0.0, 1.0));
+    }
+    frag = vec4(shown, v_color.a);
+}
+)";
+
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 4) in vec4 i_m0;
+layout(location = 5) in vec4 i_m1;
+layout(location = 6) in vec4 i_m2;
+layout(location = 7) in vec4 i_m3;
+uniform mat4 u_view_proj;
+void main() { gl_Position = u_view_proj * (mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_position, 1.0)); }
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_ndc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 v_ndc;
+uniform mat4 u_inverse_view_proj;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform vec3 u_sky;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+out vec4 frag;
+void main() {
+    vec4 a = u_inverse_view_proj * vec4(v_ndc, -1.0, 1.0);
+    vec4 b = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
+    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 c = d.y > 0.0 ? mix(u_horizon, u_sky, pow(d.y, 0.6)) : mix(u_horizon, u_ground, pow(min(-d.y * 3.0, 1.0), 0.5));
+    float s = max(dot(d, -u_sun_dir), 0.0);
+    c += normalize(u_sun_color + 0.001) * (pow(s, 1200.0) * 2.0 + pow(s, 30.0) * 0.18);
+    frag = vec4(c, 1.0);
+}
+)";
+
+glm::vec3 rgb(glm::vec4 c) { return glm::vec3(c); }
+
+double now_ms() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(engine::Log& log)
+    : log_(log),
+      lit_("mesh", kLitVertex, kLitFragment),
+      depth_("shadow", kDepthVertex, kDepthFragment),
+      sky_("sky", kSkyVertex, kSkyFragment) {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    for (int s = 0; s < kShapeCount; ++s) {
+        MeshData m = MeshBuilder::build(static_cast<engine::MeshShape>(s));
+        shapes_.push_back({static_cast<GLint>(vertices.size()), static_cast<GLsizei>(indices.size()),
+                           static_cast<GLsizei>(m.indices.size())});
+        vertices.insert(vertices.end(), m.vertices.begin(), m.vertices.end());
+        indices.insert(indices.end(), m.indices.begin(), m.indices.end());
+    }
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &mesh_vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glGenBuffers(1, &mesh_ibo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh_ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &instance_vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    for (GLuint a = 4; a <= 10; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+
+    upload_textures();
+
+    glGenTextures(1, &shadow_tex_);
+    glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadow_fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        log_.warning("the shadow map cannot be rendered on this GL driver; drawing without shadows");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    lit_.use();
+    glUniform1i(lit_.uniform("u_textures"), 0);
+    glUniform1i(lit_.uniform("u_shadow"), 1);
+}
+
+SceneRenderer::~SceneRenderer() {
+    glDeleteFramebuffers(1, &shadow_fbo_);
+    glDeleteTextures(1, &shadow_tex_);
+    glDeleteTextures(1, &textures_);
+    glDeleteBuffers(1, &instance_vbo_);
+    glDeleteBuffers(1, &mesh_ibo_);
+    glDeleteBuffers(1, &mesh_vbo_);
+    glDeleteVertexArrays(1, &vao_);
+}
+
+void SceneRenderer::upload_textures() {
+    const auto& names = TextureGenerator::names();
+    const int n = TextureGenerator::kSize;
+    const auto layers = static_cast<GLsizei>(names.size() + 1);
+    glGenTextures(1, &textures_);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, textures_);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, n, n, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    std::vector<std::uint8_t> white(static_cast<std::size_t>(n) * n * 4, 255);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, 0, n, n, 1, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto img = TextureGenerator::generate(names[i]);
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, static_cast<GLint>(i + 1), n, n, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                        img->rgba.data());
+        layers_[names[i]] = static_cast<int>(i + 1);
+    }
+    glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46)
+        glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+}
+
+int SceneRenderer::texture_layer(const std::string& name) {
+    if (name.empty()) return 0;
+    auto it = layers_.find(name);
+    if (it != layers_.end()) return it->second;
+    if (warned_textures_.insert(name).second)
+        log_.warning("no texture named '" + name + "'; drawing the shape untextured");
+    return 0;
+}
+
+void SceneRenderer::collect(const engine::Engine& engine) {
+    items_.clear();
+    views_.clear();
+    have_sun_ = false;
+    for (auto* root : engine.roots()) collect_object(*root, glm::mat4(1));
+    if (!have_sun_) {
+        // A scene without a light still shows its shapes: a sun from high in the south-west.
+        engine::Light d;
+        sun_ = {engine::quat_from_euler({50, -30, 0}) * glm::vec3(0, 0, 1), rgb(d.color) * d.intensity, d.ambient,
+                true, rgb(d.sky_color), rgb(d.horizon_color), rgb(d.ground_color), d.fog_distance};
+    }
+}
+
+void SceneRenderer::collect_object(const engine::GameObject& g, const glm::mat4& parent) {
+    if (!g.active_in_hierarchy()) return;
+    glm::mat4 world = parent * g.local_matrix();
+    bool ui = false;
+    for (auto& c : g.components()) {
+        if (!c->enabled()) continue;
+        const engine::Component* comp = c.get();
+        if (auto* m = dynamic_cast<const engine::MeshRenderer*>(comp)) {
+            if (m->color.a <= 0) continue;
+            Item it;
+            it.shape = std::clamp(static_cast<int>(m->shape), 0, kShapeCount - 1);
+            it.instance.model = world;
+            it.instance.color = m->color;
+            it.instance.material = {m->tiling, std::clamp(m->smoothness, 0.0f, 1.0f), m->emission};
+            it.instance.extra = {static_cast<float>(texture_layer(m->texture)), m->world_uv ? 1.0f : 0.0f, 0, 0};
+            it.center = glm::vec3(world[3]);
+            float s = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                                glm::length(glm::vec3(world[2]))});
+            it.radius = 0.8661f * s;
+            it.transparent = m->color.a < 0.999f;
+            it.casts = m->cast_shadows && !it.transparent;
+            items_.push_back(it);
+        } else if (auto* cam = dynamic_cast<const engine::Camera*>(comp)) {
+            glm::mat4 r(glm::mat3(glm::normalize(glm::vec3(world[0])), glm::normalize(glm::vec3(world[1])),
+                                  glm::normalize(glm::vec3(world[2]))));
+            views_.push_back({cam, glm::vec3(world[3]), r});
+        } else if (auto* light = dynamic_cast<const engine::Light*>(comp); light && !have_sun_) {
+            have_sun_ = true;
+            glm::vec3 dir = glm::vec3(world[2]);
+            dir = glm::length(dir) > 0 ? glm::normalize(dir) : glm::vec3(0, -1, 0);
+            sun_ = {dir,
+                    rgb(light->color) * std::max(light->intensity, 0.0f),
+                    std::max(light->ambient, 0.0f),
+                    light->shadows,
+                    rgb(light->sky_color),
+                    rgb(light->horizon_color),
+                    rgb(light->ground_color),
+                    std::max(light->fog_distance, 0.0f)};
+        } else if (dynamic_cast<const engine::Canvas*>(comp)) {
+            ui = true;
+        }
+    }
+    if (ui) return;  // a canvas holds UI, drawn by the UI renderer
+    for (auto& ch : g.children()) collect_object(*ch, world);
+}
+
+int SceneRenderer::draw(const engine::Engine& engine, glm::ivec4 area) {
+    draw_calls_ = 0;
+    const double t0 = now_ms();
+    collect(engine);
+    std::stable_sort(views_.begin(), views_.end(),
+                     [](const View& a, const View& b) { return a.camera->depth < b.camera->depth; });
+    // Skip what a later full-screen camera paints over anyway.
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+        auto& c = *views_[i].camera;
+        bool full = c.viewport == glm::vec4(0, 0, 1, 1);
+        if (full && (c.clear == engine::CameraClear::Sky || c.clear == engine::CameraClear::Color)) first = i;
+    }
+    prepare_ms_ = now_ms() - t0;
+    for (std::size_t i = first; i < views_.size(); ++i) {
+        glm::vec4 vp = glm::clamp(views_[i].camera->viewport, glm::vec4(0), glm::vec4(1));
+        glm::ivec4 px(area.x + static_cast<int>(std::lround(vp.x * area.z)),
+                      area.y + static_cast<int>(std::lround((1 - vp.y - vp.w) * area.w)),
+                      static_cast<int>(std::lround(vp.z * area.z)), static_cast<int>(std::lround(vp.w * area.w)));
+        if (px.z <= 0 || px.w <= 0) continue;
+        draw_view(views_[i], px);
+    }
+    return draw_calls_;
+}
+
+void SceneRenderer::bind_instances(std::size_t first) {
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    auto at = [&](std::size_t offset) { return reinterpret_cast<void*>(first * sizeof(Instance) + offset); };
+    for (GLuint k = 0; k < 4; ++k)
+        glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, model) + k * sizeof(glm::vec4)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, material)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, extra)));
+}
+
+void SceneRenderer::draw_batches(const std::vector<Batch>& batches) {
+    for (auto& b : batches) {
+        if (b.count == 0) continue;
+        bind_instances(b.first);
+        auto& s = shapes_[static_cast<std::size_t>(b.shape)];
+        glDrawElementsInstancedBaseVertex(GL_TRIANGLES, s.index_count, GL_UNSIGNED_INT,
+                                          reinterpret_cast<void*>(static_cast<std::uintptr_t>(s.first_index) * 4),
+                                          static_cast<GLsizei>(b.count), s.base_vertex);
+        ++draw_calls_;
+    }
+}
+
+void SceneRenderer::draw_view(const View& view, glm::ivec4 px) {
+    const double t0 = now_ms();
+    const engine::Camera& cam = *view.camera;
+    const float aspect = static_cast<float>(px.z) / static_cast<float>(px.w);
+    const float near_clip = std::max(cam.near_clip, 0.001f);
+    const float far_clip = std::max(cam.far_clip, near_clip * 2);
+    glm::mat4 camera_to_world = glm::translate(glm::mat4(1), view.position) * view.rotation;
+    glm::mat4 view_m = glm::inverse(camera_to_world);
+    glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(std::clamp(cam.field_of_view, 1.0f, 179.0f)), aspect,
+                                           near_clip, far_clip);
+    glm::mat4 vp = proj * view_m;
+
+    // Everything visible to this camera: solid shapes grouped by shape, then see-through ones far to
+    // near; the shadow casters go first, grouped by shape, for the shadow pass.
+    glm::vec4 planes[6];
+    for (int i = 0; i < 3; ++i) {
+        glm::vec4 row_w(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
+        glm::vec4 row(vp[0][i], vp[1][i], vp[2][i], vp[3][i]);
+        planes[2 * i] = row_w + row;
+        planes[2 * i + 1] = row_w - row;
+    }
+    auto visible = [&](const Item& it) {
+        for (auto& p : planes)
+            if (glm::dot(glm::vec3(p), it.center) + p.w < -it.radius * glm::length(glm::vec3(p))) return false;
+        return true;
+    };
+
+    instances_.clear();
+    std::vector<Batch> shadow_batches, solid_batches, clear_batches;
+    const bool shadows = sun_.shadows;
+    if (shadows) {
+        for (int s = 0; s < kShapeCount; ++s) {
+            Batch b{s, instances_.size(), 0};
+            for (auto& it : items_)
+                if (it.casts && it.shape == s) instances_.push_back(it.instance);
+            b.count = instances_.size() - b.first;
+            if (b.count) shadow_batches.push_back(b);
+        }
+    }
+    for (int s = 0; s < kShapeCount; ++s) {
+        Batch b{s, instances_.size(), 0};
+        for (auto& it : items_)
+            if (it.shape == s && !it.transparent && visible(it)) instances_.push_back(it.instance);
+        b.count = instances_.size() - b.first;
+        if (b.count) solid_batches.push_back(b);
+    }
+    std::vector<const Item*> see_through;
+    for (auto& it : items_)
+        if (it.transparent && visible(it)) see_through.push_back(&it);
+    std::sort(see_through.begin(), see_through.end(), [&](const Item* a, const Item* b) {
+        return glm::distance(a->center, view.position) > glm::distance(b->center, view.position);
+    });
+    for (auto* it : see_through) {
+        if (clear_batches.empty() || clear_batches.back().shape != it->shape)
+            clear_batches.push_back({it->shape, instances_.size(), 0});
+        instances_.push_back(it->instance);
+        ++clear_batches.back().count;
+    }
+
+    prepare_ms_ += now_ms() - t0;
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    const std::size_t bytes = instances_.size() * sizeof(Instance);
+    if (bytes > instance_capacity_) {
+        instance_capacity_ = std::max(bytes, instance_capacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_), nullptr, GL_STREAM_DRAW);
+    } else {
+        // Orphan the old storage so the driver need not wait for the previous frame.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+
+    // Shadow map: an orthographic view along the sun around the part of the world near the camera.
+    glm::mat4 light_vp(1);
+    float shadow_texel = 0;
+    const bool draw_shadows = shadows && !shadow_batches.empty();
+    if (draw_shadows) {
+        const float radius = std::clamp(far_clip * 0.35f, 8.0f, 45.0f);
+        glm::vec3 forward = glm::vec3(view.rotation[2]);
+        glm::vec3 centre = view.position + forward * radius * 0.8f;
+        glm::vec3 up = std::abs(sun_.direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        glm::mat4 light_view = glm::lookAtLH(glm::vec3(0), sun_.direction, up);
+        // Move the box in whole texels so that shadow edges do not crawl as the camera moves.
+        shadow_texel = 2 * radius / kShadowSize;
+        glm::vec3 c = glm::vec3(light_view * glm::vec4(centre, 1));
+        c.x = std::floor(c.x / shadow_texel) * shadow_texel;
+        c.y = std::floor(c.y / shadow_texel) * shadow_texel;
+        glm::mat4 proj_l = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius * 4,
+                                           c.z + radius * 4);
+        light_vp = proj_l * light_view;
+
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        depth_.use();
+        glUniformMatrix4fv(depth_.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(light_vp));
+        draw_batches(shadow_batches);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    glViewport(px.x, px.y, px.z, px.w);
+    glScissor(px.x, px.y, px.z, px.w);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    switch (cam.clear) {
+        case engine::CameraClear::Sky:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            sky_.use();
+            glUniformMatrix4fv(sky_.uniform("u_inverse_view_proj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(vp)));
+            glUniform3fv(sky_.uniform("u_sun_dir"), 1, glm::value_ptr(sun_.direction));
+            glUniform3fv(sky_.uniform("u_sun_color"), 1, glm::value_ptr(sun_.color));
+            glUniform3fv(sky_.uniform("u_sky"), 1, glm::value_ptr(sun_.sky));
+            glUniform3fv(sky_.uniform("u_horizon"), 1, glm::value_ptr(sun_.horizon));
+            glUniform3fv(sky_.uniform("u_ground"), 1, glm::value_ptr(sun_.ground));
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++draw_calls_;
+            break;
+        case engine::CameraClear::Color:
+            glClearColor(cam.background.r, cam.background.g, cam.background.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case engine::CameraClear::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case engine::CameraClear::Nothing: break;
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    lit_.use();
+    glUniformMatrix4fv(lit_.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(vp));
+    // From world to shadow map texture coordinates (0..1) and depth.
+    glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+    glm::mat4 shadow_matrix = bias * light_vp;
+    glUniformMatrix4fv(lit_.uniform("u_shadow_matrix"), 1, GL_FALSE, glm::value_ptr(shadow_matrix));
+    glUniform1i(lit_.uniform("u_shadows"), draw_shadows ? 1 : 0);
+    glUniform1f(lit_.uniform("u_shadow_texel"), shadow_texel);
+    glUniform3fv(lit_.uniform("u_sun_dir"), 1, glm::value_ptr(sun_.direction));
+    glUniform3fv(lit_.uniform("u_sun_color"), 1, glm::value_ptr(sun_.color));
+    glUniform1f(lit_.uniform("u_ambient"), sun_.ambient);
+    glUniform3fv(lit_.uniform("u_sky"), 1, glm::value_ptr(sun_.sky));
+    glUniform3fv(lit_.uniform("u_horizon"), 1, glm::value_ptr(sun_.horizon));
+    glUniform3fv(lit_.uniform("u_ground"), 1, glm::value_ptr(sun_.ground));
+    glUniform3fv(lit_.uniform("u_camera"), 1, glm::value_ptr(view.position));
+    glUniform1f(lit_.uniform("u_fog_distance"), sun_.fog_distance);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, textures_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+    glActiveTexture(GL_TEXTURE0);
+    draw_batches(solid_batches);
+
+    if (!clear_batches.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        draw_batches(clear_batches);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+}
+
+}  // namespace app

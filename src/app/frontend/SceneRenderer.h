@@ -1,0 +1,114 @@
+#pragma once
+// Draws the 3D world of the scene: every enabled camera on an active object, in rising depth order,
+// each clearing its part of the screen as it says (the sky, a colour, depth only, nothing) and then
+// drawing the meshes lit by the scene's sun, with soft shadows, sky light from above, light bounced
+// from the ground below, glossy highlights and distance haze. Cameras hidden entirely behind a later
+// full-screen camera that clears are skipped.
+//
+// Meshes are drawn instanced: one draw call per shape for the solid ones and one per run of
+// see-through ones (drawn back to front), plus the same for the shadow map; all textures are layers
+// of one array texture.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include "app/frontend/GlProgram.h"
+#include "engine/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace app {
+
+class SceneRenderer {
+public:
+    explicit SceneRenderer(engine::Log& log);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // `area`: the game's 16:9 area in drawable pixels, as GL counts them (x, y from the bottom left,
+    // width, height). Returns the number of draw calls made.
+    int draw(const engine::Engine& engine, glm::ivec4 area);
+
+    // Milliseconds of the last draw spent on this side of the GL driver: walking the scene, culling,
+    // sorting and packing instances.
+    [[nodiscard]] double prepare_ms() const { return prepare_ms_; }
+
+    // The texture array layer of a texture name (0: none); unknown names warn once and give 0.
+    int texture_layer(const std::string& name);
+
+private:
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;
+        glm::vec4 material;  // tiling u, tiling v, smoothness, emission
+        glm::vec4 extra;     // texture layer, world uv, 0, 0
+    };
+    struct Item {
+        int shape;
+        Instance instance;
+        glm::vec3 center;
+        float radius;
+        bool transparent;
+        bool casts;
+    };
+    struct View {
+        const engine::Camera* camera;
+        glm::vec3 position;
+        glm::mat4 rotation;
+    };
+    struct Sun {
+        glm::vec3 direction;  // the way the light travels
+        glm::vec3 color;      // colour times intensity
+        float ambient;
+        bool shadows;
+        glm::vec3 sky, horizon, ground;
+        float fog_distance;
+    };
+    struct ShapeRange {
+        GLint base_vertex;
+        GLsizei first_index;
+        GLsizei index_count;
+    };
+    struct Batch {
+        int shape;
+        std::size_t first, count;  // in instances_
+    };
+
+    void collect(const engine::Engine& engine);
+    void collect_object(const engine::GameObject& g, const glm::mat4& parent);
+    void draw_view(const View& view, glm::ivec4 viewport);
+    void draw_batches(const std::vector<Batch>& batches);
+    void bind_instances(std::size_t first);
+    void upload_textures();
+
+    engine::Log& log_;
+    GlProgram lit_, depth_, sky_;
+    GLuint vao_ = 0, mesh_vbo_ = 0, mesh_ibo_ = 0, instance_vbo_ = 0;
+    GLuint textures_ = 0;
+    GLuint shadow_tex_ = 0, shadow_fbo_ = 0;
+    static constexpr int kShadowSize = 2048;
+    std::vector<ShapeRange> shapes_;
+    std::map<std::string, int, std::less<>> layers_;
+    std::set<std::string, std::less<>> warned_textures_;
+
+    // Per frame.
+    std::vector<Item> items_;
+    std::vector<View> views_;
+    Sun sun_{};
+    bool have_sun_ = false;
+    std::vector<Instance> instances_;
+    std::size_t instance_capacity_ = 0;
+    int draw_calls_ = 0;
+    double prepare_ms_ = 0;
+};
+
+}  // namespace app

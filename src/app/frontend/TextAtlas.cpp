@@ -1,0 +1,131 @@
+#include "app/frontend/TextAtlas.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+namespace app {
+
+namespace {
+
+constexpr int kPad = 2;          // empty pixels around each text, so filtering does not bleed
+constexpr int kMaxPixelSize = 512;
+
+std::shared_ptr<void> open_font(const std::filesystem::path& file) {
+    TTF_Font* f = TTF_OpenFont(file.c_str(), 32);
+    if (!f) return nullptr;
+    return std::shared_ptr<void>(f, [](void* p) { TTF_CloseFont(static_cast<TTF_Font*>(p)); });
+}
+
+}  // namespace
+
+TextAtlas::TextAtlas(engine::Log& log, const std::filesystem::path& font_dir)
+    : log_(log), pixels_(static_cast<std::size_t>(kSize) * kSize, 0) {
+    regular_ = open_font(font_dir / "DejaVuSans.ttf");
+    bold_ = open_font(font_dir / "DejaVuSans-Bold.ttf");
+    if (!bold_) bold_ = regular_;
+    if (!regular_) {
+        log_.warning("no font at " + (font_dir / "DejaVuSans.ttf").string() +
+                     " (Debian package fonts-dejavu-core): texts are not drawn");
+        warned_ = true;
+    }
+}
+
+TextAtlas::~TextAtlas() = default;
+
+void TextAtlas::begin_frame() {
+    ++frame_;
+    cleared_ = false;
+}
+
+void TextAtlas::clear() {
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    shelves_.clear();
+    entries_.clear();
+    dirty_.clear();
+    dirty_.push_back({0, 0, kSize, kSize});
+    cleared_ = true;
+}
+
+bool TextAtlas::allocate(int w, int h, int& x, int& y) {
+    if (w > kSize || h > kSize) return false;
+    // Shelf packing: the first shelf that is tall enough (and not much taller) with room left.
+    for (auto& s : shelves_) {
+        if (h <= s.height && h * 4 >= s.height * 3 - 8 && s.x + w <= kSize) {
+            x = s.x;
+            y = s.y;
+            s.x += w;
+            return true;
+        }
+    }
+    int top = shelves_.empty() ? 0 : shelves_.back().y + shelves_.back().height;
+    if (top + h > kSize) return false;
+    shelves_.push_back({top, h, w});
+    x = 0;
+    y = top;
+    return true;
+}
+
+std::optional<TextPlacer::Placed> TextAtlas::place(const Request& r) {
+    if (r.text.empty() || !regular_) return std::nullopt;
+    int size = std::clamp(r.pixel_size, 1, kMaxPixelSize);
+    std::string key(r.text);
+    key += '\x1f' + std::to_string(size) + (r.bold ? "b" : "r") + std::to_string(r.max_width) +
+           static_cast<char>('0' + static_cast<int>(r.align));
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.last_used = frame_;
+        return it->second.placed;
+    }
+
+    auto* font = static_cast<TTF_Font*>((r.bold ? bold_ : regular_).get());
+    TTF_SetFontSize(font, size);
+    std::string text(r.text);
+    int natural_w = 0, natural_h = 0;
+    TTF_SizeUTF8(font, text.c_str(), &natural_w, &natural_h);
+    bool multiline = text.find('\n') != std::string::npos;
+    SDL_Surface* surface = nullptr;
+    const SDL_Color white{255, 255, 255, 255};
+    if (multiline || natural_w > r.max_width) {
+        TTF_SetFontWrappedAlign(font, r.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                      : r.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                    : TTF_WRAPPED_ALIGN_CENTER);
+        surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(1, r.max_width)));
+    } else {
+        surface = TTF_RenderUTF8_Blended(font, text.c_str(), white);
+    }
+    if (!surface) return std::nullopt;
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> owned(surface, SDL_FreeSurface);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return std::nullopt;
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> converted(argb, SDL_FreeSurface);
+
+    const int w = argb->w + 2 * kPad, h = argb->h + 2 * kPad;
+    int x = 0, y = 0;
+    if (!allocate(w, h, x, y)) {
+        clear();
+        if (!allocate(w, h, x, y)) {
+            if (!warned_) log_.warning("a text is too large to draw: \"" + text.substr(0, 40) + "\"");
+            warned_ = true;
+            return std::nullopt;
+        }
+    }
+    SDL_LockSurface(argb);
+    for (int row = 0; row < argb->h; ++row) {
+        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + row * argb->pitch);
+        std::uint8_t* dst = &pixels_[static_cast<std::size_t>(y + kPad + row) * kSize + x + kPad];
+        for (int col = 0; col < argb->w; ++col) dst[col] = static_cast<std::uint8_t>(src[col] >> 24);
+    }
+    SDL_UnlockSurface(argb);
+    dirty_.push_back({x, y, w, h});
+
+    Placed p;
+    const float inv = 1.0f / kSize;
+    p.uv = glm::vec4((x + kPad) * inv, (y + kPad) * inv, (x + kPad + argb->w) * inv, (y + kPad + argb->h) * inv);
+    p.pixels = glm::vec2(argb->w, argb->h);
+    entries_[key] = {p, frame_};
+    return p;
+}
+
+}  // namespace app

@@ -1,0 +1,192 @@
+#include "app/frontend/UiDrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace app {
+
+namespace {
+
+glm::mat2 rotation_scale(const engine::GameObject& g) {
+    glm::vec3 s = g.local_scale();
+    float a = glm::radians(g.local_euler().z);
+    float c = std::cos(a), sn = std::sin(a);
+    // y points down on the canvas, so a counter-clockwise turn on screen is (x, y) -> (x c + y s, -x s + y c).
+    glm::mat2 rot(glm::vec2(c, -sn), glm::vec2(sn, c));
+    return rot * glm::mat2(glm::vec2(s.x, 0), glm::vec2(0, s.y));
+}
+
+glm::vec4 tinted(glm::vec4 c, bool interactable, bool hovered, bool pressed) {
+    if (!interactable) {
+        float luma = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+        glm::vec3 grey = glm::mix(glm::vec3(c), glm::vec3(luma), 0.7f) * 0.8f;
+        return {grey, c.a * 0.6f};
+    }
+    if (pressed) return {glm::vec3(c) * 0.75f, c.a};
+    if (hovered) return {glm::mix(glm::vec3(c), glm::vec3(1), 0.15f), c.a};
+    return c;
+}
+
+const engine::GameObject* target_graphic(const engine::GameObject& button) {
+    if (auto* img = button.get_component<engine::Image>(); img && img->enabled()) return &button;
+    for (auto& ch : button.children())
+        if (ch->active_in_hierarchy())
+            if (auto* img = ch->get_component<engine::Image>(); img && img->enabled()) return ch.get();
+    return nullptr;
+}
+
+}  // namespace
+
+void UiDrawList::build(const engine::Engine& engine, float pixels_per_unit, const ButtonStates& states,
+                       TextPlacer* text) {
+    quads_.clear();
+    button_frames_.clear();
+    pixels_per_unit_ = pixels_per_unit;
+    // Same canvas order as Engine::hit_test.
+    std::vector<std::pair<int, const engine::GameObject*>> canvases;
+    std::function<void(const engine::GameObject&)> find = [&](const engine::GameObject& g) {
+        if (!g.active_in_hierarchy()) return;
+        if (auto* c = g.get_component<engine::Canvas>(); c && c->enabled()) {
+            canvases.emplace_back(c->sort_order, &g);
+            return;
+        }
+        for (auto& ch : g.children()) find(*ch);
+    };
+    for (auto* r : engine.roots()) find(*r);
+    std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (auto& [_, g] : canvases) {
+        glm::vec2 ref = g->get_component<engine::Canvas>()->reference;
+        if (ref.x <= 0 || ref.y <= 0) continue;
+        Xform xf;
+        xf.m = glm::mat2(glm::vec2(kScreen.x / ref.x, 0), glm::vec2(0, kScreen.y / ref.y));
+        walk(*g, engine::UiRect{{0, 0}, ref}, xf, kScreen.x / ref.x, states, text, nullptr);
+    }
+}
+
+void UiDrawList::walk(const engine::GameObject& g, const engine::UiRect& parent_rect, const Xform& parent,
+                      float text_scale, const ButtonStates& states, TextPlacer* text, const Tint* tint) {
+    if (!g.active_in_hierarchy()) return;
+    engine::UiRect rect = parent_rect;
+    Xform xf = parent;
+    const bool is_canvas = g.get_component<engine::Canvas>() != nullptr;
+    if (!is_canvas) {
+        if (auto* r = g.get_component<engine::Rect>(); r && !r->stretch) {
+            glm::vec2 centre = parent_rect.min + r->anchor * parent_rect.size() + r->position;
+            rect = {centre - r->size * 0.5f, centre + r->size * 0.5f};
+        }
+    }
+    auto* button = g.get_component<engine::Button>();
+    if (button && !button->enabled()) button = nullptr;
+    const bool pressed = button && button->interactable && states.pressed == &g;
+    glm::mat2 local = is_canvas ? glm::mat2(1) : rotation_scale(g);
+    if (pressed) local *= 0.96f;
+    if (local != glm::mat2(1)) {
+        glm::vec2 c = rect.center();
+        xf.m = parent.m * local;
+        xf.t = parent.m * (c - local * c) + parent.t;
+    }
+
+    Tint own;
+    if (button) {
+        own = {target_graphic(g), button->interactable, states.hovered == &g, pressed};
+        tint = &own;
+    }
+    if (auto* img = g.get_component<engine::Image>(); img && img->enabled()) {
+        glm::vec4 c = img->color();
+        if (tint && tint->target == &g) c = tinted(c, tint->interactable, tint->hovered, tint->pressed);
+        add_image(*img, rect, xf, c);
+    }
+    if (auto* t = g.get_component<engine::Text>(); t && t->enabled() && text)
+        add_text_element(*t, rect, xf, text_scale, *text);
+    if (button) {
+        UiQuad frame;
+        frame.center = xf.apply(rect.center());
+        frame.half = rect.size() * 0.5f;
+        frame.axis_x = xf.m[0];
+        frame.axis_y = xf.m[1];
+        button_frames_[&g] = frame;
+    }
+    for (auto& ch : g.children()) walk(*ch, rect, xf, text_scale, states, text, tint);
+}
+
+UiShape UiDrawList::sprite_shape(const std::string& sprite, float& param) {
+    static const std::map<std::string, std::pair<UiShape, float>, std::less<>> table{
+        {"circle", {UiShape::Circle, 0}},     {"ring", {UiShape::Ring, 0}},
+        {"star", {UiShape::Star, 0}},         {"arrow_left", {UiShape::Arrow, 0}},
+        {"arrow_right", {UiShape::Arrow, 1}}, {"arrow_up", {UiShape::Arrow, 2}},
+        {"arrow_down", {UiShape::Arrow, 3}},  {"lock", {UiShape::Lock, 0}},
+        {"coin", {UiShape::Coin, 0}},         {"steering_wheel", {UiShape::SteeringWheel, 0}},
+    };
+    if (sprite.empty()) return UiShape::RoundedRect;
+    auto it = table.find(sprite);
+    if (it == table.end()) {
+        if (log_ && warned_sprites_.insert(sprite).second)
+            log_->warning("no sprite named '" + sprite + "'; drawing a plain rectangle instead");
+        return UiShape::RoundedRect;
+    }
+    param = it->second.second;
+    return it->second.first;
+}
+
+void UiDrawList::add_image(const engine::Image& image, const engine::UiRect& r, const Xform& xf, glm::vec4 color) {
+    if (color.a <= 0 || image.fill() <= 0) return;
+    UiQuad q;
+    q.center = xf.apply(r.center());
+    q.half = r.size() * 0.5f;
+    if (q.half.x <= 0 || q.half.y <= 0) return;
+    q.axis_x = xf.m[0];
+    q.axis_y = xf.m[1];
+    q.color = color;
+    q.radius = std::clamp(image.corner_radius, 0.0f, std::min(q.half.x, q.half.y));
+    q.fill = image.fill();
+    q.shape = sprite_shape(image.sprite, q.param);
+    quads_.push_back(q);
+}
+
+void UiDrawList::add_text_element(const engine::Text& t, const engine::UiRect& r, const Xform& xf, float text_scale,
+                                  TextPlacer& text) {
+    if (t.text().empty() || t.color.a <= 0) return;
+    float units_to_px = pixels_per_unit_ * text_scale;
+    TextAlign align = t.align == "left" ? TextAlign::Left : t.align == "right" ? TextAlign::Right : TextAlign::Center;
+    TextPlacer::Request req{t.text(), std::max(1, static_cast<int>(std::lround(t.font_size * units_to_px))), t.bold,
+                            std::max(1, static_cast<int>(std::floor(r.size().x * units_to_px))), align};
+    auto placed = text.place(req);
+    if (!placed) return;
+    glm::vec2 size = placed->pixels / units_to_px;  // in the canvas's own units
+    glm::vec2 centre = r.center();
+    if (align == TextAlign::Left) centre.x = r.min.x + size.x * 0.5f;
+    if (align == TextAlign::Right) centre.x = r.max.x - size.x * 0.5f;
+    UiQuad q;
+    q.center = xf.apply(centre);
+    q.half = size * 0.5f;
+    q.axis_x = xf.m[0];
+    q.axis_y = xf.m[1];
+    q.color = t.color;
+    q.shape = UiShape::Text;
+    q.uv = placed->uv;
+    quads_.push_back(q);
+}
+
+bool UiDrawList::add_text(TextPlacer& text, std::string_view s, glm::vec2 center, float font_size, bool bold,
+                          glm::vec4 color, float pixels_per_unit, float max_width) {
+    auto placed = text.place({s, std::max(1, static_cast<int>(std::lround(font_size * pixels_per_unit))), bold,
+                              std::max(1, static_cast<int>(max_width * pixels_per_unit)), TextAlign::Center});
+    if (!placed) return false;
+    UiQuad q;
+    q.center = center;
+    q.half = placed->pixels / pixels_per_unit * 0.5f;
+    q.color = color;
+    q.shape = UiShape::Text;
+    q.uv = placed->uv;
+    quads_.push_back(q);
+    return true;
+}
+
+std::optional<UiQuad> UiDrawList::frame_of(const engine::GameObject& button) const {
+    auto it = button_frames_.find(&button);
+    if (it == button_frames_.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace app

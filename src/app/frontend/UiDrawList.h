@@ -1,0 +1,119 @@
+#pragma once
+// Turns the active canvases into a list of quads to draw, in the order hit testing uses (canvases by
+// sort order, then each tree parent first), so what is drawn on top is what takes the touch.
+//
+// Images are rounded rectangles (corner_radius in canvas pixels) in their colour, cut off from the
+// right by `fill` (horizontal fill from the left). An Image's `sprite` picks a shape drawn by the
+// frontend instead: "circle", "ring", "star", "arrow_left", "arrow_right", "arrow_up", "arrow_down",
+// "lock", "coin", "steering_wheel"; an unknown name draws the plain rectangle, with one warning.
+// Texts are centred vertically in their rectangle, aligned left, center or right, and wrapped at the
+// rectangle's width.
+// A button tints its target graphic (the Image on its object, else on its first child that has one):
+// lighter while hovered or focused, darker and slightly smaller while pressed, grey and faded while
+// not interactable. An element's scale (x, y) and its z rotation (degrees, counter-clockwise) are
+// applied around its centre, to its whole subtree: that is how tweens make panels pop and wheels turn.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/Engine.h"
+#include "engine/ui/UiElements.h"
+
+namespace app {
+
+enum class UiShape : std::int32_t {
+    RoundedRect = 0, Text = 1, Circle = 2, Ring = 3, Star = 4, Arrow = 5, Lock = 6, Coin = 7,
+    SteeringWheel = 8, Outline = 9,
+};
+
+// One quad in screen-canvas units (1920 x 1080, origin top left, y down).
+struct UiQuad {
+    glm::vec2 center{0};
+    glm::vec2 half{0};                           // half size along the quad's own axes
+    glm::vec2 axis_x{1, 0}, axis_y{0, 1};        // the quad's axes (scale and rotation)
+    glm::vec4 color{1};
+    float radius = 0;                            // corner radius (RoundedRect, Outline)
+    float fill = 1;                              // 0..1 from the left
+    UiShape shape = UiShape::RoundedRect;
+    float param = 0;                             // Arrow: direction 0 left, 1 right, 2 up, 3 down; Outline: width
+    glm::vec4 uv{0};                             // Text: the rectangle in the text atlas (u0, v0, u1, v1)
+};
+
+enum class TextAlign { Left, Center, Right };
+
+// Rasterises texts for the list (the frontend's font atlas; tests use a fake).
+class TextPlacer {
+public:
+    struct Request {
+        std::string_view text;
+        int pixel_size;
+        bool bold;
+        int max_width;  // pixels; wider texts are wrapped at this width
+        TextAlign align;
+    };
+    struct Placed {
+        glm::vec4 uv;       // where the rasterised text is in the atlas
+        glm::vec2 pixels;   // its size
+    };
+    virtual ~TextPlacer() = default;
+    // None when the text cannot be drawn (empty, or no font).
+    virtual std::optional<Placed> place(const Request& request) = 0;
+};
+
+// The pointer's and the gamepad's effect on buttons.
+struct ButtonStates {
+    const engine::GameObject* hovered = nullptr;  // under the pointer, or focused by the gamepad
+    const engine::GameObject* pressed = nullptr;  // held down
+};
+
+class UiDrawList {
+public:
+    explicit UiDrawList(engine::Log* log = nullptr) : log_(log) {}
+
+    // Rebuilds the list. `pixels_per_unit`: drawable pixels per screen-canvas unit, for the size texts
+    // are rasterised at.
+    void build(const engine::Engine& engine, float pixels_per_unit, const ButtonStates& states, TextPlacer* text);
+
+    [[nodiscard]] const std::vector<UiQuad>& quads() const { return quads_; }
+    std::vector<UiQuad>& quads() { return quads_; }
+    // Where a drawn button ended up (for the gamepad's focus ring).
+    [[nodiscard]] std::optional<UiQuad> frame_of(const engine::GameObject& button) const;
+
+    // Appends a text quad centred on `center` (used by overlays); false when it cannot be drawn.
+    bool add_text(TextPlacer& text, std::string_view s, glm::vec2 center, float font_size, bool bold,
+                  glm::vec4 color, float pixels_per_unit, float max_width = 1800);
+
+    static constexpr glm::vec2 kScreen{1920, 1080};
+
+private:
+    struct Xform {
+        glm::mat2 m{1};
+        glm::vec2 t{0};
+        [[nodiscard]] glm::vec2 apply(glm::vec2 p) const { return m * p + t; }
+    };
+    struct Tint {
+        const engine::GameObject* target = nullptr;  // the button's target graphic
+        bool interactable = true, hovered = false, pressed = false;
+    };
+    void walk(const engine::GameObject& g, const engine::UiRect& parent_rect, const Xform& parent, float text_scale,
+              const ButtonStates& states, TextPlacer* text, const Tint* tint);
+    void add_image(const engine::Image& image, const engine::UiRect& r, const Xform& xf, glm::vec4 color);
+    void add_text_element(const engine::Text& t, const engine::UiRect& r, const Xform& xf, float text_scale,
+                          TextPlacer& text);
+    UiShape sprite_shape(const std::string& sprite, float& param);
+
+    engine::Log* log_;
+    float pixels_per_unit_ = 1;
+    std::vector<UiQuad> quads_;
+    std::map<const engine::GameObject*, UiQuad> button_frames_;
+    std::set<std::string, std::less<>> warned_sprites_;
+};
+
+}  // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+// A perspective camera: the frontend draws the 3D world once for each enabled camera on an active
+// object, in rising `depth` order, so the camera with the highest depth ends up on top. The camera
+// looks along its object's forward axis (+z), with +y up; the object's scale is ignored.
+//
+// Scene file:
+//   {"type": "Camera", "field_of_view": 60, "near_clip": 0.3, "far_clip": 1000, "depth": 0,
+//    "clear": "Sky", "background": [0.1, 0.1, 0.1, 1], "viewport": [0, 0, 1, 1]}
+
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+// What a camera does to its part of the screen before drawing.
+enum class CameraClear {
+    Sky,      // the sky of the scene's sun light (a gradient with the sun), then the world
+    Color,    // fills with `background`
+    Depth,    // keeps what earlier cameras drew and draws the world over it
+    Nothing,  // keeps colours and depths alike
+};
+
+class Camera final : public Component {
+public:
+    float field_of_view = 60;   // vertical, degrees
+    float near_clip = 0.3f;     // world units
+    float far_clip = 1000;
+    std::int32_t depth = 0;     // higher draws later, on top
+    CameraClear clear = CameraClear::Sky;
+    glm::vec4 background{0.1f, 0.1f, 0.12f, 1};
+    // Part of the screen: x, y, width, height as fractions of the game's 16:9 area, origin top left.
+    glm::vec4 viewport{0, 0, 1, 1};
+};
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#include "engine/render/MeshRenderer.h"
+
+// Plain data; the frontend reads it every frame and the registry sets it from scene files.

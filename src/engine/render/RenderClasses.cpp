@@ -1,0 +1,45 @@
+#include "engine/render/RenderClasses.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine {
+
+void register_render_classes(ClassRegistry& registry) {
+    registry.add_enum<CameraClear>("CameraClear",
+                                   {{"Sky", 0}, {"Color", 1}, {"Depth", 2}, {"Nothing", 3}});
+    registry.add_enum<MeshShape>("MeshShape", {{"Box", 0}, {"RoundedBox", 1}, {"Wedge", 2}, {"Cylinder", 3},
+                                               {"Cone", 4}, {"Sphere", 5}, {"Plane", 6}, {"Wheel", 7}});
+
+    registry.add<Camera>("Camera")
+        .field("field_of_view", &Camera::field_of_view)
+        .field("near_clip", &Camera::near_clip)
+        .field("far_clip", &Camera::far_clip)
+        .field("depth", &Camera::depth)
+        .field("clear", &Camera::clear)
+        .field("background", &Camera::background)
+        .field("viewport", &Camera::viewport);
+
+    registry.add<Light>("Light")
+        .field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("ambient", &Light::ambient)
+        .field("shadows", &Light::shadows)
+        .field("sky_color", &Light::sky_color)
+        .field("horizon_color", &Light::horizon_color)
+        .field("ground_color", &Light::ground_color)
+        .field("fog_distance", &Light::fog_distance);
+
+    registry.add<MeshRenderer>("MeshRenderer")
+        .field("shape", &MeshRenderer::shape)
+        .field("color", &MeshRenderer::color)
+        .field("texture", &MeshRenderer::texture)
+        .field("tiling", &MeshRenderer::tiling)
+        .field("world_uv", &MeshRenderer::world_uv)
+        .field("smoothness", &MeshRenderer::smoothness)
+        .field("emission", &MeshRenderer::emission)
+        .field("cast_shadows", &MeshRenderer::cast_shadows);
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#include "game/menu/WebLinks.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+namespace {
+// A host name only: letters, digits, dots and hyphens, so that nothing can change the address's shape.
+bool is_host(const std::string& h) {
+    if (h.empty() || h.front() == '.' || h.front() == '-') return false;
+    for (char c : h)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-'))
+            return false;
+    return true;
+}
+}  // namespace
+
+WebLinks WebLinks::from_file(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot read the web settings " + file.string());
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw std::runtime_error(file.string() + ": broken JSON: " + e.what());
+    }
+    auto host = [&](const char* key) {
+        if (!j.is_object() || !j.contains(key) || !j[key].is_string())
+            throw std::runtime_error(file.string() + ": " + key + " is missing (a host name)");
+        auto h = j[key].get<std::string>();
+        if (!is_host(h)) throw std::runtime_error(file.string() + ": " + key + " must be a host name, like play.google.com");
+        return h;
+    };
+    return {host("store_host"), host("privacy_host")};
+}
+
+}  // namespace game

@@ -1,0 +1,46 @@
+#pragma once
+// The settings panel: the steering scheme (on-screen buttons, tilt, steering wheel) and the sound and
+// music switches. Everything it sets is process-wide and never saved.
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Registry.h"
+#include "engine/scene/GameObject.h"
+
+namespace game {
+
+class Controls : public engine::Behaviour {
+public:
+    engine::Ref<engine::GameObject> btn;       // the on-screen buttons choice (button + image)
+    engine::Ref<engine::GameObject> tilt;      // the tilt choice
+    engine::Ref<engine::GameObject> steering;  // the steering wheel choice
+    engine::Ref<engine::GameObject> soundOn, soundOff, musicOn, musicOff;
+    engine::Ref<engine::AudioSource> guiSound;
+
+    static inline bool isFX = false;     // effects: clicks and the pickup sound
+    static inline bool isSound = false;  // music and the win and fail jingles
+    static inline engine::Ref<Controls> instance;
+    static inline bool btnsbool = false, tiltbool = false, steeringbool = false;
+
+    void start() override;
+    void on_enable() override;
+
+    void checkSounds();
+    void playGUISound();
+    void selectBtns();
+    void selectTilt();
+    void selectSteering();
+    void soundOnBtn();
+    void soundOffBtn();
+    void musicOnBtn();
+    void musicOffBtn();
+
+private:
+    // One choice handler: the switches, which choice is not interactable, the flags and the colours.
+    void choose(bool accelerometer, bool wheel, engine::GameObject* chosen);
+    void set_music(bool on);
+};
+
+void register_controls(engine::ClassRegistry& registry);
+
+}  // namespace game

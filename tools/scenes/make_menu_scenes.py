@@ -1,0 +1,424 @@
+#!/usr/bin/env python3
+"""Writes the start-up scene and the menu scene "Main" (assets/scenes/*.scene.json).
+
+Run from anywhere: python3 tools/scenes/make_menu_scenes.py. The output is committed; edit this
+script, not the scene files. Cars and the garage stage come from assets/cars/.
+"""
+
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from scene_builder import Node, bind, component, write_scene  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+ASSETS = os.path.join(ROOT, "assets")
+
+# --- palette -----------------------------------------------------------------------------------
+WHITE = [1, 1, 1, 1]
+INK = [0.09, 0.1, 0.14, 1]
+PANEL = [0.08, 0.1, 0.16, 0.94]
+PANEL_LIGHT = [0.16, 0.19, 0.28, 1]
+BACKDROP = [0, 0, 0, 0.6]
+ORANGE = [1, 0.55, 0.1, 1]
+BLUE = [0.2, 0.5, 0.95, 1]
+GREEN = [0.2, 0.72, 0.35, 1]
+RED = [0.88, 0.26, 0.24, 1]
+GREY = [0.45, 0.47, 0.52, 1]
+GOLD = [1, 0.82, 0.2, 1]
+MUTED = [0.75, 0.78, 0.86, 1]
+
+LEVELS = 40
+PAGES = 4
+PER_PAGE = 10
+
+
+# --- UI helpers --------------------------------------------------------------------------------
+def rect(x=0, y=0, w=100, h=100, ax=0.5, ay=0.5):
+    return component("Rect", anchor=[ax, ay], position=[x, y], size=[w, h])
+
+
+def stretch():
+    return component("Rect", stretch=True)
+
+
+def image(color, radius=0.0, raycast=True, sprite=None):
+    c = component("Image", color=color, corner_radius=radius, raycast=raycast)
+    if sprite:
+        c["sprite"] = sprite
+    return c
+
+
+def text(s, size=48, color=WHITE, align="center", bold=False):
+    return component("Text", text=s, font_size=size, color=color, align=align, bold=bold)
+
+
+def label(name, s, x=0, y=0, w=600, h=80, size=48, color=WHITE, align="center", bold=False, ax=0.5, ay=0.5, active=True):
+    return Node(name, rect(x, y, w, h, ax, ay), text(s, size, color, align, bold), active=active)
+
+
+def pop_tween(duration=0.25):
+    return component("Tween", kind="scale", **{"from": [0.85, 0.85, 1], "to": [1, 1, 1]}, duration=duration,
+                     easing="out_back")
+
+
+def button(name, caption, x, y, w, h, color, bindings, size=46, ax=0.5, ay=0.5, active=True, radius=26,
+           interactable=True, extra=()):
+    node = Node(name, rect(x, y, w, h, ax, ay), image(color, radius),
+                component("Button", interactable=interactable, onClick=bindings), *extra, active=active)
+    if caption:
+        node.add(Node("Label", stretch(), text(caption, size, WHITE, bold=True)))
+    return node
+
+
+def backdrop(name="Backdrop"):
+    # Takes every touch behind a dialog.
+    return Node(name, stretch(), image(BACKDROP))
+
+
+def back_button(name, target, cls, handler, active=True, x=120, y=190, ax=0, ay=0):
+    return button(name, "BACK", x, y, 200, 90, PANEL_LIGHT, [bind(target, cls, handler)], size=38, ax=ax, ay=ay,
+                  active=active)
+
+
+# --- 3D helpers --------------------------------------------------------------------------------
+def load_json(*parts):
+    path = os.path.join(ASSETS, *parts)
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        return json.load(f)
+
+
+def part_node(p):
+    fields = {"shape": p["shape"], "color": p.get("color", WHITE)}
+    for key in ("texture", "tiling", "world_uv", "smoothness", "emission", "cast_shadows"):
+        if key in p and p[key] not in ("", None):
+            fields[key] = p[key]
+    return Node(p["name"], component("MeshRenderer", **fields), position=p.get("position", [0, 0, 0]),
+                euler=p.get("euler"), scale=p.get("scale", [1, 1, 1]))
+
+
+def unique_names(parts):
+    seen = {}
+    out = []
+    for p in parts:
+        p = dict(p)
+        n = p["name"]
+        if n in seen:
+            seen[n] += 1
+            p["name"] = f"{n}{seen[n]}"
+        else:
+            seen[n] = 1
+        out.append(p)
+    return out
+
+
+def car_nodes():
+    cars = load_json("cars", "cars.json")
+    nodes = []
+    for i in range(10):
+        if cars:
+            parts = unique_names(cars[i]["parts"])
+        else:  # a plain stand-in until the car definitions exist
+            parts = [{"name": "Body", "shape": "RoundedBox", "position": [0, 0.7, 0], "scale": [1.9, 0.8, 4.2],
+                      "color": [0.2 + 0.08 * i, 0.3, 0.8 - 0.06 * i, 1]}]
+        # Every car starts off-stage and switched off; the garage places and shows them.
+        nodes.append(Node(f"Car{i}", children=[part_node(p) for p in parts], active=False,
+                          position=[11, -1, 0], euler=[0, 0, 0]))
+    return nodes
+
+
+def garage_stage():
+    stage = load_json("cars", "garage_stage.json") or {}
+    root = Node("GarageStage")
+    parts = unique_names(stage.get("stage", [
+        {"name": "Floor", "shape": "Box", "position": [0, -1.25, 0], "scale": [40, 0.5, 20], "color": [0.3, 0.32, 0.36, 1]},
+    ]))
+    for p in parts:
+        root.add(part_node(p))
+    cam = stage.get("camera", {"position": [-3.5, 1.6, -8.5], "euler": [8, 25, 0], "field_of_view": 40})
+    camera = Node("GarageCamera", component("Camera", field_of_view=cam.get("field_of_view", 40), depth=0, clear="Sky"),
+                  position=cam["position"], euler=cam["euler"])
+    light = stage.get("light", {"euler": [50, -30, 0], "color": [1, 0.96, 0.9, 1], "intensity": 1.2})
+    sun = Node("Sun", component("Light", color=light.get("color", WHITE), intensity=light.get("intensity", 1.2)),
+               euler=light["euler"])
+    return root, camera, sun
+
+
+# --- the menu scene ----------------------------------------------------------------------------
+def build_main():
+    menu = Node("Menu")
+    gui_sound = Node("GuiSound", component("AudioSource", clip="click"))
+    canvas = Node("Canvas", component("Canvas", reference=[1920, 1080]))
+    M = menu  # bindings target the Main behaviour on this object
+
+    def on_main(handler, arg=None):
+        return bind(M, "Main", handler, arg)
+
+    # Main panel: the first screen.
+    main_panel = Node("MainPanel", stretch(), active=True)
+    main_panel.add(label("Title", "STUNTLINE", -480, -300, 900, 170, 150, GOLD, bold=True),
+                   label("Tagline", "stunt roads in the sky", -480, -205, 900, 60, 40, MUTED))
+    main_panel.add(button("Play", "PLAY", -480, -40, 560, 140, ORANGE, [on_main("play")], size=64))
+    main_panel.add(button("Settings", "SETTINGS", -480, 120, 560, 110, BLUE, [on_main("controls")]))
+    rate_panel_holder = {}
+    rate_main = button("RateButton", "RATE US  \u2605", -480, 255, 560, 110, GREEN, [], size=44)
+    rate_dummy = label("RatedThanks", "\u2605 thanks for rating \u2605", -480, 255, 560, 110, 40, GOLD, active=False)
+    main_panel.add(rate_main, rate_dummy)
+    main_back = button("QuitButton", "QUIT", -480, 390, 560, 100, RED, [on_main("quitGame")], size=42)
+    main_panel.add(main_back)
+    links = Node("Links", rect(-480, 490, 900, 60))
+    links.add(button("RateUsLink", "rate us", -300, 0, 260, 56, PANEL_LIGHT, [on_main("rateUs")], size=30, radius=16),
+              button("MoreGamesLink", "more games", 0, 0, 260, 56, PANEL_LIGHT, [on_main("moreGames")], size=30, radius=16),
+              button("PrivacyLink", "privacy", 300, 0, 260, 56, PANEL_LIGHT, [on_main("privacyPolicy")], size=30, radius=16))
+    main_panel.add(links)
+
+    # Garage: arrows, name, price tag, buy and select; the cars stand in the 3D stage behind.
+    car_panel = Node("CarPanel", stretch(), active=False)
+    car_name = label("CarName", "", 380, -300, 900, 100, 72, WHITE, bold=True)
+    car_panel.add(car_name)
+    prev_btn = button("PrevCar", "\u2039", -80, 40, 130, 170, PANEL, [on_main("previousCar"), on_main("Next", False)], size=110)
+    next_btn = button("NextCar", "\u203a", 840, 40, 130, 170, PANEL, [on_main("nextCar"), on_main("Next", True)], size=110)
+    car_panel.add(prev_btn, next_btn)
+    price_tag = Node("PriceTag", rect(380, 250, 420, 100), image(PANEL, 50), active=False)
+    price_txt = label("Price", "0", 30, 0, 300, 90, 56, GOLD, bold=True)
+    price_tag.add(Node("Coin", rect(-140, 0, 64, 64), image(GOLD, 32, raycast=False)), price_txt)
+    car_panel.add(price_tag)
+    buy_btn = button("Buy", "BUY", 380, 390, 440, 120, ORANGE, [on_main("purchaseCar")], size=56, active=False)
+    select_btn = button("Select", "SELECT", 380, 390, 440, 120, GREEN, [on_main("selectCar")], size=56, active=False)
+    car_panel.add(buy_btn, select_btn)
+    car_back = back_button("CarBack", M, "Main", "backCarPanel", active=False)
+    car_panel.add(car_back)
+
+    # Level selection: four pages of ten; each button's first child is its "next level" marker,
+    # and the lock of every level after the first lies on top of its button.
+    level_panel = Node("LevelPanel", stretch(), active=False)
+    level_frame = Node("LevelFrame", rect(0, 40, 1500, 860), image(PANEL, 40),
+                       component("Tween", kind="move", **{"from": [0, 1200, 0], "to": [0, 40, 0]}, duration=0.35,
+                                 easing="out_cubic"))
+    level_panel.add(level_frame)
+    level_frame.add(label("Title", "SELECT LEVEL", 0, -360, 900, 100, 64, WHITE, bold=True))
+    level_back = back_button("LevelBack", M, "Main", "backLevelPanel", x=130, y=70)
+    level_frame.add(level_back)
+    dummy_panel = Node("LevelInfo", rect(0, 0, 900, 500), image(PANEL_LIGHT, 30), active=False)
+    dummy_panel.add(label("Text", "New levels are on the way.\nFinish all forty to be ready!", 0, -60, 800, 200, 44),
+                    button("Close", "OK", 0, 150, 260, 100, BLUE, [on_main("closeLevelDummyPanel")]))
+    level_frame.add(button("Info", "?", -80, 70, 90, 90, PANEL_LIGHT,
+                           [bind(dummy_panel, "ActiveSwitch", "show")], ax=1, ay=0, size=50))
+    dummy_panel.components.append(component("ActiveSwitch"))
+    pages, level_buttons, locks = [], [], []
+    for j in range(PAGES):
+        page = Node(f"Page{j + 1}", stretch(), active=(j == 0))
+        for k in range(PER_PAGE):
+            n = j * PER_PAGE + k + 1
+            col, row = k % 5, k // 5
+            x, y = -560 + col * 280, -90 + row * 290
+            lvl = button(f"Level{n}", None, x, y, 230, 230, BLUE, [on_main("selectLevel", n)])
+            marker = Node("Marker", rect(0, 0, 262, 262), image([1, 0.6, 0.1, 0.9], 40, raycast=False), active=False)
+            marker.add(label("Next", "NEXT", 0, -150, 220, 50, 36, GOLD, bold=True))
+            lvl.add(marker)  # first child: the marker
+            lvl.add(label("Number", str(n), 0, 0, 200, 160, 96, WHITE, bold=True))
+            page.add(lvl)
+            level_buttons.append(lvl)
+            if n > 1:
+                lock = Node(f"Lock{n}", rect(x, y, 230, 230), image([0.12, 0.13, 0.18, 0.92], 26))
+                lock.add(Node("Shackle", rect(0, -30, 70, 70), image([0.6, 0.62, 0.68, 1], 35, raycast=False)),
+                         Node("Hole", rect(0, -30, 40, 40), image([0.12, 0.13, 0.18, 1], 20, raycast=False)),
+                         Node("Body", rect(0, 25, 110, 80), image([0.6, 0.62, 0.68, 1], 12, raycast=False)))
+                page.add(lock)
+                locks.append(lock)
+        if j < PAGES - 1:
+            page.add(button("NextPage", "\u203a", 700, 60, 90, 200, PANEL_LIGHT, [on_main("nextPanel", j + 1)], size=90))
+        if j > 0:
+            page.add(button("PrevPage", "\u2039", -700, 60, 90, 200, PANEL_LIGHT, [on_main("previousPanel", j)], size=90))
+        page.add(label("PageNumber", f"{j + 1} / {PAGES}", 0, 380, 300, 60, 36, MUTED))
+        level_frame.add(page)
+        pages.append(page)
+    level_frame.add(dummy_panel)
+
+    # Settings panel with the Controls behaviour.
+    control_panel = Node("ControlPanel", stretch(), active=False)
+    control_panel.add(backdrop())
+    control_frame = Node("ControlFrame", rect(0, 40, 1100, 780), image(PANEL, 40), pop_tween(),
+                         component("AudioSource", clip="click"))
+    control_panel.add(control_frame)
+    control_frame.add(label("Title", "SETTINGS", 0, -320, 800, 100, 64, WHITE, bold=True),
+                      label("SteeringTitle", "STEERING", 0, -210, 800, 60, 40, MUTED))
+
+    def on_controls(handler):
+        return bind(control_frame, "Controls", handler)
+
+    choice_btn = button("Buttons", "BUTTONS", -340, -120, 300, 110, GREY, [on_controls("selectBtns")], size=40)
+    choice_tilt = button("Tilt", "TILT", 0, -120, 300, 110, GREY, [on_controls("selectTilt")], size=40)
+    choice_wheel = button("Wheel", "WHEEL", 340, -120, 300, 110, GREY, [on_controls("selectSteering")], size=40)
+    control_frame.add(choice_btn, choice_tilt, choice_wheel)
+    control_frame.add(label("SoundTitle", "SOUND", -250, 0, 400, 60, 40, MUTED),
+                      label("MusicTitle", "MUSIC", 250, 0, 400, 60, 40, MUTED))
+    sound_on = button("SoundOn", "EFFECTS OFF", -250, 90, 420, 100, RED, [on_controls("soundOnBtn")], size=38)
+    sound_off = button("SoundOff", "EFFECTS ON", -250, 90, 420, 100, GREEN, [on_controls("soundOffBtn")], size=38)
+    music_on = button("MusicOn", "MUSIC OFF", 250, 90, 420, 100, RED, [on_controls("musicOnBtn")], size=38)
+    music_off = button("MusicOff", "MUSIC ON", 250, 90, 420, 100, GREEN, [on_controls("musicOffBtn")], size=38)
+    control_frame.add(sound_on, sound_off, music_on, music_off)
+    control_frame.add(button("PrivacyChoices", "ADVERT PRIVACY", -250, 240, 420, 90, PANEL_LIGHT,
+                             [on_main("showDialog", "DialogConsent")], size=34))
+    setting_back = button("SettingBack", "DONE", 250, 240, 420, 90, BLUE, [on_main("closeControl")], size=40, active=False)
+    control_frame.add(setting_back)
+    control_frame.components.insert(0, component(
+        "Controls", btn=choice_btn, tilt=choice_tilt, steering=choice_wheel, soundOn=sound_on, soundOff=sound_off,
+        musicOn=music_on, musicOff=music_off, guiSound=control_frame))
+
+    # Top bar: coins and the store button.
+    topbar = Node("TopBar", rect(0, 55, 1920, 110, 0.5, 0), image([1, 1, 1, 0.7]))
+    topbar.add(label("Name", "STUNTLINE", 170, 0, 400, 90, 52, INK, "left", True, ax=0))
+    coin_text_node = label("Coins", "0", -200, 0, 260, 90, 56, INK, "right", True, ax=1)
+    coin_text_node.components.append(component("Tween", kind="punch_scale", **{"from": [1, 1, 1], "to": [1.35, 1.35, 1]},
+                                               duration=0.45, play_on_enable=False))
+    topbar.add(Node("CoinIcon", rect(-360, 0, 70, 70, 1, 0.5), image(GOLD, 35, raycast=False)), coin_text_node)
+    store_btn = button("StoreButton", "+", -70, 0, 100, 84, GREEN, [on_main("showStore")], size=64, ax=1, radius=22)
+    topbar.add(store_btn)
+
+    # Coin store.
+    store_panel = Node("StorePanel", stretch(), component("StoreCoinsController"), active=False)
+    store_panel.add(backdrop())
+    store_frame = Node("StoreFrame", rect(0, 50, 1300, 760), image(PANEL, 40), pop_tween())
+    store_panel.add(store_frame)
+    store_frame.add(label("Title", "COIN STORE", 0, -310, 900, 100, 64, WHITE, bold=True),
+                    label("Hint", "watch a video, get coins", 0, -235, 900, 60, 38, MUTED))
+    for i, (amount, handler) in enumerate([("100", "reward100Coins"), ("1,000", "reward1000Coins"), ("2,500", "reward2500Coins")]):
+        card = button(f"Pack{amount.replace(',', '')}", None, -400 + i * 400, 30, 340, 380, PANEL_LIGHT, [on_main(handler)])
+        card.add(Node("Coin", rect(0, -80, 120, 120), image(GOLD, 60, raycast=False)),
+                 label("Amount", amount, 0, 40, 300, 90, 72, GOLD, bold=True),
+                 Node("Watch", rect(0, 140, 260, 70), image(ORANGE, 20, raycast=False),
+                      children=[label("Label", "WATCH AD", 0, 0, 260, 70, 36, WHITE, bold=True)]))
+        store_frame.add(card)
+    store_frame.add(button("Bonus", "DAILY BONUS +100", 0, 300, 460, 80, GREEN, [on_main("rewardCoinsStore")], size=34))
+    store_warning = label("StoreWarning", "No internet connection", 0, 230, 800, 60, 40, RED, active=False)
+    store_back = back_button("StoreBack", M, "Main", "closeStore", active=False, x=130, y=70)
+    store_frame.add(store_warning, store_back)
+
+    # Rating prompt.
+    rate_panel = Node("RatePanel", stretch(), active=False)
+    rate_panel.add(backdrop())
+    rate_frame = Node("RateFrame", rect(0, 40, 1000, 620), image(PANEL, 40), pop_tween())
+    rate_panel.add(rate_frame)
+    rate_frame.add(label("Title", "ENJOYING STUNTLINE?", 0, -220, 900, 90, 56, WHITE, bold=True))
+    dummy_color = Node("UnlitStar", rect(0, 0, 10, 10), image([0.35, 0.37, 0.42, 1], raycast=False), active=False)
+    rate_frame.add(dummy_color)
+    stars = []
+    for s in range(5):
+        star = button(f"Star{s + 1}", "\u2605", -300 + s * 150, -70, 130, 130, [0.35, 0.37, 0.42, 1],
+                      [on_main("starClicked", s), on_main("enableCloseBtn")], size=90, radius=65)
+        rate_frame.add(star)
+        stars.append(star)
+    rate_btn = button("Rate", "RATE", 0, 110, 400, 110, ORANGE, [on_main("rateClicked")], size=52, active=False)
+    thanku_btn = button("ThankYou", "THANK YOU", 0, 110, 400, 110, GREEN, [on_main("thankuClicked")], size=46, active=False)
+    rate_warning = label("RateWarning", "No internet connection", 0, 200, 800, 60, 38, RED, active=False)
+    close_btn = button("Close", "\u2715", -60, 60, 90, 90, PANEL_LIGHT, [on_main("closeRatePanel")], ax=1, ay=0, size=50)
+    rate_frame.add(rate_btn, thanku_btn, rate_warning, close_btn,
+                   button("Review", "write a review", 0, 260, 360, 60, PANEL_LIGHT, [on_main("showRatePanel")], size=30,
+                          radius=16))
+    rate_main.components[2]["onClick"] = [bind(rate_panel, "ActiveSwitch", "show"), on_main("setStarColors", -1)]
+    rate_panel.components.append(component("ActiveSwitch"))
+    rate_panel_holder["panel"] = rate_panel
+
+    # Quit dialog.
+    quit_panel = Node("QuitPanel", stretch(), active=False)
+    quit_panel.add(backdrop())
+    quit_img = Node("QuitFrame", rect(0, 0, 860, 460), image(PANEL, 40), pop_tween())
+    quit_panel.add(quit_img)
+    quit_img.add(label("Question", "Leave Stuntline?", 0, -110, 800, 100, 60, WHITE, bold=True),
+                 button("Yes", "YES", -190, 90, 320, 120, RED, [on_main("quit")], size=52),
+                 button("No", "NO", 190, 90, 320, 120, GREEN, [on_main("quitNo")], size=52))
+
+    # Menu dialogs, each named after a value of Dialog.
+    dialogs = Node("Dialogs", stretch())
+    consent = Node("DialogConsent", stretch(), active=False)
+    consent.add(backdrop())
+    consent_frame = Node("ConsentFrame", rect(0, 0, 1200, 640), image(PANEL, 40), pop_tween())
+    consent.add(consent_frame)
+    consent_frame.add(
+        label("Title", "YOUR PRIVACY", 0, -230, 1000, 90, 60, WHITE, bold=True),
+        label("Body", "Stuntline is free thanks to adverts. May our advert partners\nuse your data to show adverts that suit you?",
+              0, -70, 1100, 180, 40, MUTED),
+        button("Accept", "ACCEPT", -230, 120, 400, 110, GREEN, [bind(consent, "DialogConsent", "playerAccept")], size=46),
+        button("Reject", "NO, THANKS", 230, 120, 400, 110, PANEL_LIGHT, [bind(consent, "DialogConsent", "playerReject")], size=46),
+        button("PrivacyPolicy", "privacy policy", 0, 250, 360, 60, PANEL_LIGHT,
+               [bind(consent, "DialogConsent", "privacyPolicy")], size=30, radius=16))
+    consent.components.insert(0, component("DialogConsent", gdprDialog=consent))
+    dialogs.add(consent)
+
+    internet_warning = Node("InternetWarning", rect(0, -120, 760, 100, 0.5, 1), image([0.88, 0.26, 0.24, 0.95], 50),
+                            component("Tween", kind="scale", **{"from": [0.6, 0.6, 1], "to": [1, 1, 1]}, duration=0.3,
+                                      easing="out_back"), active=False)
+    internet_warning.add(label("Text", "No internet connection", 0, 0, 740, 90, 42, WHITE, bold=True))
+
+    # Loading screen: covers everything and takes every touch.
+    loading_panel = Node("LoadingPanel", stretch(), image([0.06, 0.07, 0.1, 1]), active=False)
+    bar_fill = Node("Fill", stretch(), image(ORANGE, 20, raycast=False))
+    bar_fill.components[1]["fill"] = 0
+    loading_panel.add(label("Title", "STUNTLINE", 0, -120, 1400, 200, 150, GOLD, bold=True),
+                      Node("Bar", rect(0, 120, 900, 40), image([0.2, 0.22, 0.3, 1], 20, raycast=False), children=[bar_fill]),
+                      label("Loading", "LOADING", 0, 200, 600, 70, 44, MUTED),
+                      label("Tip", "Tip: checkpoints bring you back after a fall.", 0, 400, 1400, 60, 36, MUTED))
+    loading_panel.components.append(component("ProgressBar", bar=bar_fill, duration=5))
+
+    canvas.add(main_panel, car_panel, level_panel, control_panel, topbar, store_panel, rate_panel, quit_panel,
+               dialogs, internet_warning, loading_panel)
+
+    stage, camera, sun = garage_stage()
+    cars_root = Node("Cars", children=car_nodes())
+    cars = list(cars_root.children)
+
+    menu.components.append(component(
+        "Main",
+        RateUsURL="https://www.stuntline-games.com/review",
+        MoreURL="https://www.stuntline-games.com/games",
+        mainPanel=main_panel, levelPanel=level_panel, carPanel=car_panel, loadingPanel=loading_panel,
+        levelImg=level_frame, quitPanel=quit_panel, quitImg=quit_img, mainBack=main_back, carBack=car_back,
+        LevelBack=level_back, settingBack=setting_back, purchaseBtn=buy_btn, selectBtn=select_btn,
+        controlPanel=control_panel, controlImg=control_frame, guiSound=gui_sound, internetWarning=internet_warning,
+        levelDummyPanel=dummy_panel, rateMain=rate_main, rateDummy=rate_dummy, carPriceBtn=price_tag, topbar=topbar,
+        locks=locks, cars=cars, levels=level_buttons, levelPanels=pages, coinTxt=coin_text_node,
+        carPriceTxt=price_txt, carNameText=car_name, BackBtn=prev_btn, nextBtn=next_btn, menuDialogs=[consent],
+        ratePanel=rate_panel, dummyColor=dummy_color, rateBtn=rate_btn, thankuBtn=thanku_btn, warning=rate_warning,
+        closeBtn=close_btn, stars=stars, storePanel=store_panel, storeBack=store_back, storeImg=store_frame,
+        storeBtn=store_btn, storeWarning=store_warning))
+    assert len(level_buttons) == LEVELS and len(locks) == LEVELS - 1 and len(pages) == PAGES
+    return [menu, gui_sound, stage, camera, sun, cars_root, canvas]
+
+
+# --- the start-up scene ------------------------------------------------------------------------
+def build_startup():
+    ads = Node("AdController", component("AdController"))
+    # SoundManager first: a later copy switches its object off before the music source wakes.
+    music = Node("SoundManager", component("SoundManager"),
+                 component("AudioSource", clip="music", loop=True, play_on_awake=True, volume=0.6))
+    splash = Node("Splash", component("splash"))
+    canvas = Node("Canvas", component("Canvas", reference=[1920, 1080]))
+    fill = Node("Fill", stretch(), image(ORANGE, 16, raycast=False))
+    fill.components[1]["fill"] = 0
+    canvas.add(Node("Background", stretch(), image([0.06, 0.07, 0.1, 1])),
+               Node("Road", rect(0, 40, 1920, 120), image([0.16, 0.17, 0.2, 1], raycast=False),
+                    children=[Node(f"Dash{i}", rect(-880 + i * 240, 0, 140, 14), image([1, 0.85, 0.3, 1], 7, raycast=False))
+                              for i in range(8)]),
+               label("Title", "STUNTLINE", 0, -180, 1600, 220, 180, GOLD, bold=True),
+               label("Tagline", "stunt roads in the sky", 0, -50, 1200, 70, 48, MUTED),
+               Node("Bar", rect(0, 300, 700, 32), image([0.2, 0.22, 0.3, 1], 16, raycast=False), children=[fill]),
+               label("Loading", "loading...", 0, 360, 600, 60, 38, MUTED))
+    canvas.components.append(component("ProgressBar", bar=fill, duration=4))
+    return [ads, music, splash, canvas]
+
+
+def main():
+    scenes = os.path.join(ASSETS, "scenes")
+    write_scene(os.path.join(scenes, "Startup.scene.json"), build_startup())
+    write_scene(os.path.join(scenes, "Main.scene.json"), build_main())
+    with open(os.path.join(scenes, "build.json"), "w") as f:
+        f.write('{"scenes": ["Startup", "Main"]}\n')
+    print("wrote Startup.scene.json, Main.scene.json, build.json")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,86 @@
+"""A small builder for scene files: objects in a tree, components, references between objects.
+
+References (fields, button targets) are Node objects and become absolute object paths when the
+scene is written, so a layout change never leaves a stale path behind.
+"""
+
+import json
+
+
+class Node:
+    def __init__(self, name, *components, children=(), active=True, position=None, euler=None, scale=None, tag=None):
+        assert "/" not in name and "#" not in name, name
+        self.name = name
+        self.components = list(components)
+        self.children = []
+        self.parent = None
+        self.active = active
+        self.position, self.euler, self.scale, self.tag = position, euler, scale, tag
+        for c in children:
+            self.add(c)
+
+    def add(self, *children):
+        for child in children:
+            if child is None:
+                continue
+            assert child.parent is None, child.name
+            child.parent = self
+            self.children.append(child)
+        return children[0] if len(children) == 1 else children
+
+    @property
+    def path(self):
+        parts = []
+        node = self
+        while node is not None:
+            parts.append(node.name)
+            node = node.parent
+        return "/" + "/".join(reversed(parts))
+
+    def to_json(self):
+        out = {"name": self.name}
+        if self.tag:
+            out["tag"] = self.tag
+        if not self.active:
+            out["active"] = False
+        for key in ("position", "euler", "scale"):
+            value = getattr(self, key)
+            if value is not None:
+                out[key] = [round(float(v), 4) for v in value]
+        if self.components:
+            out["components"] = [resolve(c) for c in self.components]
+        if self.children:
+            names = [c.name for c in self.children]
+            dupes = {n for n in names if names.count(n) > 1}
+            assert not dupes, f"{self.path} has children with the same name: {dupes}"
+            out["children"] = [c.to_json() for c in self.children]
+        return out
+
+
+def resolve(value):
+    """Turns Nodes (and lists of them) inside component data into object paths."""
+    if isinstance(value, Node):
+        return value.path
+    if isinstance(value, dict):
+        return {k: resolve(v) for k, v in value.items()}
+    if isinstance(value, (list, tuple)):
+        return [resolve(v) for v in value]
+    return value
+
+
+def component(type_name, **fields):
+    return {"type": type_name, **fields}
+
+
+def bind(target, cls, handler, arg=None):
+    b = {"target": target, "component": cls, "handler": handler}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def write_scene(path, roots):
+    doc = {"objects": [r.to_json() for r in roots]}
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
