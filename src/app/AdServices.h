@@ -5,6 +5,7 @@
 // on the frame clock, so that a scripted run is the same every time.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "adnet/Config.h"
@@ -19,7 +20,8 @@ namespace app {
 class AdServices {
 public:
     // Throws std::runtime_error (naming the file) when a settings file is missing or broken.
-    AdServices(engine::Engine& engine, const std::filesystem::path& assets_dir, bool headless);
+    AdServices(engine::Engine& engine, const std::filesystem::path& assets_dir, bool headless,
+               const std::function<void(adnet::Config&)>& tune = {});
     ~AdServices();  // stops the library's threads first: no answer may reach a dying engine
 
     [[nodiscard]] bridge::InProcessRuntime& java() { return java_; }

@@ -70,6 +70,7 @@ Runtime::Runtime(RuntimeConfig config)
         prefs_ = std::make_unique<engine::SqlitePrefStore>(engine::pref_store_path(dir), log_);
     }
 
+    game::reset_launch_state();
     engine::register_engine_classes(registry_);
     tween::register_tween_classes(registry_);
     vehicle::register_vehicle_classes(registry_);
@@ -89,7 +90,7 @@ Runtime::Runtime(RuntimeConfig config)
     web_links_ = game::WebLinks::from_file(config_.assets_dir / "config" / "web.json");
     engine_->provide(web_links_);
     vehicle::SteeringSettings::load_config(config_.assets_dir / "config" / "vehicle.json");
-    ads_ = std::make_unique<AdServices>(*engine_, config_.assets_dir, config_.headless);
+    ads_ = std::make_unique<AdServices>(*engine_, config_.assets_dir, config_.headless, config_.tune_ads);
 }
 
 Runtime::~Runtime() {

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <functional>
+
+#include "adnet/Config.h"
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +36,8 @@ struct RuntimeConfig {
     bool console_log = true;    // copy the log to standard error
     // Registers further classes after the game's (tests use it for their own behaviours).
     std::function<void(engine::ClassRegistry&)> extra_classes;
+    // Adjusts the mediation library's settings after they are read (tests: fill rates, faults).
+    std::function<void(adnet::Config&)> tune_ads;
     // Makes the backend that plays the audio sources, once the log exists (the window's sound card
     // mixer). None, or a factory that returns null, leaves the recording backend: silent.
     std::function<std::unique_ptr<engine::AudioBackend>(engine::Log&)> audio_backend;

@@ -687,7 +687,10 @@ GameObject* Engine::hit_test(glm::vec2 point) const {
         if (takes && rect.contains(point)) top = &g;
         for (auto& ch : g.children()) walk(*ch, rect);
     };
-    for (auto& [_, c] : canvases) walk(*c, UiRect{{0, 0}, c->get_component<Canvas>()->reference});
+    for (auto& [_, c] : canvases) {
+        UiRect screen{{0, 0}, c->get_component<Canvas>()->reference};
+        if (screen.contains(point)) walk(*c, screen);  // nothing off the canvas can be touched
+    }
     return top;
 }
 

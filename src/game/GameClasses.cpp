@@ -23,4 +23,14 @@ void register_game_classes(engine::ClassRegistry& registry) {
     register_main(registry);
 }
 
+void reset_launch_state() {
+    Main::isMainOnce = false;
+    Main::totalLevels = 0;
+    Controls::isFX = false;
+    Controls::isSound = false;
+    Controls::btnsbool = Controls::tiltbool = Controls::steeringbool = false;
+    Controls::instance = nullptr;
+    SoundManager::instance = nullptr;
+}
+
 }  // namespace game

@@ -14,18 +14,19 @@ MeshVertex vtx(glm::vec3 p, glm::vec3 n, glm::vec2 uv, glm::vec4 c = {1, 1, 1, 1
 
 }  // namespace
 
-MeshData MeshBuilder::build(engine::MeshShape shape) {
+MeshData MeshBuilder::build(engine::MeshShape shape, MeshDetail detail) {
     MeshBuilder b;
+    const bool full = detail == MeshDetail::Full;
     using S = engine::MeshShape;
     switch (shape) {
         case S::Box: b.box(); break;
-        case S::RoundedBox: b.rounded_box(0.14f, 3); break;
+        case S::RoundedBox: b.rounded_box(0.14f, full ? 3 : 1); break;
         case S::Wedge: b.wedge(); break;
-        case S::Cylinder: b.cylinder(28); break;
-        case S::Cone: b.cone(24); break;
-        case S::Sphere: b.sphere(14, 28); break;
+        case S::Cylinder: b.cylinder(full ? 28 : 12); break;
+        case S::Cone: b.cone(full ? 24 : 12); break;
+        case S::Sphere: full ? b.sphere(14, 28) : b.sphere(7, 12); break;
         case S::Plane: b.plane(); break;
-        case S::Wheel: b.wheel(20); break;
+        case S::Wheel: full ? b.wheel(20, 16) : b.wheel(10, 8); break;
     }
     return std::move(b.mesh_);
 }
@@ -188,7 +189,7 @@ void MeshBuilder::plane() {
          vtx({-0.5f, 0, 0.5f}, n, {0, 1}));
 }
 
-void MeshBuilder::wheel(int segments) {
+void MeshBuilder::wheel(int segments, int steps) {
     // A profile in (x, radius) turned around the x axis. The tyre is a rounded square ring (a
     // superellipse cross-section); a recessed rim and a hub fill its middle on both sides.
     struct ProfilePoint {
@@ -223,7 +224,6 @@ void MeshBuilder::wheel(int segments) {
 
     // Tyre: centre radius 0.39, half-height 0.11 radially, half-width 0.5 across.
     std::vector<ProfilePoint> tyre;
-    const int steps = 16;
     const float e = 0.5f;  // 2 / exponent 4
     for (int k = 0; k < steps; ++k) {
         float t = 2 * kPi * k / steps;

@@ -28,9 +28,12 @@ struct MeshData {
     std::vector<std::uint32_t> indices;
 };
 
+enum class MeshDetail { Full, Low };
+
 class MeshBuilder {
 public:
-    [[nodiscard]] static MeshData build(engine::MeshShape shape);
+    // Low detail has fewer segments on the round shapes: for shadows and for shapes far away.
+    [[nodiscard]] static MeshData build(engine::MeshShape shape, MeshDetail detail = MeshDetail::Full);
 
 private:
     MeshData mesh_;
@@ -45,7 +48,7 @@ private:
     void cone(int segments);
     void sphere(int rings, int segments);
     void plane();
-    void wheel(int segments);
+    void wheel(int segments, int steps);
 };
 
 }  // namespace app

@@ -184,8 +184,9 @@ SceneRenderer::SceneRenderer(engine::Log& log)
       sky_("sky", kSkyVertex, kSkyFragment) {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
-    for (int s = 0; s < kShapeCount; ++s) {
-        MeshData m = MeshBuilder::build(static_cast<engine::MeshShape>(s));
+    for (int mesh = 0; mesh < 2 * kShapeCount; ++mesh) {
+        MeshData m = MeshBuilder::build(static_cast<engine::MeshShape>(mesh / 2),
+                                        mesh % 2 ? MeshDetail::Low : MeshDetail::Full);
         shapes_.push_back({static_cast<GLint>(vertices.size()), static_cast<GLsizei>(indices.size()),
                            static_cast<GLsizei>(m.indices.size())});
         vertices.insert(vertices.end(), m.vertices.begin(), m.vertices.end());
@@ -421,34 +422,67 @@ void SceneRenderer::draw_view(const View& view, glm::ivec4 px) {
         return true;
     };
 
+    // The shadow map's box: an orthographic view along the sun around the part of the world near the
+    // camera, moved in whole texels so that shadow edges do not crawl as the camera moves.
+    glm::mat4 light_vp(1), light_view(1);
+    float shadow_texel = 0, shadow_radius = 0;
+    glm::vec3 shadow_centre(0);
+    if (sun_.shadows) {
+        shadow_radius = std::clamp(far_clip * 0.35f, 8.0f, 45.0f);
+        glm::vec3 forward = glm::vec3(view.rotation[2]);
+        glm::vec3 centre = view.position + forward * shadow_radius * 0.8f;
+        glm::vec3 up = std::abs(sun_.direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        light_view = glm::lookAtLH(glm::vec3(0), sun_.direction, up);
+        shadow_texel = 2 * shadow_radius / kShadowSize;
+        shadow_centre = glm::vec3(light_view * glm::vec4(centre, 1));
+        shadow_centre.x = std::floor(shadow_centre.x / shadow_texel) * shadow_texel;
+        shadow_centre.y = std::floor(shadow_centre.y / shadow_texel) * shadow_texel;
+        const glm::vec3& c = shadow_centre;
+        const float r = shadow_radius;
+        light_vp = glm::orthoLH_NO(c.x - r, c.x + r, c.y - r, c.y + r, c.z - r * 4, c.z + r * 4) * light_view;
+    }
+    auto in_shadow_box = [&](const Item& it) {
+        glm::vec3 p = glm::vec3(light_view * glm::vec4(it.center, 1)) - shadow_centre;
+        float reach = shadow_radius + it.radius;
+        return std::abs(p.x) < reach && std::abs(p.y) < reach && std::abs(p.z) < shadow_radius * 4 + it.radius;
+    };
+    // Small on screen: the low detail mesh will do.
+    const float pixels_per_unit_at_1 = static_cast<float>(px.w) * 0.5f / std::tan(glm::radians(cam.field_of_view) * 0.5f);
+
+    // Instances in one buffer: the shadow casters by mesh, the solid shapes by mesh, then the
+    // see-through ones far to near.
     instances_.clear();
     std::vector<Batch> shadow_batches, solid_batches, clear_batches;
-    const bool shadows = sun_.shadows;
-    if (shadows) {
-        for (int s = 0; s < kShapeCount; ++s) {
-            Batch b{s, instances_.size(), 0};
-            for (auto& it : items_)
-                if (it.casts && it.shape == s) instances_.push_back(it.instance);
-            b.count = instances_.size() - b.first;
-            if (b.count) shadow_batches.push_back(b);
+    std::vector<std::vector<const Item*>> buckets(shapes_.size());
+    auto emit = [&](std::vector<Batch>& out) {
+        for (std::size_t mesh = 0; mesh < buckets.size(); ++mesh) {
+            if (buckets[mesh].empty()) continue;
+            out.push_back({static_cast<int>(mesh), instances_.size(), buckets[mesh].size()});
+            for (auto* it : buckets[mesh]) instances_.push_back(it->instance);
+            buckets[mesh].clear();
         }
-    }
-    for (int s = 0; s < kShapeCount; ++s) {
-        Batch b{s, instances_.size(), 0};
+    };
+    if (sun_.shadows) {
         for (auto& it : items_)
-            if (it.shape == s && !it.transparent && visible(it)) instances_.push_back(it.instance);
-        b.count = instances_.size() - b.first;
-        if (b.count) solid_batches.push_back(b);
+            if (it.casts && in_shadow_box(it)) buckets[static_cast<std::size_t>(it.shape * 2 + 1)].push_back(&it);
+        emit(shadow_batches);
     }
     std::vector<const Item*> see_through;
-    for (auto& it : items_)
-        if (it.transparent && visible(it)) see_through.push_back(&it);
+    for (auto& it : items_) {
+        if (!visible(it)) continue;
+        float distance = std::max(glm::distance(it.center, view.position), near_clip);
+        bool small = it.radius * pixels_per_unit_at_1 / distance < 28;
+        it.mesh = it.shape * 2 + (small ? 1 : 0);
+        if (it.transparent) see_through.push_back(&it);
+        else buckets[static_cast<std::size_t>(it.mesh)].push_back(&it);
+    }
+    emit(solid_batches);
     std::sort(see_through.begin(), see_through.end(), [&](const Item* a, const Item* b) {
         return glm::distance(a->center, view.position) > glm::distance(b->center, view.position);
     });
     for (auto* it : see_through) {
-        if (clear_batches.empty() || clear_batches.back().shape != it->shape)
-            clear_batches.push_back({it->shape, instances_.size(), 0});
+        if (clear_batches.empty() || clear_batches.back().shape != it->mesh)
+            clear_batches.push_back({it->mesh, instances_.size(), 0});
         instances_.push_back(it->instance);
         ++clear_batches.back().count;
     }
@@ -457,34 +491,13 @@ void SceneRenderer::draw_view(const View& view, glm::ivec4 px) {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     const std::size_t bytes = instances_.size() * sizeof(Instance);
-    if (bytes > instance_capacity_) {
-        instance_capacity_ = std::max(bytes, instance_capacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_), nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphan the old storage so the driver need not wait for the previous frame.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_), nullptr, GL_STREAM_DRAW);
-    }
+    if (bytes > instance_capacity_) instance_capacity_ = std::max(bytes, instance_capacity_ * 2);
+    // A fresh store each time, so the driver need not wait for the previous frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_), nullptr, GL_STREAM_DRAW);
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
 
-    // Shadow map: an orthographic view along the sun around the part of the world near the camera.
-    glm::mat4 light_vp(1);
-    float shadow_texel = 0;
-    const bool draw_shadows = shadows && !shadow_batches.empty();
+    const bool draw_shadows = sun_.shadows && !shadow_batches.empty();
     if (draw_shadows) {
-        const float radius = std::clamp(far_clip * 0.35f, 8.0f, 45.0f);
-        glm::vec3 forward = glm::vec3(view.rotation[2]);
-        glm::vec3 centre = view.position + forward * radius * 0.8f;
-        glm::vec3 up = std::abs(sun_.direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        glm::mat4 light_view = glm::lookAtLH(glm::vec3(0), sun_.direction, up);
-        // Move the box in whole texels so that shadow edges do not crawl as the camera moves.
-        shadow_texel = 2 * radius / kShadowSize;
-        glm::vec3 c = glm::vec3(light_view * glm::vec4(centre, 1));
-        c.x = std::floor(c.x / shadow_texel) * shadow_texel;
-        c.y = std::floor(c.y / shadow_texel) * shadow_texel;
-        glm::mat4 proj_l = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius * 4,
-                                           c.z + radius * 4);
-        light_vp = proj_l * light_view;
-
         glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
         glViewport(0, 0, kShadowSize, kShadowSize);
         glDisable(GL_SCISSOR_TEST);

@@ -57,6 +57,7 @@ private:
         Instance instance;
         glm::vec3 center;
         float radius;
+        int mesh = 0;  // per view: the detail chosen
         bool transparent;
         bool casts;
     };
@@ -79,7 +80,7 @@ private:
         GLsizei index_count;
     };
     struct Batch {
-        int shape;
+        int shape;  // mesh index: shape * 2 + 1 for the low detail one
         std::size_t first, count;  // in instances_
     };
 
@@ -95,7 +96,7 @@ private:
     GLuint vao_ = 0, mesh_vbo_ = 0, mesh_ibo_ = 0, instance_vbo_ = 0;
     GLuint textures_ = 0;
     GLuint shadow_tex_ = 0, shadow_fbo_ = 0;
-    static constexpr int kShadowSize = 2048;
+    static constexpr int kShadowSize = 1024;
     std::vector<ShapeRange> shapes_;
     std::map<std::string, int, std::less<>> layers_;
     std::set<std::string, std::less<>> warned_textures_;

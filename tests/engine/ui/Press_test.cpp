@@ -75,6 +75,13 @@ TEST_F(PressTest, AHandlerThatThrowsIsLoggedAndTheNextBindingRuns) {
     EXPECT_EQ(logic->count, 1);
 }
 
+TEST_F(PressTest, NothingOffTheCanvasCanBePressed) {
+    at<Rect>("/Canvas/Play")->position = {-1500, 0};  // slid out past the left edge
+    auto r = press("/Canvas/Play");
+    EXPECT_EQ(r.hit, nullptr);
+    EXPECT_FALSE(r.fired);
+}
+
 TEST(ImageTest, FillIsClampedToZeroOne) {
     Image img;
     for (auto [in, out] : {std::pair{-0.5f, 0.0f}, {0.25f, 0.25f}, {1.5f, 1.0f}}) {

@@ -1,0 +1,167 @@
+#include "app/GameHarness.h"
+
+#include <limits>
+
+namespace app::test {
+namespace {
+
+using engine::LogLevel;
+
+class CoinStoreTest : public GameTest {
+protected:
+    void open_store(int coins = 0) {
+        launch_to_menu([coins](engine::PrefStore& p) { p.write("Coins", coins); });
+        runtime->capture().clear();
+        ASSERT_TRUE(press("/Canvas/TopBar/StoreButton"));
+        advance(0.4);  // the frame pops open
+    }
+};
+
+TEST_F(CoinStoreTest, ATrueRewardedCompletionPaysThePack) {
+    open_store(100);
+    advance(0.5);  // the rewarded load asked for by the store has answered
+    ASSERT_EQ(get("AdController._isRewardLoaded"), "true");
+    ASSERT_TRUE(press(kStore + "/Pack2500"));
+    advance(0.1);
+    EXPECT_EQ(pref("Coins"), 2600);
+    EXPECT_EQ(get("/Canvas/TopBar/Coins.text"), "\"2600\"");
+    EXPECT_TRUE(logged(LogLevel::Error, "Show Reward Success"));
+}
+
+TEST_F(CoinStoreTest, PackButtonsLockForASecondAndEveryTrueCompletionPays) {
+    open_store();
+    ASSERT_TRUE(press(kStore + "/Pack100"));
+    ASSERT_TRUE(press(kStore + "/Pack1000"));  // within the second: ignored
+    advance(0.5);
+    EXPECT_EQ(pref("Coins"), 100);
+    advance(0.6);
+    ASSERT_TRUE(press(kStore + "/Pack1000"));
+    advance(0.2);
+    EXPECT_EQ(pref("Coins"), 1100) << "the interstitial stands in when no rewarded advert is loaded, and still pays";
+}
+
+TEST_F(CoinStoreTest, WithoutNetworkAPackShowsTheWarningAndChangesNothing) {
+    open_store(50);
+    runtime->network().set_reachable(false);
+    ASSERT_TRUE(press(kStore + "/Pack1000"));
+    EXPECT_TRUE(active(kStore + "/StoreWarning"));
+    EXPECT_EQ(get("Main.clickCoin"), "true") << "the next press is accepted at once";
+    advance(1.1);
+    EXPECT_TRUE(active(kStore + "/StoreWarning"));
+    advance(0.2);
+    EXPECT_FALSE(active(kStore + "/StoreWarning"));
+    EXPECT_EQ(pref("Coins"), 50);
+}
+
+TEST_F(CoinStoreTest, OpeningAndClosingTheStoreAskForAdvertsAndSwapTheBackButtons) {
+    launch_to_menu();
+    press(kMainPanel + "/Play");
+    runtime->capture().clear();
+    ASSERT_TRUE(press("/Canvas/TopBar/StoreButton"));
+    EXPECT_FALSE(active(kCarPanel + "/CarBack"));
+    EXPECT_TRUE(active(kStore + "/StoreBack"));
+    EXPECT_FALSE(active("/Canvas/TopBar/StoreButton"));
+    advance(0.4);
+    ASSERT_TRUE(press(kStore + "/StoreBack"));
+    EXPECT_TRUE(active(kCarPanel + "/CarBack"));
+    EXPECT_FALSE(active("/Canvas/StorePanel"));
+    EXPECT_TRUE(active("/Canvas/TopBar/StoreButton"));
+    EXPECT_EQ(count_logged("SDKService -> Load Reward"), 2u) << "one on opening, one on closing";
+    EXPECT_EQ(count_logged("SDKService -> Show Interstitial"), 1u);
+}
+
+TEST_F(CoinStoreTest, TheBonusAddsAHundredAndSumsSaturateInsteadOfTurningNegative) {
+    open_store(std::numeric_limits<std::int32_t>::max() - 50);
+    ASSERT_TRUE(press(kStore + "/Bonus"));
+    EXPECT_EQ(pref("Coins"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(get("/Canvas/TopBar/Coins.text"), "\"2147483647\"");
+}
+
+class RatingTest : public GameTest {
+protected:
+    void open_rating() {
+        launch_to_menu();
+        ASSERT_TRUE(press(kMainPanel + "/RateButton"));
+        advance(0.4);
+    }
+    int lit() {
+        int n = 0;
+        for (int s = 1; s <= 5; ++s) n += get(kRate + "/Star" + std::to_string(s) + ".color") == "(1, 0.921569, 0.0156863, 1)";
+        return n;
+    }
+};
+
+TEST_F(RatingTest, StarsLightUpToThePressedOneAndChooseTheButton) {
+    open_rating();
+    struct Case {
+        int star;  // 0-based, -1 for none
+        int lit;
+        bool rate, thanks;
+    };
+    for (auto c : {Case{3, 4, true, false}, Case{0, 1, false, true}, Case{2, 3, false, true}, Case{4, 5, true, false},
+                   Case{-1, 0, false, false}}) {
+        SCOPED_TRACE("star " + std::to_string(c.star));
+        if (c.star >= 0) ASSERT_TRUE(press(kRate + "/Star" + std::to_string(c.star + 1)));
+        else Inspector(engine()).call("Main.starClicked", "-1");
+        EXPECT_EQ(lit(), c.lit);
+        EXPECT_EQ(active(kRate + "/Rate"), c.rate);
+        EXPECT_EQ(active(kRate + "/ThankYou"), c.thanks);
+    }
+}
+
+TEST_F(RatingTest, RatingOpensTheStorePageAndIsRemembered) {
+    open_rating();
+    press(kRate + "/Star5");
+    ASSERT_TRUE(press(kRate + "/Rate"));
+    EXPECT_EQ(runtime->opened_urls(),
+              (std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.stuntline.game"}));
+    EXPECT_EQ(pref("Rate"), 1);
+    advance(0.25);
+    EXPECT_FALSE(active("/Canvas/RatePanel"));
+    EXPECT_TRUE(active(kMainPanel + "/RatedThanks"));
+    EXPECT_FALSE(active(kMainPanel + "/RateButton"));
+    launch_to_menu();
+    EXPECT_TRUE(active(kMainPanel + "/RatedThanks")) << "and on every later visit";
+}
+
+TEST_F(RatingTest, WithoutNetworkRatingClosesWithoutMarkingTheGameRated) {
+    open_rating();
+    runtime->network().set_reachable(false);
+    press(kRate + "/Star4");
+    ASSERT_TRUE(press(kRate + "/Rate"));
+    EXPECT_TRUE(active(kRate + "/RateWarning"));
+    advance(1.4);
+    EXPECT_TRUE(active("/Canvas/RatePanel"));
+    advance(0.2);
+    EXPECT_FALSE(active("/Canvas/RatePanel"));
+    EXPECT_EQ(pref("Rate"), 0);
+    EXPECT_TRUE(runtime->opened_urls().empty());
+}
+
+TEST_F(RatingTest, ThankYouMarksRatedAndCloses) {
+    open_rating();
+    press(kRate + "/Star2");
+    ASSERT_TRUE(press(kRate + "/ThankYou"));
+    EXPECT_EQ(pref("Rate"), 1);
+    EXPECT_FALSE(active("/Canvas/RatePanel"));
+    EXPECT_TRUE(active(kMainPanel + "/RatedThanks"));
+}
+
+TEST_F(RatingTest, LinkButtonsOpenTheirAddressesOrWarnWithoutNetwork) {
+    launch_to_menu();
+    press(kMainPanel + "/Links/MoreGamesLink");
+    press(kMainPanel + "/Links/PrivacyLink");
+    press(kMainPanel + "/Links/RateUsLink");
+    EXPECT_EQ(runtime->opened_urls(),
+              (std::vector<std::string>{"https://www.stuntline-games.com/games", "https://www.stuntline-games.com/games",
+                                        "https://play.google.com/store/apps/details?id=com.stuntline.game"}));
+    runtime->network().set_reachable(false);
+    ASSERT_TRUE(press(kMainPanel + "/Links/MoreGamesLink"));
+    EXPECT_TRUE(active("/Canvas/InternetWarning"));
+    advance(2.1);
+    EXPECT_FALSE(active("/Canvas/InternetWarning"));
+    EXPECT_EQ(runtime->opened_urls().size(), 3u);
+}
+
+}  // namespace
+}  // namespace app::test
