@@ -159,8 +159,8 @@ def build_main():
 
     # Main panel: the first screen.
     main_panel = Node("MainPanel", stretch(), active=True)
-    main_panel.add(label("Title", "STUNTLINE", -480, -300, 900, 170, 150, GOLD, bold=True),
-                   label("Tagline", "stunt roads in the sky", -480, -205, 900, 60, 40, MUTED))
+    main_panel.add(label("Title", "STUNTLINE", 400, -220, 1100, 170, 140, GOLD, bold=True),
+                   label("Tagline", "stunt roads in the sky", 400, -110, 1100, 60, 44, WHITE))
     main_panel.add(button("Play", "PLAY", -480, -40, 560, 140, ORANGE, [on_main("play")], size=64))
     main_panel.add(button("Settings", "SETTINGS", -480, 120, 560, 110, BLUE, [on_main("controls")]))
     rate_panel_holder = {}
@@ -195,6 +195,8 @@ def build_main():
     # Level selection: four pages of ten; each button's first child is its "next level" marker,
     # and the lock of every level after the first lies on top of its button.
     level_panel = Node("LevelPanel", stretch(), active=False)
+    # Dims the garage, which stays visible underneath for a moment, and keeps its buttons from a press.
+    level_panel.add(Node("Dim", stretch(), image([0, 0, 0, 0.35])))
     level_frame = Node("LevelFrame", rect(0, 40, 1500, 860), image(PANEL, 40),
                        component("Tween", kind="move", **{"from": [0, 1200, 0], "to": [0, 40, 0]}, duration=0.35,
                                  easing="out_cubic"))
@@ -271,8 +273,8 @@ def build_main():
 
     # Top bar: coins and the store button.
     topbar = Node("TopBar", rect(0, 55, 1920, 110, 0.5, 0), image([1, 1, 1, 0.7]))
-    topbar.add(label("Name", "STUNTLINE", 170, 0, 400, 90, 52, INK, "left", True, ax=0))
-    coin_text_node = label("Coins", "0", -200, 0, 260, 90, 56, INK, "right", True, ax=1)
+    topbar.add(label("Name", "STUNTLINE", 250, 0, 440, 90, 52, INK, "left", True, ax=0))
+    coin_text_node = label("Coins", "0", -190, 0, 240, 90, 56, INK, "left", True, ax=1)
     coin_text_node.components.append(component("Tween", kind="punch_scale", **{"from": [1, 1, 1], "to": [1.35, 1.35, 1]},
                                                duration=0.45, play_on_enable=False))
     topbar.add(Node("CoinIcon", rect(-360, 0, 70, 70, 1, 0.5), image(GOLD, 35, raycast=False)), coin_text_node)

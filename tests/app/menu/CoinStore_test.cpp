@@ -98,8 +98,9 @@ TEST_F(RatingTest, StarsLightUpToThePressedOneAndChooseTheButton) {
         int lit;
         bool rate, thanks;
     };
-    for (auto c : {Case{3, 4, true, false}, Case{0, 1, false, true}, Case{2, 3, false, true}, Case{4, 5, true, false},
-                   Case{-1, 0, false, false}}) {
+    // A lower star after a higher one unlights the stars above it.
+    for (auto c : {Case{3, 4, true, false}, Case{0, 1, false, true}, Case{1, 2, false, true}, Case{2, 3, false, true},
+                   Case{4, 5, true, false}, Case{-1, 0, false, false}}) {
         SCOPED_TRACE("star " + std::to_string(c.star));
         if (c.star >= 0) ASSERT_TRUE(press(kRate + "/Star" + std::to_string(c.star + 1)));
         else Inspector(engine()).call("Main.starClicked", "-1");
