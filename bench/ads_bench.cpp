@@ -14,6 +14,7 @@
 #include "bridge/InProcessRuntime.h"
 #include "engine/Engine.h"
 #include "engine/EngineClasses.h"
+#include "engine/platform/TestServices.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/SceneCatalog.h"
 #include "game/GameClasses.h"
@@ -25,12 +26,8 @@ namespace M = CustomAssets::Scripts::MediatorsService;
 
 struct Rig {
     engine::ClassRegistry registry;
-    engine::Log log;
-    engine::MemoryPrefStore prefs;
-    engine::SwitchNetwork network;
-    engine::RecordingBrowser browser;
-    engine::RecordingAnalytics analytics;
-    engine::RecordingAudio audio;
+    engine::TestServices platform;
+    engine::Log& log = platform.log;
     engine::SceneCatalog catalog;
     bridge::InProcessRuntime java;
     M::AdConfig config{std::string(86, 'k'), "00000000000000a1", "00000000000000b2", "1234abcd", "123456789"};
@@ -43,7 +40,7 @@ struct Rig {
         engine::register_engine_classes(registry);
         game::register_game_classes(registry);
         engine = std::make_unique<engine::Engine>(
-            registry, engine::Services{log, prefs, network, browser, analytics, audio, "bench"}, catalog,
+            registry, platform.services("bench"), catalog,
             engine::Engine::Options{true});
         adnet::Config c;
         c.answer_thread = adnet::AnswerThread::Worker;

@@ -12,6 +12,7 @@
 
 #include "engine/Engine.h"
 #include "engine/EngineClasses.h"
+#include "engine/platform/TestServices.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
 #include "engine/scene/SceneCatalog.h"
@@ -34,12 +35,8 @@ public:
 
 struct World {
     engine::ClassRegistry registry;
-    engine::Log log;
-    engine::MemoryPrefStore prefs;
-    engine::SwitchNetwork network;
-    engine::RecordingBrowser browser;
-    engine::RecordingAnalytics analytics;
-    engine::RecordingAudio audio;
+    engine::TestServices platform;
+    engine::Log& log = platform.log;
     engine::SceneCatalog catalog;
     std::unique_ptr<engine::Engine> engine;
 
@@ -47,7 +44,7 @@ struct World {
         engine::register_engine_classes(registry);
         registry.add<Ticker>("Ticker").handler("tick", &Ticker::tick);
         engine = std::make_unique<engine::Engine>(
-            registry, engine::Services{log, prefs, network, browser, analytics, audio, "bench"}, catalog,
+            registry, platform.services("bench"), catalog,
             engine::Engine::Options{true});
         engine->time().set_target_frame_rate(60);
     }

@@ -16,6 +16,7 @@
 #include "engine/EngineClasses.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
+#include "engine/platform/TestServices.h"
 #include "engine/scene/SceneCatalog.h"
 #include "engine/ui/UiElements.h"
 
@@ -95,7 +96,6 @@ protected:
     EngineTest() {
         register_engine_classes(registry);
         register_probe(registry);
-        log.add_sink(capture);
         Probe::journal = &journal;
         Probe::shared_count = 0;
         dir = std::filesystem::temp_directory_path() /
@@ -113,7 +113,7 @@ protected:
     void make_engine(bool deterministic = true) {
         engine.reset();
         engine = std::make_unique<Engine>(registry,
-                                          Services{log, prefs, network, browser, analytics, audio, "com.stuntline.test"},
+                                          platform.services(),
                                           catalog, Engine::Options{deterministic});
         engine->time().set_target_frame_rate(30);
     }
@@ -146,13 +146,11 @@ protected:
     std::vector<std::string> take_journal() { return std::exchange(journal, {}); }
 
     ClassRegistry registry;
-    Log log;
-    std::shared_ptr<CaptureSink> capture = std::make_shared<CaptureSink>();
-    MemoryPrefStore prefs;
-    SwitchNetwork network;
-    RecordingBrowser browser;
-    RecordingAnalytics analytics;
-    RecordingAudio audio;
+    TestServices platform;
+    Log& log = platform.log;
+    std::shared_ptr<CaptureSink>& capture = platform.capture;
+    RecordingBrowser& browser = platform.browser;
+    RecordingAudio& audio = platform.audio;
     SceneCatalog catalog;
     std::unique_ptr<Engine> engine;
     std::vector<std::string> journal;

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineClasses.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/platform/TestServices.h"
 #include "engine/scene/SceneCatalog.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/UiElements.h"
@@ -24,10 +25,7 @@ protected:
     TweenTest() {
         engine::register_engine_classes(registry);
         register_tween_classes(registry);
-        log.add_sink(capture);
-        engine = std::make_unique<engine::Engine>(
-            registry, engine::Services{log, prefs, network, browser, analytics, audio, "com.stuntline.test"},
-            catalog, engine::Engine::Options{true});
+        engine = std::make_unique<engine::Engine>(registry, platform.services(), catalog, engine::Engine::Options{true});
         engine->time().set_target_frame_rate(30);
         install(*engine);
     }
@@ -55,13 +53,8 @@ protected:
     [[nodiscard]] TweenSystem& system() { return *engine->find_service<TweenSystem>(); }
 
     engine::ClassRegistry registry;
-    engine::Log log;
-    std::shared_ptr<engine::CaptureSink> capture = std::make_shared<engine::CaptureSink>();
-    engine::MemoryPrefStore prefs;
-    engine::SwitchNetwork network;
-    engine::RecordingBrowser browser;
-    engine::RecordingAnalytics analytics;
-    engine::RecordingAudio audio;
+    engine::TestServices platform;
+    std::shared_ptr<engine::CaptureSink>& capture = platform.capture;
     engine::SceneCatalog catalog;
     std::unique_ptr<engine::Engine> engine;
 };

@@ -43,9 +43,7 @@ TEST_F(TweenTest, TweensApplyAfterLateUpdates) {
 }
 
 TEST_F(TweenTest, AnEngineWithoutAnInstalledSystemGetsOneWhenATweenIsEnabled) {
-    engine = std::make_unique<engine::Engine>(
-        registry, engine::Services{log, prefs, network, browser, analytics, audio, "com.stuntline.test"}, catalog,
-        engine::Engine::Options{true});
+    engine = std::make_unique<engine::Engine>(registry, platform.services(), catalog, engine::Engine::Options{true});
     engine->time().set_target_frame_rate(30);
     EXPECT_EQ(engine->find_service<TweenSystem>(), nullptr);
     auto& t = make(R"("duration": 1)");

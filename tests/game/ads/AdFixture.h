@@ -25,6 +25,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineClasses.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/platform/TestServices.h"
 #include "engine/scene/SceneCatalog.h"
 #include "game/GameClasses.h"
 #include "game/ads/AdController.h"
@@ -143,10 +144,7 @@ protected:
     AdTest() {
         engine::register_engine_classes(registry);
         game::register_game_classes(registry);
-        log.add_sink(capture);
-        engine = std::make_unique<engine::Engine>(
-            registry, engine::Services{log, prefs, network, browser, analytics, audio, "com.stuntline.test"}, catalog,
-            engine::Engine::Options{true});
+        engine = std::make_unique<engine::Engine>(registry, platform.services(), catalog, engine::Engine::Options{true});
         engine->provide<bridge::JavaRuntime>(java);
         engine->provide(config);
     }
@@ -173,13 +171,10 @@ protected:
     M::AdContext context() { return {*engine, java, config}; }
 
     engine::ClassRegistry registry;
-    engine::Log log;
-    std::shared_ptr<engine::CaptureSink> capture = std::make_shared<engine::CaptureSink>();
-    engine::MemoryPrefStore prefs;
-    engine::SwitchNetwork network;
-    engine::RecordingBrowser browser;
-    engine::RecordingAnalytics analytics;
-    engine::RecordingAudio audio;
+    engine::TestServices platform;
+    engine::Log& log = platform.log;
+    std::shared_ptr<engine::CaptureSink>& capture = platform.capture;
+    engine::MemoryPrefStore& prefs = platform.prefs;
     engine::SceneCatalog catalog;
     bridge::InProcessRuntime java;
     FakeLibrary fake{java};

@@ -98,7 +98,7 @@ TEST_F(AdStartupTest, ABridgeErrorInTheInterstitialInitStopsTheStartUpAndTheFaca
 }
 
 TEST_F(AdStartupTest, WithoutALibraryTheFacadeSaysSoAndAnswersFalse) {
-    engine::Engine bare(registry, engine::Services{log, prefs, network, browser, analytics, audio, "x"}, catalog,
+    engine::Engine bare(registry, platform.services(), catalog,
                         engine::Engine::Options{true});
     auto& c = bare.create_object("AdController").add_component<M::AdController>();
     bare.run_virtual_frame();
