@@ -401,11 +401,8 @@ void Engine::refresh_subtree(GameObject& object, bool parent_active) {
     bool current = object.active_in_hierarchy_;
     for (std::size_t i = 0; i < object.children_.size(); ++i) {
         GameObject& child = *object.children_[i];
-        if (child.active_in_hierarchy_ != (current && child.active_self_) || child.engine_ == nullptr) {
-            refresh_subtree(child, current);
-        } else if (current) {
-            // Unchanged child: nothing to do below it.
-        }
+        // An unchanged child has nothing to change below it either.
+        if (child.active_in_hierarchy_ != (current && child.active_self_)) refresh_subtree(child, current);
     }
 }
 

@@ -77,9 +77,6 @@ GameObject* GameObject::find_child(std::string_view name) const {
 }
 
 GameObject& GameObject::add_child(std::unique_ptr<GameObject> child) {
-    if (walking_children_ > 0)
-        throw std::logic_error("cannot add a child to '" + path() +
-                               "' while its children are being walked; add it from a delayed call instead");
     child->parent_ = this;
     GameObject& ref = *child;
     children_.push_back(std::move(child));
@@ -90,8 +87,6 @@ GameObject& GameObject::add_child(std::unique_ptr<GameObject> child) {
 GameObject& GameObject::create_child(std::string name) { return add_child(std::make_unique<GameObject>(std::move(name))); }
 
 std::unique_ptr<GameObject> GameObject::detach_child(GameObject& child) {
-    if (walking_children_ > 0)
-        throw std::logic_error("cannot remove a child of '" + path() + "' while its children are being walked");
     for (auto it = children_.begin(); it != children_.end(); ++it) {
         if (it->get() == &child) {
             auto owned = std::move(*it);

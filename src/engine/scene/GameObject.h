@@ -46,8 +46,8 @@ public:
     [[nodiscard]] GameObject* child(std::size_t index) const;  // nullptr when out of range
     [[nodiscard]] std::span<const std::unique_ptr<GameObject>> children() const { return children_; }
     [[nodiscard]] GameObject* find_child(std::string_view name) const;
-    // Takes ownership; the child keeps its local transform. Refused (std::logic_error) while the
-    // engine is walking this object's children; do it from a delayed call or the next frame instead.
+    // Takes ownership; the child keeps its local transform. Safe from any hook: the engine walks
+    // children by index, so a child added during a walk is simply visited too.
     GameObject& add_child(std::unique_ptr<GameObject> child);
     GameObject& create_child(std::string name);
     [[nodiscard]] std::unique_ptr<GameObject> detach_child(GameObject& child);
@@ -123,7 +123,6 @@ private:
     Engine* engine_ = nullptr;
     bool kept_ = false;
     bool destroy_pending_ = false;
-    int walking_children_ = 0;
 };
 
 }  // namespace engine
