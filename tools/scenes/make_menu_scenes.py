@@ -159,7 +159,8 @@ def build_main():
 
     # Main panel: the first screen.
     main_panel = Node("MainPanel", stretch(), active=True)
-    main_panel.add(label("Title", "STUNTLINE", 400, -220, 1100, 170, 140, GOLD, bold=True),
+    main_panel.add(Node("TitleBand", rect(400, -175, 1180, 290), image([0.04, 0.05, 0.09, 0.55], 60, raycast=False)),
+                   label("Title", "STUNTLINE", 400, -220, 1100, 170, 140, GOLD, bold=True),
                    label("Tagline", "stunt roads in the sky", 400, -110, 1100, 60, 44, WHITE))
     main_panel.add(button("Play", "PLAY", -480, -40, 560, 140, ORANGE, [on_main("play")], size=64))
     main_panel.add(button("Settings", "SETTINGS", -480, 120, 560, 110, BLUE, [on_main("controls")]))
@@ -178,7 +179,8 @@ def build_main():
     # Garage: arrows, name, price tag, buy and select; the cars stand in the 3D stage behind.
     car_panel = Node("CarPanel", stretch(), active=False)
     car_name = label("CarName", "", 380, -300, 900, 100, 72, WHITE, bold=True)
-    car_panel.add(car_name)
+    # A dark band keeps the name readable over the busy garage.
+    car_panel.add(Node("NameBand", rect(380, -300, 820, 120), image([0.04, 0.05, 0.09, 0.55], 60, raycast=False)), car_name)
     prev_btn = button("PrevCar", "\u2039", -80, 40, 130, 170, PANEL, [on_main("previousCar"), on_main("Next", False)], size=110)
     next_btn = button("NextCar", "\u203a", 840, 40, 130, 170, PANEL, [on_main("nextCar"), on_main("Next", True)], size=110)
     car_panel.add(prev_btn, next_btn)
