@@ -138,12 +138,11 @@ def garage_stage():
     ]))
     for p in parts:
         root.add(part_node(p))
-    cam = stage.get("camera", {"position": [-3.5, 1.6, -8.5], "euler": [8, 25, 0], "field_of_view": 40})
-    camera = Node("GarageCamera", component("Camera", field_of_view=cam.get("field_of_view", 40), depth=0, clear="Sky"),
-                  position=cam["position"], euler=cam["euler"])
-    light = stage.get("light", {"euler": [50, -30, 0], "color": [1, 0.96, 0.9, 1], "intensity": 1.2})
-    sun = Node("Sun", component("Light", color=light.get("color", WHITE), intensity=light.get("intensity", 1.2)),
-               euler=light["euler"])
+    cam = dict(stage.get("camera", {"position": [-3.5, 1.6, -8.5], "euler": [8, 25, 0], "field_of_view": 40}))
+    cam_pos, cam_euler = cam.pop("position"), cam.pop("euler")
+    camera = Node("GarageCamera", component("Camera", depth=0, **cam), position=cam_pos, euler=cam_euler)
+    light = dict(stage.get("light", {"euler": [50, -30, 0], "color": [1, 0.96, 0.9, 1], "intensity": 1.2}))
+    sun = Node("Sun", component("Light", **{k: v for k, v in light.items() if k != "euler"}), euler=light["euler"])
     return root, camera, sun
 
 
