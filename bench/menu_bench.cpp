@@ -39,7 +39,11 @@ void BM_MenuFrame(benchmark::State& state) {
     app::Runtime runtime(config());
     runtime.start();
     runtime.advance(4.5);
+    if (runtime.engine().active_scene_name() != "Main") state.SkipWithError("the menu did not start");
+    std::size_t components = 0;
+    runtime.engine().visit_components([&](engine::Component&) { ++components; });
     for (auto _ : state) runtime.engine().run_virtual_frame();
+    state.counters["components"] = static_cast<double>(components);
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
 
