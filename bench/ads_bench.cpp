@@ -94,9 +94,10 @@ void report(benchmark::State& state, std::vector<double>& micros, std::vector<in
     state.counters["one_frame_share"] = static_cast<double>(one) / static_cast<double>(frames.size());
 }
 
-// 10,000 loads: InterstitialSDKService.Load through the facade's service, callback to callback.
-void BM_LoadRoundTrip(benchmark::State& state) {
-    Rig rig;
+// Runs 10,000 requests made by `request(callback)` and reports their round trips; `settle` runs after
+// each one has answered.
+template <class Request, class Settle>
+void round_trips(benchmark::State& state, Rig& rig, Request request, Settle settle) {
     std::vector<double> micros;
     std::vector<int> frames;
     for (auto _ : state) {
@@ -104,44 +105,40 @@ void BM_LoadRoundTrip(benchmark::State& state) {
             bool done = false;
             auto t0 = std::chrono::steady_clock::now();
             double took = 0;
-            rig.facade->_interstitialSDKService->Load([&](bool) {
+            request([&](bool) {
                 took = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
                 done = true;
             });
             frames.push_back(frames_until(rig, done));
             micros.push_back(took);
+            settle();
         }
     }
     report(state, micros, frames);
 }
+
+// Loads through the facade's interstitial service, callback to callback.
+void BM_LoadRoundTrip(benchmark::State& state) {
+    Rig rig;
+    round_trips(
+        state, rig, [&](M::CompletionCallback cb) { rig.facade->_interstitialSDKService->Load(std::move(cb)); }, [] {});
+}
 BENCHMARK(BM_LoadRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// 10,000 shows through the facade (ShowInterstitialAd with a callback); each answered show also
-// requests the next interstitial, as in the game.
+// Shows through the facade (ShowInterstitialAd with a callback); each answered show also requests the
+// next interstitial, as in the game.
 void BM_ShowRoundTrip(benchmark::State& state) {
     Rig rig;
-    std::vector<double> micros;
-    std::vector<int> frames;
-    for (auto _ : state) {
-        for (int i = 0; i < 10000; ++i) {
-            bool done = false;
-            auto t0 = std::chrono::steady_clock::now();
-            double took = 0;
-            rig.facade->ShowInterstitialAd([&](bool) {
-                took = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-                done = true;
-            });
-            frames.push_back(frames_until(rig, done));
-            micros.push_back(took);
-            // Let the follow-up interstitial load answer before the next show, so that its frame is
-            // not counted against the show.
+    round_trips(
+        state, rig, [&](M::CompletionCallback cb) { rig.facade->ShowInterstitialAd(std::move(cb)); },
+        [&] {
+            // Let the follow-up load answer before the next show, so that its frame is not counted
+            // against the show.
             auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
             while (rig.engine->pending_posts() == 0 && std::chrono::steady_clock::now() < until) {
             }
             rig.engine->run_frame(0);
-        }
-    }
-    report(state, micros, frames);
+        });
 }
 BENCHMARK(BM_ShowRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -134,20 +134,20 @@ GameObject& Inspector::object(std::string_view path) const {
 
 Inspector::Target Inspector::resolve_behaviour(std::string_view ref) const {
     Target t;
-    std::string_view spec = ref;
+    std::string_view member_ref = ref;
     GameObject* on = nullptr;
     if (ref.starts_with('/')) {
         auto hash = ref.find('#');
         if (hash == std::string_view::npos) fail("'" + std::string(ref) + "' names no behaviour (PATH#Class.member)");
         on = &object(ref.substr(0, hash));
-        spec = ref.substr(hash + 1);
+        member_ref = ref.substr(hash + 1);
     }
-    auto dot = spec.find('.');
+    auto dot = member_ref.find('.');
     if (dot == std::string_view::npos) fail("'" + std::string(ref) + "' names no member (Class.member)");
-    std::string cls(spec.substr(0, dot));
+    std::string cls(member_ref.substr(0, dot));
     t.info = engine_.registry().find(cls);
     if (!t.info) fail("no class named '" + cls + "'");
-    std::string_view rest = spec.substr(dot + 1);
+    std::string_view rest = member_ref.substr(dot + 1);
     t.member = take_name(rest);
     t.rest = rest;
     if (t.member.empty()) fail("'" + std::string(ref) + "' names no member");
