@@ -3,6 +3,10 @@
 #include <fstream>
 #include <iostream>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "app/Driver.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
@@ -10,6 +14,15 @@
 #include "app/frontend/MixerAudio.h"
 
 namespace {
+
+// Under AddressSanitizer: the leak check, while the GL driver is still loaded. What the driver holds
+// is then still reachable; once the window closes the driver unloads itself and leaves allocations
+// that the leak checker at exit can neither name nor tell apart from ours.
+void check_leaks_before_the_window_closes() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+}
 
 // Runs the started game to its end: the script, or frames until the limits or a quit.
 int play(const app::Options& o, app::Runtime& runtime, app::Frontend* frontend, std::istream* script) {
@@ -37,7 +50,7 @@ int play(const app::Options& o, app::Runtime& runtime, app::Frontend* frontend, 
             if (code == 0) code = 1;
         }
     }
-    if (frontend && o.frame_stats) std::cout << frontend->frame_stats() << std::endl;
+    if (frontend && o.frame_stats) std::cout << frontend->frame_stats() << std::flush;
     return code;
 }
 
@@ -109,7 +122,10 @@ int main(int argc, char** argv) {
     } else {
         code = play(o, *runtime, frontend.get(), script);
     }
-    // The window lets go of the game before the game goes.
+    // The window lets go of the game before the game goes, and the game goes before the window.
     if (frontend) frontend->detach();
+    runtime.reset();
+    if (frontend) check_leaks_before_the_window_closes();
+    frontend.reset();
     return code;
 }

@@ -63,10 +63,13 @@ def pop_tween(duration=0.25):
                      easing="out_back")
 
 
+BACK = "BackButton"  # the tag of the buttons that the device's back key (Esc) presses
+
+
 def button(name, caption, x, y, w, h, color, bindings, size=46, ax=0.5, ay=0.5, active=True, radius=26,
-           interactable=True, extra=()):
+           interactable=True, extra=(), tag=None):
     node = Node(name, rect(x, y, w, h, ax, ay), image(color, radius),
-                component("Button", interactable=interactable, onClick=bindings), *extra, active=active)
+                component("Button", interactable=interactable, onClick=bindings), *extra, active=active, tag=tag)
     if caption:
         node.add(Node("Label", stretch(), text(caption, size, WHITE, bold=True)))
     return node
@@ -79,7 +82,7 @@ def backdrop(name="Backdrop"):
 
 def back_button(name, target, cls, handler, active=True, x=120, y=190, ax=0, ay=0):
     return button(name, "BACK", x, y, 200, 90, PANEL_LIGHT, [bind(target, cls, handler)], size=38, ax=ax, ay=ay,
-                  active=active)
+                  active=active, tag=BACK)
 
 
 # --- 3D helpers --------------------------------------------------------------------------------
@@ -167,7 +170,7 @@ def build_main():
     rate_main = button("RateButton", "RATE US  \u2605", -480, 255, 560, 110, GREEN, [], size=44)
     rate_dummy = label("RatedThanks", "\u2605 thanks for rating \u2605", -480, 255, 560, 110, 40, GOLD, active=False)
     main_panel.add(rate_main, rate_dummy)
-    main_back = button("QuitButton", "QUIT", -480, 390, 560, 100, RED, [on_main("quitGame")], size=42)
+    main_back = button("QuitButton", "QUIT", -480, 390, 560, 100, RED, [on_main("quitGame")], size=42, tag=BACK)
     main_panel.add(main_back)
     links = Node("Links", rect(-480, 490, 900, 60))
     links.add(button("RateUsLink", "rate us", -300, 0, 260, 56, PANEL_LIGHT, [on_main("rateUs")], size=30, radius=16),
@@ -207,7 +210,7 @@ def build_main():
     level_frame.add(level_back)
     dummy_panel = Node("LevelInfo", rect(0, 0, 900, 500), image(PANEL_LIGHT, 30), active=False)
     dummy_panel.add(label("Text", "New levels are on the way.\nFinish all forty to be ready!", 0, -60, 800, 200, 44),
-                    button("Close", "OK", 0, 150, 260, 100, BLUE, [on_main("closeLevelDummyPanel")]))
+                    button("Close", "OK", 0, 150, 260, 100, BLUE, [on_main("closeLevelDummyPanel")], tag=BACK))
     level_frame.add(button("Info", "?", -80, 70, 90, 90, PANEL_LIGHT,
                            [bind(dummy_panel, "ActiveSwitch", "show")], ax=1, ay=0, size=50))
     dummy_panel.components.append(component("ActiveSwitch"))
@@ -266,7 +269,8 @@ def build_main():
     control_frame.add(sound_on, sound_off, music_on, music_off)
     control_frame.add(button("PrivacyChoices", "ADVERT PRIVACY", -250, 240, 420, 90, PANEL_LIGHT,
                              [on_main("showDialog", "DialogConsent")], size=34))
-    setting_back = button("SettingBack", "DONE", 250, 240, 420, 90, BLUE, [on_main("closeControl")], size=40, active=False)
+    setting_back = button("SettingBack", "DONE", 250, 240, 420, 90, BLUE, [on_main("closeControl")], size=40, active=False,
+                          tag=BACK)
     control_frame.add(setting_back)
     control_frame.components.insert(0, component(
         "Controls", btn=choice_btn, tilt=choice_tilt, steering=choice_wheel, soundOn=sound_on, soundOff=sound_off,
@@ -318,7 +322,8 @@ def build_main():
     rate_btn = button("Rate", "RATE", 0, 110, 400, 110, ORANGE, [on_main("rateClicked")], size=52, active=False)
     thanku_btn = button("ThankYou", "THANK YOU", 0, 110, 400, 110, GREEN, [on_main("thankuClicked")], size=46, active=False)
     rate_warning = label("RateWarning", "No internet connection", 0, 200, 800, 60, 38, RED, active=False)
-    close_btn = button("Close", "\u2715", -60, 60, 90, 90, PANEL_LIGHT, [on_main("closeRatePanel")], ax=1, ay=0, size=50)
+    close_btn = button("Close", "\u2715", -60, 60, 90, 90, PANEL_LIGHT, [on_main("closeRatePanel")], ax=1, ay=0, size=50,
+                       tag=BACK)
     rate_frame.add(rate_btn, thanku_btn, rate_warning, close_btn,
                    button("Review", "write a review", 0, 260, 360, 60, PANEL_LIGHT, [on_main("showRatePanel")], size=30,
                           radius=16))
@@ -333,7 +338,7 @@ def build_main():
     quit_panel.add(quit_img)
     quit_img.add(label("Question", "Leave Stuntline?", 0, -110, 800, 100, 60, WHITE, bold=True),
                  button("Yes", "YES", -190, 90, 320, 120, RED, [on_main("quit")], size=52),
-                 button("No", "NO", 190, 90, 320, 120, GREEN, [on_main("quitNo")], size=52))
+                 button("No", "NO", 190, 90, 320, 120, GREEN, [on_main("quitNo")], size=52, tag=BACK))
 
     # Menu dialogs, each named after a value of Dialog.
     dialogs = Node("Dialogs", stretch())

@@ -24,27 +24,38 @@ double status_kb(const char* key) {
     return 0;
 }
 
+// Summaries over all but the first value (when there are more).
 template <class T>
-double average(const std::vector<T>& v, std::size_t from) {
+double average(const std::vector<T>& v) {
+    std::size_t from = v.size() > 1 ? 1 : 0;
     if (v.size() <= from) return 0;
     return std::accumulate(v.begin() + static_cast<std::ptrdiff_t>(from), v.end(), 0.0) /
            static_cast<double>(v.size() - from);
 }
 
-double percentile(std::vector<double> v, std::size_t from, double p) {
-    if (v.size() <= from) return 0;
-    v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(from));
+template <class T>
+double percentile(std::vector<T> v, double p) {
+    if (v.size() > 1) v.erase(v.begin());
+    if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
+    return static_cast<double>(v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))]);
 }
 
 }  // namespace
 
-void FrameStats::add(int draw_calls, double wall_ms, double cpu_ms, double prepare_ms) {
-    prepare_ms_.push_back(prepare_ms);
-    draw_calls_.push_back(draw_calls);
-    wall_ms_.push_back(wall_ms);
-    cpu_ms_.push_back(cpu_ms);
+void FrameStats::add(const std::string& scene, int draw_calls, double wall_ms, double cpu_ms, double prepare_ms) {
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const Scene& s) { return s.name == scene; });
+    if (it == scenes_.end()) it = scenes_.insert(scenes_.end(), Scene{scene, {}, {}, {}, {}});
+    it->draw_calls.push_back(draw_calls);
+    it->wall_ms.push_back(wall_ms);
+    it->cpu_ms.push_back(cpu_ms);
+    it->prepare_ms.push_back(prepare_ms);
+}
+
+std::size_t FrameStats::frames() const {
+    std::size_t n = 0;
+    for (auto& s : scenes_) n += s.wall_ms.size();
+    return n;
 }
 
 double FrameStats::resident_mb() { return status_kb("VmRSS:") / 1024.0; }
@@ -57,20 +68,18 @@ double FrameStats::thread_cpu_ms() {
 }
 
 std::string FrameStats::report() const {
-    // Averages leave out the first frame, which sets everything up.
-    const std::size_t from = wall_ms_.size() > 1 ? 1 : 0;
     std::ostringstream o;
     o.setf(std::ios::fixed);
     o.precision(3);
-    int max_calls = draw_calls_.empty() ? 0 : *std::max_element(draw_calls_.begin(), draw_calls_.end());
-    double max_ms = wall_ms_.size() <= from ? 0 : *std::max_element(wall_ms_.begin() + static_cast<std::ptrdiff_t>(from), wall_ms_.end());
-    o << "frame-stats frames=" << wall_ms_.size() << " draw_calls_avg=" << average(draw_calls_, from)
-      << " draw_calls_max=" << max_calls << " render_ms_avg=" << average(wall_ms_, from)
-      << " render_ms_p95=" << percentile(wall_ms_, from, 0.95) << " render_ms_max=" << max_ms
-      << " render_cpu_ms_avg=" << average(cpu_ms_, from) << " prepare_ms_avg=" << average(prepare_ms_, from)
-      << " prepare_ms_max=" << (prepare_ms_.size() <= from ? 0 : *std::max_element(prepare_ms_.begin() + static_cast<std::ptrdiff_t>(from), prepare_ms_.end()))
-      << " first_frame_ms=" << (wall_ms_.empty() ? 0 : wall_ms_.front()) << " rss_mb=" << resident_mb()
-      << " peak_rss_mb=" << peak_resident_mb();
+    const double rss = resident_mb(), peak = peak_resident_mb();
+    for (auto& s : scenes_) {
+        o << "frame-stats scene=" << (s.name.empty() ? "-" : s.name) << " frames=" << s.wall_ms.size()
+          << " draw_calls_avg=" << average(s.draw_calls) << " draw_calls_max=" << percentile(s.draw_calls, 1.0)
+          << " render_ms_avg=" << average(s.wall_ms) << " render_ms_p95=" << percentile(s.wall_ms, 0.95)
+          << " render_ms_max=" << percentile(s.wall_ms, 1.0) << " render_cpu_ms_avg=" << average(s.cpu_ms)
+          << " prepare_ms_avg=" << average(s.prepare_ms) << " prepare_ms_max=" << percentile(s.prepare_ms, 1.0)
+          << " first_frame_ms=" << s.wall_ms.front() << " rss_mb=" << rss << " peak_rss_mb=" << peak << "\n";
+    }
     return o.str();
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include "app/AdServices.h"
+#include "app/Runtime.h"
 #include "app/frontend/AdvertOverlay.h"
 #include "app/frontend/FocusNavigator.h"
 #include "app/frontend/FrameStats.h"
@@ -28,6 +30,14 @@ double wall_ms() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+bool software_driver() {
+    auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string renderer = r ? r : "";
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+        if (renderer.find(name) != std::string::npos) return true;
+    return false;
+}
+
 const char* kNoDisplay =
     "stuntline: there is no display to open a window on; run with --headless, or under a virtual display: "
     "xvfb-run -a stuntline [flags]";
@@ -38,7 +48,9 @@ struct Frontend::Impl {
     FrontendConfig config;
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
+    bool software = false;  // the GL driver rasterises on the CPU (Mesa's llvmpipe under xvfb-run)
     bool ttf = false;
+    bool warned_gl_error = false;
 
     Runtime* runtime = nullptr;
     engine::Engine::SystemId system = 0;
@@ -115,7 +127,14 @@ void Frontend::Impl::open() {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         window = SDL_CreateWindow("Stuntline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
         if (window) gl = SDL_GL_CreateContext(window);
-        if (gl) break;
+        if (gl) {
+            SDL_GL_MakeCurrent(window, gl);
+            software = software_driver();
+            // A software rasteriser shades every sample: multisampling would cost it several times over.
+            if (!(samples && software)) break;
+            SDL_GL_DeleteContext(gl);
+            gl = nullptr;
+        }
         if (window) SDL_DestroyWindow(window);
         window = nullptr;
     }
@@ -193,8 +212,14 @@ void Frontend::Impl::render(bool for_screenshot) {
     if (shown) AdvertOverlay::draw(*shown, *list, *atlas, ppu);
     const double prepare = scene->prepare_ms() + (wall_ms() - ui0);
     calls += ui->draw(list->quads(), *atlas, area);
+    if (GLenum error = glGetError(); error != GL_NO_ERROR && !warned_gl_error) {
+        warned_gl_error = true;
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%04x", error);
+        runtime->log().warning(std::string("OpenGL reported error ") + code + " while drawing a frame");
+    }
     if (!for_screenshot) {
-        stats.add(calls, wall_ms() - wall0, FrameStats::thread_cpu_ms() - cpu0, prepare);
+        stats.add(e->active_scene_name(), calls, wall_ms() - wall0, FrameStats::thread_cpu_ms() - cpu0, prepare);
         SDL_GL_SwapWindow(window);
     }
 }
@@ -360,7 +385,7 @@ void Frontend::attach(Runtime& runtime) {
     Impl& m = *impl_;
     engine::Log& log = runtime.log();
     if (!m.scene) {
-        m.scene = std::make_unique<SceneRenderer>(log);
+        m.scene = std::make_unique<SceneRenderer>(log, m.software);
         m.ui = std::make_unique<UiRenderer>();
         if (!m.ttf) log.warning(std::string("SDL_ttf cannot start (") + TTF_GetError() + "): texts are not drawn");
         m.atlas = std::make_unique<TextAtlas>(log, m.config.font_dir);

@@ -21,10 +21,11 @@
 
 #include <glm/glm.hpp>
 
-#include "app/Runtime.h"
 #include "app/frontend/BackButton.h"
 
 namespace app {
+
+class Runtime;
 
 struct FrontendConfig {
     std::optional<glm::ivec2> window_size;  // client area in pixels; 1280 x 720 when none

@@ -23,11 +23,4 @@ std::optional<glm::vec2> Letterbox::to_canvas(glm::vec2 p) const {
     return local / size * reference;
 }
 
-Letterbox Letterbox::rescaled(glm::vec2 factor) const {
-    Letterbox b = *this;
-    b.offset = glm::round(offset * factor);
-    b.size = glm::round(size * factor);
-    return b;
-}
-
 }  // namespace app

@@ -19,9 +19,6 @@ struct Letterbox {
     [[nodiscard]] float scale() const { return reference.x > 0 ? size.x / reference.x : 0; }
     // The canvas point under a window point (origin top left, y down); none on the bars.
     [[nodiscard]] std::optional<glm::vec2> to_canvas(glm::vec2 window_point) const;
-    // The same area in another pixel grid of the same window (e.g. the drawable's pixels on a
-    // high-density screen, where window coordinates are points).
-    [[nodiscard]] Letterbox rescaled(glm::vec2 factor) const;
 };
 
 }  // namespace app

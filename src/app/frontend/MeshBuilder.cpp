@@ -26,7 +26,7 @@ MeshData MeshBuilder::build(engine::MeshShape shape, MeshDetail detail) {
         case S::Cone: b.cone(full ? 24 : 12); break;
         case S::Sphere: full ? b.sphere(14, 28) : b.sphere(7, 12); break;
         case S::Plane: b.plane(); break;
-        case S::Wheel: full ? b.wheel(20, 16) : b.wheel(10, 8); break;
+        case S::Wheel: full ? b.wheel(20, 16) : b.wheel(12, 8); break;
     }
     return std::move(b.mesh_);
 }

@@ -117,3 +117,17 @@ void MixerAudio::stop(engine::AudioSource& source) {
 }
 
 }  // namespace app
+
+namespace app {
+
+bool MixerAudio::is_heard(const engine::AudioSource& source) const {
+    for (std::size_t i = 0; i < channels_.size(); ++i) {
+        int ch = static_cast<int>(i);
+        if (channels_[i].owner.get() == &source && Mix_Playing(ch) && Mix_GetChunk(ch) == channels_[i].chunk) return true;
+    }
+    return false;
+}
+
+int MixerAudio::channels_playing() const { return Mix_Playing(-1); }
+
+}  // namespace app

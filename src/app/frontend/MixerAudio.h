@@ -31,10 +31,15 @@ public:
     void play_one_shot(engine::AudioSource& source, const std::string& clip) override;
     void stop(engine::AudioSource& source) override;
 
+    // True while the source's own clip (from play) is sounding.
+    [[nodiscard]] bool is_heard(const engine::AudioSource& source) const;
+    // Mixer channels sounding now (sources and one-shots).
+    [[nodiscard]] int channels_playing() const;
+
+private:
     // The clip's sound, loading it on first use; null for a clip that cannot be heard.
     void* clip(const std::string& name);  // Mix_Chunk*
 
-private:
     MixerAudio(engine::Log& log, std::filesystem::path sounds_dir);
     int start(void* chunk, bool loop, float volume);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -103,16 +104,18 @@ void main() {
     float wrap = clamp((ndl + 0.15) / 1.15, 0.0, 1.0);
     float shade = mix(1.0, shadow_at(v_world, n), smoothstep(-0.15, 0.05, ndl));
     float direct = wrap * shade;
-    vec3 ambient = lin(mix(u_ground, u_sky, n.y * 0.5 + 0.5)) * u_ambient;
+    // Fill light from the sky's gradient: overhead above, the bright horizon at the sides, the ground below.
+    vec3 fill = n.y >= 0.0 ? mix(u_horizon, u_sky, n.y) : mix(u_horizon, u_ground, -n.y);
+    vec3 ambient = lin(fill) * u_ambient;
     vec3 color = albedo * (u_sun_color * direct + ambient);
 
     float smooth_ = v_material.x;
     vec3 v = normalize(u_camera - v_world);
     vec3 h = normalize(l + v);
     float power = exp2(2.0 + 10.0 * smooth_);
-    float spec = pow(max(dot(n, h), 0.0), power) * (power + 2.0) / 8.0;
+    float highlight = pow(max(dot(n, h), 0.0), power) * (power + 2.0) / 8.0;
     float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, v), 0.0), 5.0);
-    color += u_sun_color * spec * shade * max(ndl, 0.0) * mix(0.04, 1.0, fresnel) * smooth_;
+    color += u_sun_color * highlight * shade * max(ndl, 0.0) * mix(0.04, 1.0, fresnel) * smooth_;
     color += lin(sky_towards(reflect(-v, n))) * fresnel * smooth_ * u_ambient;
 
     vec3 shown = pow(filmic(color * 1.1), vec3(1.0 / 2.2));
@@ -177,7 +180,7 @@ double now_ms() {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(engine::Log& log)
+SceneRenderer::SceneRenderer(engine::Log& log, bool software_driver)
     : log_(log),
       lit_("mesh", kLitVertex, kLitFragment),
       depth_("shadow", kDepthVertex, kDepthFragment),
@@ -219,7 +222,7 @@ SceneRenderer::SceneRenderer(engine::Log& log)
     }
     glBindVertexArray(0);
 
-    upload_textures();
+    upload_textures(!software_driver);
 
     glGenTextures(1, &shadow_tex_);
     glBindTexture(GL_TEXTURE_2D, shadow_tex_);
@@ -255,7 +258,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &vao_);
 }
 
-void SceneRenderer::upload_textures() {
+void SceneRenderer::upload_textures(bool anisotropic) {
     const auto& names = TextureGenerator::names();
     const int n = TextureGenerator::kSize;
     const auto layers = static_cast<GLsizei>(names.size() + 1);
@@ -276,7 +279,7 @@ void SceneRenderer::upload_textures() {
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46)
+    if (anisotropic && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46))
         glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
 }
 
@@ -497,7 +500,14 @@ void SceneRenderer::draw_view(const View& view, glm::ivec4 px) {
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
 
     const bool draw_shadows = sun_.shadows && !shadow_batches.empty();
-    if (draw_shadows) {
+    const std::size_t casters = shadow_batches.empty() ? 0 : shadow_batches.back().first + shadow_batches.back().count;
+    const bool shadow_map_current =
+        shadow_key_.camera == view.camera && shadow_key_.light_vp == light_vp && shadow_key_.casters.size() == casters &&
+        std::memcmp(shadow_key_.casters.data(), instances_.data(), casters * sizeof(Instance)) == 0;
+    if (draw_shadows && !shadow_map_current) {
+        shadow_key_.camera = view.camera;
+        shadow_key_.light_vp = light_vp;
+        shadow_key_.casters.assign(instances_.begin(), instances_.begin() + static_cast<std::ptrdiff_t>(casters));
         glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
         glViewport(0, 0, kShadowSize, kShadowSize);
         glDisable(GL_SCISSOR_TEST);

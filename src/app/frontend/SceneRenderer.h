@@ -29,7 +29,9 @@ namespace app {
 
 class SceneRenderer {
 public:
-    explicit SceneRenderer(engine::Log& log);
+    // `software_driver`: the GL driver rasterises on the CPU; textures then skip anisotropic filtering,
+    // which such a driver does sample by sample.
+    SceneRenderer(engine::Log& log, bool software_driver);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -89,7 +91,7 @@ private:
     void draw_view(const View& view, glm::ivec4 viewport);
     void draw_batches(const std::vector<Batch>& batches);
     void bind_instances(std::size_t first);
-    void upload_textures();
+    void upload_textures(bool anisotropic);
 
     engine::Log& log_;
     GlProgram lit_, depth_, sky_;
@@ -108,6 +110,12 @@ private:
     bool have_sun_ = false;
     std::vector<Instance> instances_;
     std::size_t instance_capacity_ = 0;
+    // What the shadow map holds, so that it is drawn again only when a caster or its box changed.
+    struct ShadowKey {
+        const engine::Camera* camera = nullptr;
+        glm::mat4 light_vp{0};
+        std::vector<Instance> casters;
+    } shadow_key_;
     int draw_calls_ = 0;
     double prepare_ms_ = 0;
 };

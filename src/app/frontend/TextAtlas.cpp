@@ -29,16 +29,10 @@ TextAtlas::TextAtlas(engine::Log& log, const std::filesystem::path& font_dir)
     if (!regular_) {
         log_.warning("no font at " + (font_dir / "DejaVuSans.ttf").string() +
                      " (Debian package fonts-dejavu-core): texts are not drawn");
-        warned_ = true;
     }
 }
 
 TextAtlas::~TextAtlas() = default;
-
-void TextAtlas::begin_frame() {
-    ++frame_;
-    cleared_ = false;
-}
 
 void TextAtlas::clear() {
     std::fill(pixels_.begin(), pixels_.end(), 0);
@@ -74,10 +68,7 @@ std::optional<TextPlacer::Placed> TextAtlas::place(const Request& r) {
     std::string key(r.text);
     key += '\x1f' + std::to_string(size) + (r.bold ? "b" : "r") + std::to_string(r.max_width) +
            static_cast<char>('0' + static_cast<int>(r.align));
-    if (auto it = entries_.find(key); it != entries_.end()) {
-        it->second.last_used = frame_;
-        return it->second.placed;
-    }
+    if (auto it = entries_.find(key); it != entries_.end()) return it->second;
 
     auto* font = static_cast<TTF_Font*>((r.bold ? bold_ : regular_).get());
     TTF_SetFontSize(font, size);
@@ -106,8 +97,8 @@ std::optional<TextPlacer::Placed> TextAtlas::place(const Request& r) {
     if (!allocate(w, h, x, y)) {
         clear();
         if (!allocate(w, h, x, y)) {
-            if (!warned_) log_.warning("a text is too large to draw: \"" + text.substr(0, 40) + "\"");
-            warned_ = true;
+            if (!warned_too_large_) log_.warning("a text is too large to draw: \"" + text.substr(0, 40) + "\"");
+            warned_too_large_ = true;
             return std::nullopt;
         }
     }
@@ -124,7 +115,7 @@ std::optional<TextPlacer::Placed> TextAtlas::place(const Request& r) {
     const float inv = 1.0f / kSize;
     p.uv = glm::vec4((x + kPad) * inv, (y + kPad) * inv, (x + kPad + argb->w) * inv, (y + kPad + argb->h) * inv);
     p.pixels = glm::vec2(argb->w, argb->h);
-    entries_[key] = {p, frame_};
+    entries_[key] = p;
     return p;
 }
 

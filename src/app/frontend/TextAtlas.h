@@ -28,8 +28,8 @@ public:
 
     std::optional<Placed> place(const Request& request) override;
 
-    // Starts a frame; entries not used for many frames may be dropped at the next refill.
-    void begin_frame();
+    // Starts a frame (see cleared_this_frame).
+    void begin_frame() { cleared_ = false; }
     // True when the atlas was cleared since begin_frame: quads placed before it are stale.
     [[nodiscard]] bool cleared_this_frame() const { return cleared_; }
 
@@ -42,10 +42,6 @@ public:
     [[nodiscard]] std::size_t entry_count() const { return entries_.size(); }
 
 private:
-    struct Entry {
-        Placed placed;
-        std::uint64_t last_used;
-    };
     struct Shelf {
         int y, height, x;
     };
@@ -54,12 +50,11 @@ private:
 
     engine::Log& log_;
     std::shared_ptr<void> regular_, bold_;  // TTF_Font
-    bool warned_ = false;
+    bool warned_too_large_ = false;
     std::vector<std::uint8_t> pixels_;
     std::vector<Shelf> shelves_;
-    std::map<std::string, Entry> entries_;
+    std::map<std::string, Placed> entries_;
     std::vector<Dirty> dirty_;
-    std::uint64_t frame_ = 0;
     bool cleared_ = false;
 };
 

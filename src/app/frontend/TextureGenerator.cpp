@@ -144,7 +144,7 @@ const std::map<std::string, Pixel, std::less<>>& painters() {
              float along = ((i + j) % 2 == 0) ? fu + fv : fu - fv;
              float across = ((i + j) % 2 == 0) ? fu - fv : fu + fv;
              float bar = smooth_band(std::abs(across), 0.08f, 0.03f) * smooth_band(std::abs(along), 0.45f, 0.05f);
-             float brushed = 0.03f * std::sin(x * 1.7f);
+             float brushed = 0.03f * std::sin(static_cast<float>(x) / N * 6.2831853f * 70);
              return glm::vec3(0.62f + 0.25f * bar + brushed);
          }},
         {"wood",

@@ -1,0 +1,148 @@
+// The windowed game's rendering cost, measured on whole runs of the `stuntline` executable under
+// xvfb-run (Mesa's software OpenGL, llvmpipe) in a 1920x1080 window: per frame, the draw calls, the
+// time spent in the renderer before the buffer swap, and the resident memory of the process.
+//
+// Screens: the start-up splash and the menu (one run through both), the garage (entered from the
+// menu), and a test showroom of ten cars built from primitives under a canvas of about fifty UI
+// elements (tests/fixtures/frontend). Targets: under 150 draw calls, under 2 ms before the swap,
+// under 250 MB resident.
+//
+// "own" is the part of the renderer's time spent in the game's code (walking the scene, culling,
+// batching, laying out the UI); the rest before the swap is the GL driver, which with llvmpipe
+// includes its vertex processing on the same thread.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SceneFigures {
+    std::string scene;
+    std::map<std::string, double> values;
+};
+
+struct RunResult {
+    int code = -1;
+    double seconds = 0;
+    std::string output;
+    std::vector<SceneFigures> scenes;
+};
+
+RunResult run(const fs::path& binary, const std::string& args, const std::string& script, const fs::path& scratch) {
+    auto input = scratch / "script.txt";
+    std::ofstream(input) << script;
+    std::string cmd = "xvfb-run -a -s '-screen 0 1920x1080x24' " + binary.string() +
+                      " --windowed 1920x1080 --frame-stats --data-dir " + (scratch / "data").string() + " " + args +
+                      (script.empty() ? "" : " --script " + input.string()) + " 2>/dev/null";
+    RunResult r;
+    auto start = std::chrono::steady_clock::now();
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) r.output.append(buf, n);
+    int status = ::pclose(pipe);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(r.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("frame-stats ", 0) != 0) continue;
+        SceneFigures f;
+        std::istringstream words(line.substr(12));
+        std::string word;
+        while (words >> word) {
+            auto eq = word.find('=');
+            if (eq == std::string::npos) continue;
+            auto key = word.substr(0, eq), value = word.substr(eq + 1);
+            if (key == "scene") f.scene = value;
+            else f.values[key] = std::atof(value.c_str());
+        }
+        r.scenes.push_back(f);
+    }
+    return r;
+}
+
+void print(const std::string& screen, const SceneFigures& f) {
+    auto v = [&](const char* k) { return f.values.count(k) ? f.values.at(k) : 0.0; };
+    std::printf("  %-34s %6.0f %7.1f %5.0f %9.2f %7.2f %8.2f %6.2f %9.0f %6.0f\n", screen.c_str(), v("frames"),
+                v("draw_calls_avg"), v("draw_calls_max"), v("render_ms_avg"), v("render_ms_p95"),
+                v("render_cpu_ms_avg"), v("prepare_ms_avg"), v("rss_mb"), v("peak_rss_mb"));
+}
+
+const SceneFigures* find(const RunResult& r, const std::string& scene) {
+    for (auto& s : r.scenes)
+        if (s.scene == scene) return &s;
+    return nullptr;
+}
+
+}  // namespace
+
+int main() {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+        std::cout << "frontend_bench: skipped, xvfb-run is not installed (Debian packages xvfb and xauth)\n";
+        return 0;
+    }
+    // bench/frontend_bench sits beside src/stuntline in the build tree.
+    fs::path binary = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src" / "stuntline";
+    if (!fs::exists(binary)) {
+        std::cerr << "frontend_bench: no game at " << binary << "; build the stuntline target\n";
+        return 1;
+    }
+    fs::path scratch = fs::temp_directory_path() / ("stuntline-frontend-bench-" + std::to_string(::getpid()));
+    fs::create_directories(scratch);
+    // The showroom: the fixture's scenes with the game's own configuration.
+    fs::path showroom = scratch / "showroom";
+    fs::create_directories(showroom);
+    fs::create_directory_symlink(fs::path(STUNTLINE_TEST_FIXTURES) / "frontend" / "scenes", showroom / "scenes");
+    fs::create_directory_symlink(fs::path(STUNTLINE_ASSETS_DIR) / "config", showroom / "config");
+
+    std::printf("frontend: xvfb-run, Mesa llvmpipe, 1920x1080 window; per frame, first frame of each scene left out\n");
+    std::printf("  %-34s %6s %7s %5s %9s %7s %8s %6s %9s %6s\n", "screen", "frames", "calls", "max", "ms before", "p95",
+                "cpu ms", "own ms", "rss MB", "peak");
+    bool ok = true;
+    struct Plan {
+        const char* what;
+        std::string args, script;
+        std::vector<std::pair<std::string, std::string>> screens;  // scene name, label
+    };
+    std::vector<Plan> plans{
+        {"start-up and menu", "", "advance 8\n", {{"Startup", "start-up splash"}, {"Main", "menu (main panel)"}}},
+        {"garage", "", "advance 4.5\npress /Canvas/MainPanel/Play\nadvance 6\n", {{"Main", "garage (after 0.5 s of menu)"}}},
+        {"showroom", "--assets " + showroom.string() + " --frames 360", "",
+         {{"Showroom", "showroom: 10 cars, 52 UI elements"}}},
+    };
+    std::vector<std::pair<std::string, RunResult>> runs;
+    for (auto& p : plans) {
+        auto r = run(binary, p.args, p.script, scratch);
+        if (r.code != 0) {
+            std::cerr << "frontend_bench: the " << p.what << " run failed (exit " << r.code << "):\n" << r.output;
+            ok = false;
+            continue;
+        }
+        for (auto& [scene, label] : p.screens) {
+            if (auto* f = find(r, scene)) print(label, *f);
+            else std::cerr << "frontend_bench: no figures for scene " << scene << " in the " << p.what << " run\n";
+        }
+        runs.emplace_back(p.what, std::move(r));
+    }
+    std::printf("whole runs (including start-up of the virtual display):\n");
+    for (auto& [what, r] : runs) {
+        std::size_t frames = 0;
+        for (auto& s : r.scenes) frames += static_cast<std::size_t>(s.values["frames"]);
+        std::printf("  %-20s %6zu frames in %5.1f s\n", what.c_str(), frames, r.seconds);
+    }
+    fs::remove_all(scratch);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+
+namespace app {
+namespace {
+
+ParseResult parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "stuntline");
+    return parse_options(static_cast<int>(args.size()), args.data());
+}
+
+TEST(FrontendOptionsTest, WindowFlags) {
+    auto ok = parse({"--windowed", "1024x576", "--screenshot", "a.png", "--frames", "3", "--frame-stats"});
+    ASSERT_TRUE(ok.options) << ok.message;
+    ASSERT_TRUE(ok.options->windowed);
+    EXPECT_EQ(ok.options->windowed->width, 1024);
+    EXPECT_EQ(ok.options->windowed->height, 576);
+    EXPECT_EQ(ok.options->screenshot, std::filesystem::path("a.png"));
+    EXPECT_TRUE(ok.options->frame_stats);
+    EXPECT_TRUE(parse({"--fullscreen"}).options->fullscreen);
+
+    struct Case {
+        std::vector<const char*> args;
+        const char* message;
+    };
+    for (auto& c : std::vector<Case>{
+             {{"--windowed", "big"}, "--windowed takes a size in pixels as WIDTHxHEIGHT"},
+             {{"--windowed", "1024x"}, "--windowed takes a size in pixels as WIDTHxHEIGHT"},
+             {{"--windowed", "1024x576x3"}, "--windowed takes a size in pixels as WIDTHxHEIGHT"},
+             {{"--windowed", "10x10"}, "each 64 to 16384"},
+             {{"--windowed", "800x600", "--fullscreen"}, "--windowed and --fullscreen exclude each other"},
+             {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window; leave out --headless"},
+             {{"--headless", "--fullscreen"}, "--fullscreen needs a window"},
+             {{"--headless", "--frame-stats"}, "--frame-stats needs a window"},
+             {{"--screenshot", ""}, "--screenshot needs a file name"}}) {
+        auto r = parse(c.args);
+        EXPECT_FALSE(r.options) << c.message;
+        EXPECT_EQ(r.exit_code, 2) << c.message;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    }
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,170 @@
+// The real window under xvfb-run with Mesa's software OpenGL: screenshots of the start-up screen and
+// of a 3D showroom scene, checked for what must be in them.
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "FrontendRun.h"
+
+namespace app::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+#define NEED_XVFB() \
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian packages xvfb and xauth): the window cannot be tested"
+
+// What the first scene of the build must show, read from its file so that the check follows the
+// content: the canvas's full-screen background image and its largest text (the title).
+struct StartupLook {
+    glm::ivec3 background;
+    glm::ivec3 title;
+    glm::vec2 title_center, title_size;  // canvas units
+};
+
+StartupLook startup_look() {
+    auto assets = fs::path(STUNTLINE_ASSETS_DIR) / "scenes";
+    auto build = nlohmann::json::parse(std::ifstream(assets / "build.json"));
+    auto scene = nlohmann::json::parse(std::ifstream(assets / (build["scenes"][0].get<std::string>() + ".scene.json")));
+    auto component = [](const nlohmann::json& o, const char* type) -> const nlohmann::json* {
+        auto cs = o.find("components");
+        if (cs == o.end()) return nullptr;
+        for (auto& c : *cs)
+            if (c["type"] == type) return &c;
+        return nullptr;
+    };
+    auto color = [](const nlohmann::json& c) {
+        return rgb8(c[0].get<float>(), c[1].get<float>(), c[2].get<float>());
+    };
+    StartupLook look{};
+    bool background = false;
+    int title_size = 0;
+    for (auto& o : scene["objects"]) {
+        if (!component(o, "Canvas")) continue;
+        for (auto& child : o["children"]) {
+            auto* rect = component(child, "Rect");
+            auto* image = component(child, "Image");
+            auto* text = component(child, "Text");
+            if (!background && rect && image && rect->value("stretch", false)) {
+                look.background = color((*image)["color"]);
+                background = true;
+            }
+            if (text && rect && text->value("font_size", 48) > title_size) {
+                title_size = text->value("font_size", 48);
+                look.title = color((*text)["color"]);
+                auto pos = rect->value("position", std::vector<float>{0, 0});
+                auto size = rect->value("size", std::vector<float>{100, 100});
+                look.title_center = glm::vec2(960 + pos[0], 540 + pos[1]);
+                look.title_size = glm::vec2(size[0], size[1]);
+            }
+        }
+    }
+    EXPECT_TRUE(background) << "the start-up scene's canvas has no full-screen image";
+    EXPECT_GT(title_size, 0) << "the start-up scene's canvas has no text";
+    return look;
+}
+
+TEST(ScreenshotTest, StartupScreenShowsItsBackgroundAndTitle) {
+    NEED_XVFB();
+    const StartupLook look = startup_look();
+    ScratchDir dir("shot-startup");
+    auto file = dir.path() / "startup.png";
+    auto r = run_stuntline("--windowed 960x540 --frames 2 --screenshot " + file.string(), dir.path() / "data", true);
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto pic = load_png(file);
+    ASSERT_TRUE(pic) << "no PNG written: " << r.output;
+    ASSERT_EQ(pic->width, 960);
+    ASSERT_EQ(pic->height, 540);
+    EXPECT_GT(pic->distinct_colors(), 20u) << "a blank or single-colour picture";
+    // The background fills the corners; the title's colour is inside the title's rectangle (half
+    // size in this window) and not in the corners.
+    for (auto corner : {glm::ivec2(2, 2), glm::ivec2(957, 2), glm::ivec2(2, 537), glm::ivec2(957, 537)})
+        EXPECT_EQ(pic->at(corner.x, corner.y), look.background) << corner.x << "," << corner.y;
+    glm::ivec2 lo(look.title_center * 0.5f - look.title_size * 0.25f), hi(look.title_center * 0.5f + look.title_size * 0.25f);
+    EXPECT_GT(pic->count_near(look.title, 12, lo.x, lo.y, hi.x, hi.y), 2000) << "no title";
+    EXPECT_EQ(pic->count_near(look.title, 12, 0, 0, 60, 60), 0) << "title colour out of place";
+}
+
+TEST(ScreenshotTest, TheCanvasKeepsItsShapeWithBarsAroundIt) {
+    NEED_XVFB();
+    const glm::ivec3 background = startup_look().background;
+    ScratchDir dir("shot-letterbox");
+    auto file = dir.path() / "square.png";
+    auto r = run_stuntline("--windowed 600x600 --frames 1 --screenshot " + file.string(), dir.path() / "data", true);
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto pic = load_png(file);
+    ASSERT_TRUE(pic) << r.output;
+    // 600 wide makes the canvas 600 x 338, centred: black above and below.
+    const glm::ivec3 black(0);
+    EXPECT_EQ(pic->count_near(black, 0, 0, 0, 600, 131), 600 * 131);
+    EXPECT_EQ(pic->count_near(black, 0, 0, 469, 600, 600), 600 * 131);
+    EXPECT_EQ(pic->at(2, 133), background);
+    EXPECT_EQ(pic->at(597, 466), background);
+}
+
+TEST(ScreenshotTest, ShowroomDrawsTheWorldBehindTheUi) {
+    NEED_XVFB();
+    ScratchDir dir("shot-showroom");
+    auto assets = fixture_assets("frontend", dir.path());
+    auto file = dir.path() / "showroom.png";
+    auto r = run_stuntline("--assets " + assets.string() + " --windowed 960x540 --frames 2 --screenshot " + file.string(),
+                           dir.path() / "data", true);
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto pic = load_png(file);
+    ASSERT_TRUE(pic) << r.output;
+    EXPECT_GT(pic->distinct_colors(), 2000u);
+    // UI in its place: the green buy button right of the info panel, the gold star of the rating.
+    EXPECT_GT(pic->count_near(rgb8(0.2f, 0.72f, 0.3f), 4, 570, 465, 690, 500), 1500) << "no buy button";
+    EXPECT_GT(pic->count_near(rgb8(1, 0.92f, 0.02f), 8, 770, 65, 880, 105), 300) << "no lit stars";
+    // The world: the red car on the turntable in the middle, lit (some red is brighter than the rest),
+    // the turntable's glowing rim below it.
+    int red = 0, bright_red = 0;
+    for (int y = 220; y < 360; ++y)
+        for (int x = 380; x < 600; ++x) {
+            auto c = pic->at(x, y);
+            if (c.r > 120 && c.g < 60 && c.b < 60) ++red;
+            if (c.r > 200 && c.g < 90) ++bright_red;
+        }
+    EXPECT_GT(red, 3000) << "no red car";
+    EXPECT_GT(bright_red, 50) << "the car is not lit";
+    EXPECT_GT(pic->count_near(rgb8(0.2f, 0.75f, 1), 30, 300, 320, 660, 420), 500) << "no turntable rim";
+}
+
+TEST(ScreenshotTest, TheDriverTakesScreenshotsInAWindowOnly) {
+    NEED_XVFB();
+    ScratchDir dir("shot-driver");
+    auto file = dir.path() / "driven.png";
+    auto r = run_stuntline("--windowed 480x270 --script -", dir.path() / "data", true, "",
+                           "frames 2\nscreenshot " + file.string() + "\nscene\n");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("scene = \"Startup\""), std::string::npos) << r.output;
+    auto pic = load_png(file);
+    ASSERT_TRUE(pic) << r.output;
+    EXPECT_EQ(pic->width, 480);
+
+    auto headless = run_stuntline("--headless --script -", dir.path() / "data", false, "", "screenshot x.png\n");
+    EXPECT_EQ(headless.code, 2);
+    EXPECT_NE(headless.output.find("line 1: screenshot needs a window; this run is headless"), std::string::npos)
+        << headless.output;
+    auto unwritable = run_stuntline("--windowed 320x180 --script -", dir.path() / "data", true, "",
+                                    "screenshot /nonexistent/dir/x.png\n");
+    EXPECT_EQ(unwritable.code, 2);
+    EXPECT_NE(unwritable.output.find("line 1: cannot write the screenshot /nonexistent/dir/x.png"), std::string::npos)
+        << unwritable.output;
+}
+
+TEST(ScreenshotTest, WithoutADisplayTheWindowedGameSaysHowToRun) {
+    // No xvfb-run needed: the point is that there is no display at all.
+    ScratchDir dir("no-display");
+    auto r = run_stuntline("--frames 1", dir.path() / "data", false, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("xvfb-run"), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace app::test
