@@ -1,0 +1,42 @@
+// The menu's screens in the real window: the main panel, the garage and the level selection, each
+// checked for its own panel in its place (the canvas at half size in a 960x540 window).
+
+#include <gtest/gtest.h>
+
+#include "FrontendRun.h"
+
+namespace app::test {
+namespace {
+
+TEST(MenuScreensTest, MainPanelGarageAndLevelSelectionShowTheirPanels) {
+    if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian packages xvfb and xauth)";
+    ScratchDir dir("shot-menu");
+    const auto menu = dir.path() / "menu.png", garage = dir.path() / "garage.png", levels = dir.path() / "levels.png";
+    const std::string script = "advance 4.5\nscreenshot " + menu.string() +
+                               "\npress /Canvas/MainPanel/Play\nadvance 1\nscreenshot " + garage.string() +
+                               "\npress /Canvas/CarPanel/Select\nadvance 1\nscreenshot " + levels.string() + "\n";
+    auto r = run_stuntline("--windowed 960x540 --script -", dir.path() / "data", true, "", script);
+    ASSERT_EQ(r.code, 0) << r.output;
+
+    // Main panel: the orange PLAY button on the left (canvas 480, 500), none of it on the right.
+    auto m = load_png(menu);
+    ASSERT_TRUE(m) << r.output;
+    const glm::ivec3 orange = rgb8(1, 0.55f, 0.1f);
+    EXPECT_GT(m->count_near(orange, 10, 180, 235, 300, 265), 2500) << "no PLAY button";
+    EXPECT_EQ(m->count_near(orange, 10, 700, 235, 900, 265), 0);
+
+    // Garage: the 3D stage behind, the green SELECT button under the car (canvas 1340, 930).
+    auto g = load_png(garage);
+    ASSERT_TRUE(g) << r.output;
+    EXPECT_GT(g->distinct_colors(), 500u) << "the garage looks flat: no 3D stage";
+    EXPECT_GT(g->count_near(rgb8(0.2f, 0.72f, 0.35f), 10, 630, 455, 710, 475), 400) << "no SELECT button";
+
+    // Level selection: level 1 open with its marker, level 2 under its grey lock (canvas 680, 515).
+    auto l = load_png(levels);
+    ASSERT_TRUE(l) << r.output;
+    EXPECT_GT(l->count_near(rgb8(0.6f, 0.62f, 0.68f), 10, 320, 250, 360, 270), 400) << "no lock on level 2";
+    EXPECT_GT(l->count_near(orange, 40, 100, 130, 170, 200), 300) << "no marker on level 1";
+}
+
+}  // namespace
+}  // namespace app::test
