@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Scene.h"
@@ -669,7 +670,11 @@ GameObject* Engine::hit_test(glm::vec2 point) const {
     }
     std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.first < b.first; });
     GameObject* top = nullptr;
-    std::function<void(GameObject&, const UiRect&)> walk = [&](GameObject& g, const UiRect& parent_rect) {
+    // Laid out like the frontend draws it: each element's scale and turn act on its subtree, so a
+    // popping panel is touched where it is seen. A squashed (zero-size) element takes nothing.
+    std::function<void(GameObject&, const UiRect&, const UiTransform&)> walk = [&](GameObject& g,
+                                                                                  const UiRect& parent_rect,
+                                                                                  const UiTransform& parent) {
         if (!g.active_in_hierarchy()) return;
         UiRect rect = parent_rect;
         if (!g.get_component<Canvas>()) {
@@ -678,15 +683,19 @@ GameObject* Engine::hit_test(glm::vec2 point) const {
                 rect = {centre - r->size * 0.5f, centre + r->size * 0.5f};
             }
         }
+        glm::mat2 local = ui_scale_turn(g);
+        UiTransform xf = local == glm::mat2(1) ? parent : parent.then(local, rect.center());
         bool takes = false;
         if (auto* img = g.get_component<Image>(); img && img->enabled() && img->raycast) takes = true;
         if (auto* txt = g.get_component<Text>(); txt && txt->enabled() && txt->raycast) takes = true;
-        if (takes && rect.contains(point)) top = &g;
-        for (auto& ch : g.children()) walk(*ch, rect);
+        if (takes && std::abs(glm::determinant(xf.m)) > 1e-9f &&
+            rect.contains(glm::inverse(xf.m) * (point - xf.t)))
+            top = &g;
+        for (auto& ch : g.children()) walk(*ch, rect, xf);
     };
     for (auto& [_, c] : canvases) {
         UiRect screen{{0, 0}, c->get_component<Canvas>()->reference};
-        if (screen.contains(point)) walk(*c, screen);  // nothing off the canvas can be touched
+        if (screen.contains(point)) walk(*c, screen, UiTransform{});  // nothing off the canvas can be touched
     }
     return top;
 }
@@ -710,7 +719,7 @@ PressResult Engine::press_at(glm::vec2 point) {
 PressResult Engine::press(GameObject& element) {
     auto rect = ui_rect(element);
     if (!rect) return {};
-    return press_at(rect->center());
+    return press_at(ui_transform(element).apply(rect->center()));
 }
 
 }  // namespace engine

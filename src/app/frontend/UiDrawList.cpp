@@ -8,15 +8,6 @@ namespace app {
 
 namespace {
 
-glm::mat2 rotation_scale(const engine::GameObject& g) {
-    glm::vec3 s = g.local_scale();
-    float a = glm::radians(g.local_euler().z);
-    float c = std::cos(a), sn = std::sin(a);
-    // y points down on the canvas, so a counter-clockwise turn on screen is (x, y) -> (x c + y s, -x s + y c).
-    glm::mat2 rot(glm::vec2(c, -sn), glm::vec2(sn, c));
-    return rot * glm::mat2(glm::vec2(s.x, 0), glm::vec2(0, s.y));
-}
-
 glm::vec4 tinted(glm::vec4 c, bool interactable, bool hovered, bool pressed) {
     if (!interactable) {
         float luma = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
@@ -79,7 +70,7 @@ void UiDrawList::walk(const engine::GameObject& g, const engine::UiRect& parent_
     auto* button = g.get_component<engine::Button>();
     if (button && !button->enabled()) button = nullptr;
     const bool pressed = button && button->interactable && states.pressed == &g;
-    glm::mat2 local = is_canvas ? glm::mat2(1) : rotation_scale(g);
+    glm::mat2 local = engine::ui_scale_turn(g);
     if (pressed) local *= 0.96f;
     if (local != glm::mat2(1)) {
         glm::vec2 c = rect.center();

@@ -1,6 +1,7 @@
 #include "engine/ui/UiElements.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/scene/SceneLoader.h"
@@ -23,6 +24,25 @@ std::optional<UiRect> ui_rect(const GameObject& object) {
     glm::vec2 anchor_point = parent->min + r->anchor * parent->size();
     glm::vec2 centre = anchor_point + r->position;
     return UiRect{centre - r->size * 0.5f, centre + r->size * 0.5f};
+}
+
+glm::mat2 ui_scale_turn(const GameObject& g) {
+    if (g.get_component<Canvas>()) return glm::mat2(1);
+    glm::vec3 s = g.local_scale();
+    float a = glm::radians(g.local_euler().z);
+    float c = std::cos(a), sn = std::sin(a);
+    // y points down on the canvas, so a counter-clockwise turn on screen is (x, y) -> (x c + y s, -x s + y c).
+    glm::mat2 rot(glm::vec2(c, -sn), glm::vec2(sn, c));
+    return rot * glm::mat2(glm::vec2(s.x, 0), glm::vec2(0, s.y));
+}
+
+UiTransform ui_transform(const GameObject& g) {
+    if (g.get_component<Canvas>() || !g.parent()) return {};
+    UiTransform parent = ui_transform(*g.parent());
+    glm::mat2 local = ui_scale_turn(g);
+    if (local == glm::mat2(1)) return parent;
+    auto rect = ui_rect(g);
+    return rect ? parent.then(local, rect->center()) : parent;
 }
 
 void Image::set_fill(float f) { fill_ = std::clamp(f, 0.0f, 1.0f); }

@@ -41,8 +41,26 @@ struct UiRect {
     [[nodiscard]] bool contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
 
-// The rectangle of a UI object on its canvas; none when it is not under a canvas.
+// An element's own scale and turn (its local scale x, y and Euler z, y down on the canvas), which act
+// on it and its subtree about the centre of its rectangle. Drawing and hit testing both use it.
+[[nodiscard]] glm::mat2 ui_scale_turn(const GameObject& object);
+
+// An affine map of canvas points, p -> m p + t.
+struct UiTransform {
+    glm::mat2 m{1};
+    glm::vec2 t{0};
+    [[nodiscard]] glm::vec2 apply(glm::vec2 p) const { return m * p + t; }
+    // The transform of a child whose own scale and turn are `local`, about the point `centre`.
+    [[nodiscard]] UiTransform then(const glm::mat2& local, glm::vec2 centre) const {
+        return {m * local, m * (centre - local * centre) + t};
+    }
+};
+
+// The rectangle of a UI object on its canvas, before any scale or turn; none when it is not under a canvas.
 [[nodiscard]] std::optional<UiRect> ui_rect(const GameObject& object);
+// Where the object's scale and turn, and its parents', put it: the map from its laid-out rectangle to
+// where it is drawn and touched. Identity when nothing is scaled or turned.
+[[nodiscard]] UiTransform ui_transform(const GameObject& object);
 [[nodiscard]] Canvas* canvas_of(const GameObject& object);
 
 // A picture: a coloured (optionally rounded) rectangle, or a named sprite, filled up to `fill`.

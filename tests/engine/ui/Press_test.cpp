@@ -82,6 +82,28 @@ TEST_F(PressTest, NothingOffTheCanvasCanBePressed) {
     EXPECT_FALSE(r.fired);
 }
 
+TEST_F(PressTest, AScaledElementIsTouchedWhereItIsDrawn) {
+    // Play is 200 x 100 around (660, 540); at half size it covers 610..710 x 515..565.
+    engine->find_path("/Canvas/Play")->set_local_scale({0.5f, 0.5f, 1});
+    EXPECT_TRUE(engine->press_at({700, 540}).fired);
+    EXPECT_FALSE(engine->press_at({740, 540}).fired) << "inside the laid-out rectangle, outside the drawn one";
+    engine->find_path("/Canvas/Play")->set_local_scale({0, 0, 1});  // a pop at its start
+    EXPECT_EQ(engine->press_at({660, 540}).hit, nullptr);
+}
+
+TEST_F(PressTest, APressOfAnElementGoesWhereItIsDrawnUnderAScaledParent) {
+    // The label sits 80 px right of Play's centre; with Play at half size it is drawn 40 px right,
+    // inside the shrunk button, while its laid-out place (740, 540) is outside it.
+    auto* label = at<Rect>("/Canvas/Play/Label");
+    label->stretch = false;
+    label->position = {80, 0};
+    label->size = {40, 40};
+    engine->find_path("/Canvas/Play")->set_local_scale({0.5f, 0.5f, 1});
+    auto r = press("/Canvas/Play/Label");
+    EXPECT_TRUE(r.fired);
+    EXPECT_EQ(r.hit, engine->find_path("/Canvas/Play"));
+}
+
 TEST(ImageTest, FillIsClampedToZeroOne) {
     Image img;
     for (auto [in, out] : {std::pair{-0.5f, 0.0f}, {0.25f, 0.25f}, {1.5f, 1.0f}}) {
