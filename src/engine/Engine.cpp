@@ -655,20 +655,24 @@ void Engine::install_scene(std::unique_ptr<Scene> scene) {
 
 // ---------------------------------------------------------------- UI
 
+std::vector<GameObject*> Engine::canvases() const {
+    std::vector<std::pair<int, GameObject*>> found;
+    std::function<void(GameObject&)> find = [&](GameObject& g) {
+        if (!g.active_in_hierarchy()) return;
+        if (auto* c = g.get_component<Canvas>(); c && c->enabled()) {
+            found.emplace_back(c->sort_order, &g);
+            return;
+        }
+        for (auto& ch : g.children()) find(*ch);
+    };
+    for (GameObject* r : roots()) find(*r);
+    std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<GameObject*> ordered;
+    for (auto& [_, g] : found) ordered.push_back(g);
+    return ordered;
+}
+
 GameObject* Engine::hit_test(glm::vec2 point) const {
-    std::vector<std::pair<int, GameObject*>> canvases;
-    for (GameObject* r : roots()) {
-        std::function<void(GameObject&)> find = [&](GameObject& g) {
-            if (!g.active_in_hierarchy()) return;
-            if (auto* c = g.get_component<Canvas>(); c && c->enabled()) {
-                canvases.emplace_back(c->sort_order, &g);
-                return;
-            }
-            for (auto& ch : g.children()) find(*ch);
-        };
-        find(*r);
-    }
-    std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.first < b.first; });
     GameObject* top = nullptr;
     // Laid out like the frontend draws it: each element's scale and turn act on its subtree, so a
     // popping panel is touched where it is seen. A squashed (zero-size) element takes nothing.
@@ -693,7 +697,7 @@ GameObject* Engine::hit_test(glm::vec2 point) const {
             top = &g;
         for (auto& ch : g.children()) walk(*ch, rect, xf);
     };
-    for (auto& [_, c] : canvases) {
+    for (GameObject* c : canvases()) {
         UiRect screen{{0, 0}, c->get_component<Canvas>()->reference};
         if (screen.contains(point)) walk(*c, screen, UiTransform{});  // nothing off the canvas can be touched
     }

@@ -171,6 +171,9 @@ public:
     PressResult press(GameObject& element);
     // The element a click at the point would hit (topmost active element that takes touches).
     [[nodiscard]] GameObject* hit_test(glm::vec2 canvas_point) const;
+    // The active canvases in drawing order (by sort order, then tree order): the last is on top.
+    // Drawing, hit testing and the back key all walk them in this order.
+    [[nodiscard]] std::vector<GameObject*> canvases() const;
 
     // --- called by GameObject and Component ---
     void on_active_changed(GameObject& object);

@@ -8,17 +8,6 @@ namespace app {
 
 engine::GameObject* BackButton::find_tagged(const engine::Engine& engine) {
     // Canvases and their trees in drawing order, so the last match is the one on top.
-    std::vector<std::pair<int, engine::GameObject*>> canvases;
-    std::function<void(engine::GameObject&)> find = [&](engine::GameObject& g) {
-        if (!g.active_in_hierarchy()) return;
-        if (auto* c = g.get_component<engine::Canvas>(); c && c->enabled()) {
-            canvases.emplace_back(c->sort_order, &g);
-            return;
-        }
-        for (auto& ch : g.children()) find(*ch);
-    };
-    for (auto* r : engine.roots()) find(*r);
-    std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.first < b.first; });
     engine::GameObject* top = nullptr;
     std::function<void(engine::GameObject&)> walk = [&](engine::GameObject& g) {
         if (!g.active_in_hierarchy()) return;
@@ -26,7 +15,7 @@ engine::GameObject* BackButton::find_tagged(const engine::Engine& engine) {
             if (auto* b = g.get_component<engine::Button>(); b && b->enabled() && b->interactable) top = &g;
         for (auto& ch : g.children()) walk(*ch);
     };
-    for (auto& [_, c] : canvases) walk(*c);
+    for (engine::GameObject* c : engine.canvases()) walk(*c);
     return top;
 }
 

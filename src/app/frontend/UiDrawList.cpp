@@ -34,19 +34,8 @@ void UiDrawList::build(const engine::Engine& engine, float pixels_per_unit, cons
     quads_.clear();
     button_frames_.clear();
     pixels_per_unit_ = pixels_per_unit;
-    // Same canvas order as Engine::hit_test.
-    std::vector<std::pair<int, const engine::GameObject*>> canvases;
-    std::function<void(const engine::GameObject&)> find = [&](const engine::GameObject& g) {
-        if (!g.active_in_hierarchy()) return;
-        if (auto* c = g.get_component<engine::Canvas>(); c && c->enabled()) {
-            canvases.emplace_back(c->sort_order, &g);
-            return;
-        }
-        for (auto& ch : g.children()) find(*ch);
-    };
-    for (auto* r : engine.roots()) find(*r);
-    std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    for (auto& [_, g] : canvases) {
+    // The same canvas order as hit testing.
+    for (const engine::GameObject* g : engine.canvases()) {
         glm::vec2 ref = g->get_component<engine::Canvas>()->reference;
         if (ref.x <= 0 || ref.y <= 0) continue;
         Xform xf;
