@@ -31,7 +31,9 @@
 #include "engine/platform/Services.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneLoad.h"
+#include "engine/scene/SceneQueue.h"
 #include "engine/time/Routine.h"
+#include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -182,9 +184,6 @@ public:
     void on_enabled_changed(Component& component);
 
 private:
-    struct Invocation;
-    struct RoutineEntry;
-    struct PendingLoad;
     struct System {
         SystemId id;
         FramePhase phase;
@@ -196,8 +195,6 @@ private:
     void run_posted();
     void run_fixed_steps();
     void run_updates(void (Component::*hook)(), std::string_view step);
-    void run_invocations();
-    void run_routines();
     void run_systems(FramePhase phase);
     void run_destruction();
 
@@ -208,7 +205,6 @@ private:
     void make_live(Component& c);
     void make_dead(Component& c);
     void teardown(GameObject& object);
-    void resume(RoutineEntry& entry);
     std::unique_ptr<GameObject> take_root(GameObject& object);
 
     const ClassRegistry& registry_;
@@ -218,9 +214,10 @@ private:
     Time time_;
     bool quit_requested_ = false;
 
+    Scheduler scheduler_;
+    SceneQueue scenes_;
     std::unique_ptr<Scene> active_scene_;
     std::unique_ptr<Scene> kept_;
-    std::vector<std::unique_ptr<PendingLoad>> pending_loads_;
 
     std::vector<Component*> live_;          // on_enable ran; nullptr = removed this frame
     std::vector<Ref<Component>> start_queue_;
@@ -229,12 +226,6 @@ private:
 
     mutable std::mutex post_mutex_;
     std::vector<std::function<void()>> posted_;
-
-    std::vector<std::unique_ptr<Invocation>> invocations_;
-    std::uint64_t invocation_seq_ = 0;
-    std::vector<std::unique_ptr<RoutineEntry>> routines_;
-    std::uint64_t routine_seq_ = 0;
-    RoutineEntry* running_routine_ = nullptr;
 
     std::vector<System> systems_;
     SystemId system_seq_ = 0;
