@@ -6,6 +6,8 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Guard.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneCatalog.h"
 #include "engine/ui/UiElements.h"
@@ -18,6 +20,7 @@ Engine::Engine(const ClassRegistry& registry, Services services, const SceneCata
 Engine::Engine(const ClassRegistry& registry, Services services, const SceneCatalog& catalog, Options options)
     : registry_(registry), services_(services), catalog_(catalog), options_(options),
       scheduler_(time_, services.log), scenes_(registry, catalog, services.log, options.deterministic_loads),
+      physics_(std::make_unique<PhysicsWorld>(services.log)),
       active_scene_(std::make_unique<Scene>("")), kept_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
 
 Engine::~Engine() {
@@ -119,9 +122,32 @@ void Engine::run_fixed_steps() {
     while (fixed_accumulator_ + kStepSlack >= Time::kFixedStep) {
         fixed_accumulator_ -= Time::kFixedStep;
         run_updates(&Component::fixed_update, "fixed_update");
+        physics_->step(Time::kFixedStep);
+        dispatch_trigger_events();
         run_systems(FramePhase::Physics);
     }
 }
+
+void Engine::dispatch_trigger_events() {
+    for (const TriggerEvent& e : physics_->take_trigger_events()) {
+        // An earlier event's handler may have switched either side off or destroyed it.
+        Collider* trigger = e.trigger.get();
+        Collider* other = e.other.get();
+        if (!trigger || !other) continue;
+        auto notify = [&](GameObject& g, Collider& arg) {
+            for (std::size_t i = 0; i < g.components().size(); ++i) {
+                Component* c = g.components()[i].get();
+                if (!c->live_ || g.destroy_pending()) continue;
+                const char* step = e.enter ? "on_trigger_enter" : "on_trigger_exit";
+                guarded(c, step, [&] { e.enter ? c->on_trigger_enter(arg) : c->on_trigger_exit(arg); });
+            }
+        };
+        notify(trigger->game_object(), *other);
+        if (e.other.get() && e.trigger.get()) notify(other->game_object(), *trigger);
+    }
+}
+
+void Engine::on_transform_changed(GameObject& object) { physics_->on_transform_changed(object); }
 
 void Engine::run_updates(void (Component::*hook)(), std::string_view step) {
     const std::size_t n = live_.size();

@@ -39,6 +39,7 @@
 namespace engine {
 
 class AudioBackend;
+class PhysicsWorld;
 class Scene;
 struct SceneCatalog;
 
@@ -83,6 +84,7 @@ public:
     [[nodiscard]] Network& network() const { return services_.network; }
     [[nodiscard]] Analytics& analytics() const { return services_.analytics; }
     [[nodiscard]] AudioBackend& audio() const { return services_.audio; }
+    [[nodiscard]] PhysicsWorld& physics() const { return *physics_; }
     [[nodiscard]] const std::string& app_identifier() const { return services_.app_identifier; }
     // Opens an http or https address in the browser; anything else is refused with an error line.
     bool open_url(std::string_view url);
@@ -182,6 +184,7 @@ public:
     void on_attached(GameObject& object);
     void on_component_added(Component& component);
     void on_enabled_changed(Component& component);
+    void on_transform_changed(GameObject& object);
 
 private:
     struct System {
@@ -194,6 +197,7 @@ private:
     void run_starts();
     void run_posted();
     void run_fixed_steps();
+    void dispatch_trigger_events();
     void run_updates(void (Component::*hook)(), std::string_view step);
     void run_systems(FramePhase phase);
     void run_destruction();
@@ -216,6 +220,7 @@ private:
 
     Scheduler scheduler_;
     SceneQueue scenes_;
+    std::unique_ptr<PhysicsWorld> physics_;  // before the scenes: their bodies leave it as they go
     std::unique_ptr<Scene> active_scene_;
     std::unique_ptr<Scene> kept_;
 
