@@ -89,6 +89,7 @@ Runtime::Runtime(RuntimeConfig config)
     tween::install(*engine_);
     web_links_ = game::WebLinks::from_file(config_.assets_dir / "config" / "web.json");
     engine_->provide(web_links_);
+    engine_->provide(input_);
     vehicle::SteeringSettings::load_config(config_.assets_dir / "config" / "vehicle.json");
     ads_ = std::make_unique<AdServices>(*engine_, config_.assets_dir, config_.headless, config_.tune_ads);
 }
@@ -103,7 +104,7 @@ const std::vector<std::string>& Runtime::opened_urls() const {
 }
 
 bool Runtime::start() {
-    if (!engine_->start_first_scene()) return false;
+    if (config_.start_scene ? !engine_->load_scene(*config_.start_scene) : !engine_->start_first_scene()) return false;
     frame();
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TriggerLog.h"
 
 namespace engine {
 
@@ -55,6 +56,7 @@ void register_physics_classes(ClassRegistry& registry) {
             if (c.direction < 0 || c.direction > 2) throw FieldFault("direction", "direction is 0 (x), 1 (y) or 2 (z)");
         });
     collider_fields(registry.add<MeshCollider>("MeshCollider")).field("convex", &MeshCollider::convex);
+    registry.add<TriggerLog>("TriggerLog");
 }
 
 }  // namespace engine

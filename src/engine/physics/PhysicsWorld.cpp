@@ -338,6 +338,7 @@ void PhysicsWorld::teleport(GameObject& g) {
             rb->body_->setInterpolationWorldTransform(pose);
             rb->motion_->m_graphicsWorldTrans = pose;
             impl_->world.updateSingleAabb(rb->body_.get());
+            ++rb->teleports_;
         } else if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->static_object_) {
             c->static_object_->setWorldTransform(object_pose(g) * offset(c->center * c->built_scale_));
             impl_->world.updateSingleAabb(c->static_object_.get());

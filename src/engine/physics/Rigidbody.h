@@ -71,6 +71,8 @@ public:
     // The Bullet body, for the vehicle package; the same object for the component's whole life.
     [[nodiscard]] btRigidBody* bullet_body() const { return body_.get(); }
     [[nodiscard]] bool in_world() const { return in_world_; }
+    // How often its object has been moved by its transform; a car resets its wheels when this changes.
+    [[nodiscard]] std::uint64_t teleports() const { return teleports_; }
     [[nodiscard]] const std::vector<Collider*>& colliders() const { return colliders_; }
 
     void on_enable() override;
@@ -93,6 +95,7 @@ private:
     std::int32_t applied_constraints_ = kConstraintsNone;
     glm::vec3 applied_com_{0};
     std::uint64_t serial_ = 0;
+    std::uint64_t teleports_ = 0;
 };
 
 }  // namespace engine
