@@ -120,9 +120,11 @@ void PhysicsWorld::add_collider(Collider& c) {
     if (!c.serial_) c.serial_ = ++next_serial_;
     GameObject& g = c.game_object();
     glm::vec3 scale = world_scale(g);
+    Rigidbody* rb = g.get_component<Rigidbody>();
+    const bool joins_body = !c.is_trigger && rb && rb->in_world_;
     c.shape_.reset();
     try {
-        c.shape_ = c.make_shape(scale);
+        c.shape_ = c.make_shape(scale, !joins_body && !c.is_trigger);
     } catch (const std::exception& e) {
         log_.error("collider on " + g.path() + " left out of the physics world: " + e.what());
         return;
@@ -130,8 +132,7 @@ void PhysicsWorld::add_collider(Collider& c) {
     c.built_scale_ = scale;
     mark_physics(g);
     if (c.is_trigger) ++trigger_count_;
-    Rigidbody* rb = g.get_component<Rigidbody>();
-    if (!c.is_trigger && rb && rb->in_world_) {
+    if (joins_body) {
         rb->colliders_.push_back(&c);
         c.body_ = rb;
         rebuild_shape(*rb);
@@ -206,6 +207,8 @@ void PhysicsWorld::add_body(Rigidbody& rb) {
         auto* c = dynamic_cast<Collider*>(comp.get());
         if (!c || c->is_trigger || !c->shape_ || !c->is_active_and_enabled() || c->body_) continue;
         remove_static(*c);
+        c->shape_.reset();
+        c->shape_ = c->make_shape(c->built_scale_, false);  // scenery shapes cannot move
         rb.colliders_.push_back(c);
         c->body_ = &rb;
     }
@@ -229,7 +232,11 @@ void PhysicsWorld::remove_body(Rigidbody& rb) {
     for (Collider* c : colliders) {
         c->body_ = nullptr;
         forget_pairs(*c);
-        if (c->is_active_and_enabled()) add_static(*c);  // only the body was switched off
+        if (c->is_active_and_enabled()) {  // only the body was switched off
+            c->shape_.reset();
+            c->shape_ = c->make_shape(c->built_scale_, true);
+            add_static(*c);
+        }
     }
 }
 
