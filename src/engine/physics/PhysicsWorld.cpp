@@ -98,6 +98,8 @@ void PhysicsWorld::mark_physics(GameObject& g) {
 
 PhysicsWorld::PhysicsWorld(Log& log) : log_(log), impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(btVector3(0, -9.81f, 0));
+    // Scenery never moves but by a teleport, which updates its box itself.
+    impl_->world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -255,7 +257,10 @@ void PhysicsWorld::rebuild_shape(Rigidbody& rb) {
     }
     compound.recalculateLocalAabb();
     rb.sweep_radius_ = sweep;
-    rb.body_->setCollisionShape(&compound);
+    // One collider at the centre of mass needs no compound around it, which spares the collision
+    // detection a level of indirection.
+    const bool plain = rb.colliders_.size() == 1 && rb.colliders_[0]->center * scale == rb.com_offset_;
+    rb.body_->setCollisionShape(plain ? rb.colliders_[0]->shape_.get() : static_cast<btCollisionShape*>(&compound));
     rb.applied_mass_ = -1;  // the inertia follows the new shape
     apply_settings(rb);
     if (was_in_world) insert_body(rb);
@@ -305,7 +310,7 @@ void PhysicsWorld::apply_settings(Rigidbody& rb) {
     } else {
         body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         btVector3 inertia(0.4f * mass, 0.4f * mass, 0.4f * mass);
-        if (rb.compound_->getNumChildShapes() > 0) rb.compound_->calculateLocalInertia(mass, inertia);
+        if (rb.compound_->getNumChildShapes() > 0) body.getCollisionShape()->calculateLocalInertia(mass, inertia);
         body.setMassProps(mass, inertia);
         body.updateInertiaTensor();
     }
