@@ -2,12 +2,17 @@
 
 #include "game/ads/AdController.h"
 #include "game/ads/consent/DialogConsent.h"
+#include "game/hud/GamePlay.h"
+#include "game/level/Collectables.h"
+#include "game/level/LevelClasses.h"
+#include "game/level/LevelLoading.h"
 #include "game/menu/Main.h"
 #include "game/menu/ProgressBar.h"
 #include "game/menu/SoundManager.h"
 #include "game/menu/StoreCoinsController.h"
 #include "game/menu/splash.h"
 #include "game/settings/Controls.h"
+#include "vehicle/CarController.h"
 
 namespace game {
 
@@ -21,6 +26,9 @@ void register_game_classes(engine::ClassRegistry& registry) {
     register_progress_bar(registry);
     CustomAssets::Scripts::register_store_coins_controller(registry);
     register_main(registry);
+    register_level_classes(registry);
+    // The car's engine is a sound effect: it follows the effects switch.
+    vehicle::CarController::effects_enabled = [] { return Controls::isFX; };
 }
 
 void reset_launch_state() {
@@ -31,6 +39,11 @@ void reset_launch_state() {
     Controls::btnsbool = Controls::tiltbool = Controls::steeringbool = false;
     Controls::instance = nullptr;
     SoundManager::instance = nullptr;
+    GamePlay::instance = nullptr;
+    GamePlay::collectableValue = 0;
+    LevelLoading::instance = nullptr;
+    LevelLoading::checkPoint = nullptr;
+    Collectables::instance = nullptr;
 }
 
 }  // namespace game

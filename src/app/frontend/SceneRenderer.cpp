@@ -313,18 +313,21 @@ void SceneRenderer::collect_object(const engine::GameObject& g, const glm::mat4&
         if (!c->enabled()) continue;
         const engine::Component* comp = c.get();
         if (auto* m = dynamic_cast<const engine::MeshRenderer*>(comp)) {
-            if (m->color.a <= 0) continue;
+            const engine::Material* mat = m->material.get();
+            const glm::vec4 color = mat ? m->color * mat->color : m->color;
+            if (color.a <= 0) continue;
             Item it;
             it.shape = std::clamp(static_cast<int>(m->shape), 0, kShapeCount - 1);
             it.instance.model = world;
-            it.instance.color = m->color;
-            it.instance.material = {m->tiling, std::clamp(m->smoothness, 0.0f, 1.0f), m->emission};
-            it.instance.extra = {static_cast<float>(texture_layer(m->texture)), m->world_uv ? 1.0f : 0.0f, 0, 0};
+            it.instance.color = color;
+            it.instance.material = {m->tiling, std::clamp(mat ? mat->smoothness : m->smoothness, 0.0f, 1.0f), m->emission};
+            it.instance.extra = {static_cast<float>(texture_layer(mat ? mat->texture : m->texture)), m->world_uv ? 1.0f : 0.0f,
+                                 0, 0};
             it.center = glm::vec3(world[3]);
             float s = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
                                 glm::length(glm::vec3(world[2]))});
             it.radius = 0.8661f * s;
-            it.transparent = m->color.a < 0.999f;
+            it.transparent = color.a < 0.999f;
             it.casts = m->cast_shadows && !it.transparent;
             items_.push_back(it);
         } else if (auto* cam = dynamic_cast<const engine::Camera*>(comp)) {

@@ -24,7 +24,8 @@
 //
 // Scene file:
 //   {"type": "MeshRenderer", "shape": "Box", "color": [0.8, 0.1, 0.1, 1], "texture": "road_stripes",
-//    "tiling": [1, 20], "world_uv": false, "smoothness": 0.2, "emission": 0, "cast_shadows": true}
+//    "tiling": [1, 20], "world_uv": false, "smoothness": 0.2, "emission": 0, "cast_shadows": true,
+//    "material": "/Materials/Road"}
 // A colour with alpha below 1 is drawn see-through, after the solid shapes, and casts no shadow.
 
 #include <string>
@@ -32,6 +33,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Material.h"
 
 namespace engine {
 
@@ -47,6 +50,7 @@ public:
     float smoothness = 0.2f;     // 0 matte .. 1 glossy (lacquered paint, glass, chrome)
     float emission = 0;          // 0 lit by the sun .. 1 shows its own colour regardless (lamps, signs)
     bool cast_shadows = true;
+    Ref<Material> material;      // when set: its texture and smoothness, and its colour times ours
 };
 
 }  // namespace engine

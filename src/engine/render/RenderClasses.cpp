@@ -2,6 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace engine {
@@ -31,6 +32,11 @@ void register_render_classes(ClassRegistry& registry) {
         .field("ground_color", &Light::ground_color)
         .field("fog_distance", &Light::fog_distance);
 
+    registry.add<Material>("Material")
+        .field("texture", &Material::texture)
+        .field("color", &Material::color)
+        .field("smoothness", &Material::smoothness);
+
     registry.add<MeshRenderer>("MeshRenderer")
         .field("shape", &MeshRenderer::shape)
         .field("color", &MeshRenderer::color)
@@ -39,7 +45,8 @@ void register_render_classes(ClassRegistry& registry) {
         .field("world_uv", &MeshRenderer::world_uv)
         .field("smoothness", &MeshRenderer::smoothness)
         .field("emission", &MeshRenderer::emission)
-        .field("cast_shadows", &MeshRenderer::cast_shadows);
+        .field("cast_shadows", &MeshRenderer::cast_shadows)
+        .field("material", &MeshRenderer::material);
 }
 
 }  // namespace engine

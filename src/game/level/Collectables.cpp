@@ -1,0 +1,40 @@
+#include "game/level/Collectables.h"
+
+#include "engine/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/hud/GamePlay.h"
+#include "game/level/LevelLoading.h"
+
+namespace game {
+
+void Collectables::start() { instance = this; }
+
+void Collectables::on_trigger_enter(engine::Collider& other) {
+    engine::GameObject& g = other.game_object();
+    if (g.compare_tag("Coin")) {
+        ++GamePlay::collectableValue;
+        if (GamePlay::instance) GamePlay::instance->setCollectableValue();
+        if (auto* look = g.get_component<engine::MeshRenderer>()) look->set_enabled(false);
+        if (auto* effect = g.child(0)) effect->set_active(true);
+        destroyObject = &g;
+        invoke("destroy", 0.5);
+    } else if (g.compare_tag("CheckPoint")) {
+        // The last checkpoint entered is where the car comes back, whichever it is.
+        LevelLoading::checkPoint = &g;
+        if (auto* first = g.child(0)) engine().destroy(*first);
+    }
+}
+
+void Collectables::destroy() {
+    if (destroyObject) destroyObject->set_active(false);
+}
+
+void register_collectables(engine::ClassRegistry& registry) {
+    registry.add<Collectables>("Collectables")
+        .field("finishCam", &Collectables::finishCam)
+        .static_field("instance", &Collectables::instance)
+        .handler("destroy", &Collectables::destroy);
+}
+
+}  // namespace game

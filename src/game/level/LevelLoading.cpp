@@ -1,0 +1,271 @@
+#include "game/level/LevelLoading.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UiElements.h"
+#include "game/ObjectHelpers.h"
+#include "game/hud/GamePlay.h"
+#include "game/level/Collectables.h"
+#include "game/saved_state/SavedStateKeys.h"
+#include "tween/Tween.h"
+#include "vehicle/ChaseCamera.h"
+#include "vehicle/SteeringSettings.h"
+
+namespace game {
+
+namespace keys = saved_state::keys;
+
+namespace {
+
+constexpr float kFlySpeed = 30;          // start camera, units per second of frame time
+constexpr float kWaypointReached = 0.5f;
+
+engine::Rigidbody* body_of(const engine::Ref<engine::GameObject>& g) {
+    return g ? g->get_component<engine::Rigidbody>() : nullptr;
+}
+
+void restart_tween(const engine::Ref<engine::GameObject>& g) {
+    if (g) tween::Tween::restart_on(*g);
+}
+
+void enable_camera(const engine::Ref<engine::GameObject>& g) {
+    if (auto* cam = g ? g->get_component<engine::Camera>() : nullptr) cam->set_enabled(true);
+}
+
+}  // namespace
+
+void LevelLoading::awake() {
+    engine().time().set_target_frame_rate(60);
+    // A hand-edited or damaged store could name a level or texture the scene does not have: take the
+    // nearest one there is, and say so.
+    const std::int32_t stored = prefs().read(keys::OpenedLevel);
+    const std::int32_t count = static_cast<std::int32_t>(levels.size());
+    std::int32_t level = std::clamp(stored, 1, std::max(1, count));
+    if (level != stored)
+        log().warning("saved \"OpenedLevel\" " + std::to_string(stored) + " is not a level of this scene; playing level " +
+                      std::to_string(level));
+    openedLevel = level - 1;
+
+    if (!levelRoad || !roadMat || roadTexture.empty()) return;
+    const auto& roads = levelRoad->levelRoad;
+    if (roads.empty()) return;
+    const std::size_t entry = std::min<std::size_t>(static_cast<std::size_t>(openedLevel), roads.size() - 1);
+    const std::int32_t t = roads[entry];
+    const std::int32_t texture = std::clamp(t, 1, static_cast<std::int32_t>(roadTexture.size()));
+    if (texture != t || entry != static_cast<std::size_t>(openedLevel))
+        log().warning("levelRoad entry " + std::to_string(openedLevel) + " (" + std::to_string(t) +
+                      ") names no road texture; using texture " + std::to_string(texture));
+    roadMat->texture = roadTexture[static_cast<std::size_t>(texture - 1)];
+}
+
+void LevelLoading::start() {
+    instance = this;
+    engine().time().set_time_scale(1);
+    const std::int32_t stored = prefs().read(keys::Player);
+    const std::int32_t cars = static_cast<std::int32_t>(playerCars.size());
+    playerCar = std::clamp(stored, 0, std::max(0, cars - 1));
+    if (playerCar != stored)
+        log().warning("saved \"Player\" " + std::to_string(stored) + " is not a car of this scene; driving car " +
+                      std::to_string(playerCar));
+    if (static_cast<std::size_t>(openedLevel) < levels.size()) set_active(levels[static_cast<std::size_t>(openedLevel)], true);
+    if (levelTxt)
+        if (auto* t = levelTxt->get_component<engine::Text>()) t->set_text(std::to_string(openedLevel + 1));
+    loadPlayer();
+}
+
+void LevelLoading::loadPlayer() {
+    if (static_cast<std::size_t>(playerCar) >= playerCars.size()) {
+        log().error("the level scene has no cars to drive");
+        return;
+    }
+    player = playerCars[static_cast<std::size_t>(playerCar)];
+    // The pose first, so that the car wakes up where it starts.
+    if (static_cast<std::size_t>(openedLevel) < startCubes.size() && startCubes[static_cast<std::size_t>(openedLevel)] && player)
+        copy_pose(*startCubes[static_cast<std::size_t>(openedLevel)], *player);
+    set_active(player, true);
+    if (openedLevel != 0) start_routine(enableStartCam());
+    else playStartAnim();
+    set_active(mainCam, true);
+}
+
+// ---------------------------------------------------------------- start sequence
+
+void LevelLoading::playStartAnim() {
+    if (startAnimCubes.empty() || !startCam || !startAnimCubes[0]) return;
+    copy_pose(*startAnimCubes[0], *startCam);
+    set_active(startCam, true);
+    ++startIndex;
+    start_routine(moveCam(1));
+    set_active(SkipButton, true);
+    set_active(GamePlayBtn, false);
+}
+
+engine::Routine LevelLoading::moveCam(float wait) {
+    co_await engine::wait_seconds(wait);
+    const std::int32_t count = static_cast<std::int32_t>(startAnimCubes.size());
+    if (!startCam || count == 0) co_return;
+    const std::int32_t target = std::clamp(startIndex, 0, count - 1);
+    const glm::vec3 to = startAnimCubes[static_cast<std::size_t>(target)]->position();
+    const float d = glm::distance(startCam->position(), to);
+    dist = d;
+    if (d > kWaypointReached) {
+        const float step = kFlySpeed * static_cast<float>(time().delta_time());
+        startCam->set_position(move_towards(startCam->position(), to, step));
+        co_await engine::wait_seconds(0.001);
+        start_routine(moveCam(0));
+        co_return;
+    }
+    if (startIndex >= count - 1) {
+        set_active(startPanel, true);
+        co_await engine::wait_seconds(0.3);
+        // The end of the fly-over: each chain that gets here runs it (a skip makes two chains).
+        restart_tween(startPanel);
+        set_active(startCam, false);
+        set_active(SkipButton, false);
+        set_active(GamePlayBtn, true);
+        enable_camera(mainCamSub);
+        co_await engine::wait_seconds(2);
+        set_active(startPanel, false);
+        if (GamePlay::instance) set_active(GamePlay::instance->gamePlay, true);
+        show_steering_controls();
+        set_active(demoPanel, true);
+        co_return;
+    }
+    ++startIndex;
+    co_await engine::wait_seconds(0.001);
+    start_routine(moveCam(0));
+}
+
+void LevelLoading::show_steering_controls() {
+    if (vehicle::SteeringSettings::accelerometer) return;
+    if (vehicle::SteeringSettings::wheel) {
+        set_active(steering, true);
+    } else {
+        set_active(leftBtn, true);
+        set_active(rightBtn, true);
+    }
+}
+
+void LevelLoading::SkipButtonCamAnim() {
+    const std::int32_t count = static_cast<std::int32_t>(startAnimCubes.size());
+    if (count < 2 || !startCam) return;
+    startIndex = count - 2;
+    startCam->set_position(startAnimCubes[static_cast<std::size_t>(startIndex)]->position());
+    set_active(SkipButton, false);
+    set_active(GamePlayBtn, true);
+    start_routine(moveCam(0));
+}
+
+engine::Routine LevelLoading::enableStartCam() {
+    enable_camera(mainCamSub);
+    set_active(startPanel, true);
+    co_await engine::wait_seconds(0.6);
+    restart_tween(startPanel);
+    co_await engine::wait_seconds(1);
+    set_active(startPanel, false);
+    if (GamePlay::instance) set_active(GamePlay::instance->gamePlay, true);
+    co_await engine::next_frame();
+}
+
+void LevelLoading::closeDemo() { set_active(demoPanel, false); }
+
+// ---------------------------------------------------------------- win
+
+void LevelLoading::levelWin() { start_routine(levelWinAnim()); }
+
+engine::Routine LevelLoading::levelWinAnim() {
+    if (mainCam)
+        if (auto* chase = mainCam->get_component<vehicle::ChaseCamera>()) chase->set_enabled(false);
+    if (Collectables::instance && Collectables::instance->finishCam && mainCam)
+        copy_pose(*Collectables::instance->finishCam, *mainCam);
+    co_await engine::wait_seconds(1);
+    if (auto* rb = body_of(player)) rb->set_kinematic(true);
+}
+
+// ---------------------------------------------------------------- checkpoints and respawn
+
+void LevelLoading::freezePlayer() {
+    if (auto* rb = body_of(player)) rb->set_kinematic(true);
+}
+
+void LevelLoading::unfreezePlayer() {
+    if (auto* rb = body_of(player)) rb->set_kinematic(false);
+}
+
+void LevelLoading::respawnPlayer() {
+    if (checkPoint) {
+        start_routine(respawnRoutine());
+        return;
+    }
+    if (player && static_cast<std::size_t>(openedLevel) < startCubes.size() && startCubes[static_cast<std::size_t>(openedLevel)])
+        copy_pose(*startCubes[static_cast<std::size_t>(openedLevel)], *player);
+}
+
+engine::Routine LevelLoading::respawnRoutine() {
+    set_active(startPanel, true);
+    co_await engine::wait_seconds(0.2);
+    restart_tween(startPanel);
+    if (auto* rb = body_of(player)) rb->set_constraints(engine::kFreezeAll);
+    if (checkPoint && player) copy_pose(*checkPoint, *player);
+    co_await engine::wait_seconds(0.7);
+    if (auto* rb = body_of(player)) rb->set_constraints(engine::kConstraintsNone);
+    set_active(startPanel, false);
+    co_await engine::next_frame();
+}
+
+// ---------------------------------------------------------------- containers
+
+void LevelLoading::set_chase(float distance, float height) {
+    if (auto* chase = mainCam ? mainCam->get_component<vehicle::ChaseCamera>() : nullptr) {
+        chase->distance = distance;
+        chase->height = height;
+    }
+}
+
+void LevelLoading::activateContainerCam() { set_chase(6, 1); }
+void LevelLoading::deactivateContainerCam() { set_chase(6, 3); }
+void LevelLoading::levelProgressionAnalytics(std::int32_t) {}
+
+void register_level_loading(engine::ClassRegistry& registry) {
+    registry.add<LevelLoading>("LevelLoading")
+        .field("levels", &LevelLoading::levels)
+        .field("startCubes", &LevelLoading::startCubes)
+        .field("startAnimCubes", &LevelLoading::startAnimCubes)
+        .field("playerCars", &LevelLoading::playerCars)
+        .field("roadMat", &LevelLoading::roadMat)
+        .field("roadTexture", &LevelLoading::roadTexture)
+        .field("mainCam", &LevelLoading::mainCam)
+        .field("mainCamSub", &LevelLoading::mainCamSub)
+        .field("startCam", &LevelLoading::startCam)
+        .field("SkipButton", &LevelLoading::SkipButton)
+        .field("GamePlayBtn", &LevelLoading::GamePlayBtn)
+        .field("startPanel", &LevelLoading::startPanel)
+        .field("levelTxt", &LevelLoading::levelTxt)
+        .field("demoPanel", &LevelLoading::demoPanel)
+        .field("leftBtn", &LevelLoading::leftBtn)
+        .field("rightBtn", &LevelLoading::rightBtn)
+        .field("steering", &LevelLoading::steering)
+        .static_field("checkPoint", &LevelLoading::checkPoint)
+        .field("levelRoad", &LevelLoading::levelRoad)
+        .field("player", &LevelLoading::player)
+        .field("dist", &LevelLoading::dist)
+        .field("openedLevel", &LevelLoading::openedLevel)
+        .field("playerCar", &LevelLoading::playerCar)
+        .field("startIndex", &LevelLoading::startIndex)
+        .static_field("instance", &LevelLoading::instance)
+        .handler("loadPlayer", &LevelLoading::loadPlayer)
+        .handler("SkipButtonCamAnim", &LevelLoading::SkipButtonCamAnim)
+        .handler("closeDemo", &LevelLoading::closeDemo)
+        .handler("levelWin", &LevelLoading::levelWin)
+        .handler("freezePlayer", &LevelLoading::freezePlayer)
+        .handler("unfreezePlayer", &LevelLoading::unfreezePlayer)
+        .handler("respawnPlayer", &LevelLoading::respawnPlayer)
+        .handler("activateContainerCam", &LevelLoading::activateContainerCam)
+        .handler("deactivateContainerCam", &LevelLoading::deactivateContainerCam)
+        .handler("levelProgressionAnalytics", &LevelLoading::levelProgressionAnalytics);
+}
+
+}  // namespace game

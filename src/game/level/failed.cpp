@@ -1,0 +1,28 @@
+#include "game/level/failed.h"
+
+#include "engine/physics/Collider.h"
+#include "game/ObjectHelpers.h"
+#include "game/hud/GamePlay.h"
+#include "game/level/LevelLoading.h"
+
+namespace game {
+
+void failed::start() { set_active(failpanel, false); }
+
+void failed::on_trigger_enter(engine::Collider& other) {
+    if (!other.game_object().compare_tag("Player")) return;
+    const std::int32_t n = ++failIndex;
+    if (n <= 2) {
+        if (LevelLoading::instance) LevelLoading::instance->respawnPlayer();
+    } else if (n == 3) {
+        if (GamePlay::instance) GamePlay::instance->showRespawnPanel();
+    } else {
+        if (GamePlay::instance) GamePlay::instance->levelFailed();
+    }
+}
+
+void register_failed(engine::ClassRegistry& registry) {
+    registry.add<failed>("failed").field("failpanel", &failed::failpanel).field("failIndex", &failed::failIndex);
+}
+
+}  // namespace game

@@ -1,0 +1,509 @@
+"""The level pieces, defined once, and the builder that lays a level file's pieces end to end.
+
+A level file (assets/levels/levelNN.json) lists pieces; a cursor (a point on the road surface and a
+heading) starts at the level's start marker and each road piece moves it on. Props (coins,
+checkpoints, balls, fail zones, the finish) are placed where the cursor is when they are listed,
+coins along the road ahead of it.
+
+    {"name": "First Drive", "par_time": 40, "road_texture": 1, "height": 24, "width": 10,
+     "pieces": [{"type": "straight", "length": 60}, {"type": "coins", "count": 5},
+                {"type": "curve", "angle": 90, "radius": 30}, {"type": "finish"}]}
+
+Road pieces (all take "width", default the level's):
+  straight   length
+  curve      angle (degrees, + right), radius (to the centre line)
+  banked     angle, radius, bank (degrees of tilt towards the inside, default 18)
+  ramp_up    length, height               the road climbs (a kicker when a gap follows)
+  ramp_down  length, height               the road descends
+  gap        length, drop (default 0)     no road: a jump
+  jump       ramp, height, gap            a kicker ramp, a gap and a landing at the old height
+  plank      length, width (default 3)    a narrow board
+  container  length (default 14), inner_width (default 7), color   a container to drive through
+Props:
+  coins      count, spacing (5), offset (sideways, + right, 0), height (above the road, 1.2)
+  checkpoint
+  ball       start [ahead, right, up], path [[ahead, right, up], ...] (one or more), speed (12),
+             radius (1.6), gravity (false): a ball rolling along its path once the car comes by
+  fail_zone  length, width (30), depth (6): an early catch under a jump, above the level's own
+  finish     the finish line, then a run-out and a wall
+Every level also gets a fail zone under all of its road (FailZone1).
+"""
+
+import json
+import math
+
+from scene_builder import Node, component
+
+ROAD_TEXTURES = ["road_stripes", "road_asphalt", "road_concrete", "road_dirt"]
+THICKNESS = 0.6          # of road slabs
+CURVE_STEP = 6.0         # degrees of curve per road segment
+PATH_STEP = 4.0          # metres between path waypoints
+SLAB_BELOW = 14.0        # the level's fail zone lies this far under its lowest road
+PILLAR_EVERY = 28.0
+
+CONTAINER_COLORS = {"red": [0.72, 0.16, 0.12, 1], "blue": [0.14, 0.32, 0.62, 1], "green": [0.16, 0.5, 0.28, 1],
+                    "orange": [0.9, 0.45, 0.1, 1]}
+
+
+class LevelError(Exception):
+    def __init__(self, file, place, fault):
+        super().__init__(f"{file}: {place}: {fault}")
+        self.file, self.place, self.fault = file, place, fault
+
+
+def r3(v):
+    return [round(float(x), 3) for x in v]
+
+
+def forward(h):
+    a = math.radians(h)
+    return (math.sin(a), 0.0, math.cos(a))
+
+
+def right(h):
+    a = math.radians(h)
+    return (math.cos(a), 0.0, -math.sin(a))
+
+
+def add(p, d, k=1.0):
+    return (p[0] + d[0] * k, p[1] + d[1] * k, p[2] + d[2] * k)
+
+
+class Builder:
+    """Lays one level's pieces out; keeps the road, the props, the route and the counts."""
+
+    def __init__(self, file, data, index, road_material):
+        self.file, self.data, self.index = file, data, index
+        self.material = road_material
+        self.width = self.number(data, "", "width", 10.0)
+        self.pos = (0.0, self.number(data, "", "height", 24.0), 0.0)
+        self.heading = 0.0
+        self.road, self.coins, self.checkpoints, self.fail_zones = [], [], [], []
+        self.containers, self.balls, self.finish = [], [], None
+        self.route = [(self.pos, self.heading, "road", self.width)]  # (point, heading, kind, width)
+        self.pending = []  # props placed along the road once it is laid: (kind, distance, piece, place)
+        self.pieces_used = set()
+        self.low, self.lo, self.hi = self.pos[1], [0.0, 0.0], [0.0, 0.0]
+        self.n = 0
+
+    # --- reading ---
+    def fail(self, place, fault):
+        raise LevelError(self.file, place or "/", fault)
+
+    def number(self, obj, place, key, default=None, minimum=None):
+        if key not in obj:
+            if default is None:
+                self.fail(place, f"missing field \"{key}\"")
+            return float(default)
+        v = obj[key]
+        if isinstance(v, bool) or not isinstance(v, (int, float)) or not math.isfinite(v):
+            self.fail(f"{place}/{key}", f"\"{key}\" must be a number")
+        if minimum is not None and v < minimum:
+            self.fail(f"{place}/{key}", f"\"{key}\" must be at least {minimum}")
+        return float(v)
+
+    def vector(self, v, place):
+        if not (isinstance(v, list) and len(v) == 3 and all(isinstance(x, (int, float)) and not isinstance(x, bool) for x in v)):
+            self.fail(place, "expected [ahead, right, up]")
+        return v
+
+    def name(self, prefix):
+        self.n += 1
+        return f"{prefix}{self.n}"
+
+    # --- the road ---
+    def mark(self, point):
+        self.low = min(self.low, point[1])
+        self.lo = [min(self.lo[0], point[0]), min(self.lo[1], point[2])]
+        self.hi = [max(self.hi[0], point[0]), max(self.hi[1], point[2])]
+
+    def advance(self, length, kind, width, climb=0.0):
+        """Moves the cursor straight on, recording the route."""
+        steps = max(1, math.ceil(length / PATH_STEP))
+        start = self.pos
+        for i in range(1, steps + 1):
+            t = i / steps
+            p = add(add(start, forward(self.heading), length * t), (0, climb, 0), t)
+            self.route.append((p, self.heading, kind, width))
+            self.mark(p)
+        self.pos = self.route[-1][0]
+
+    def slab(self, centre, heading, length, width, roll=0.0, texture=True, color=None, name=None):
+        """A road slab whose top surface centre is `centre`."""
+        up = (0.0, 1.0, 0.0)
+        if roll:
+            # The slab's own up, tilted about its length.
+            a = math.radians(roll)
+            r = right(heading)
+            up = (-r[0] * math.sin(a), math.cos(a), -r[2] * math.sin(a))
+        c = add(centre, up, -THICKNESS / 2)
+        fields = {"shape": "Box", "color": color or [1, 1, 1, 1], "tiling": [1, round(length / 10, 3)]}
+        if texture:
+            fields["material"] = self.material
+        node = Node(name or self.name("Slab"), component("MeshRenderer", **fields), component("BoxCollider"),
+                    position=r3(c), euler=[0, round(heading, 3), round(roll, 3)], scale=r3([width, THICKNESS, length]))
+        self.road.append(node)
+        self.mark(centre)
+        return node
+
+    def straight(self, length, width, kind="road"):
+        mid = add(self.pos, forward(self.heading), length / 2)
+        self.slab(mid, self.heading, length + 0.02, width)
+        self.advance(length, kind, width)
+
+    def arc(self, angle, radius, width, bank=0.0):
+        segments = max(2, math.ceil(abs(angle) / CURVE_STEP))
+        step = angle / segments
+        turn = 1 if angle > 0 else -1
+        for s in range(segments):
+            h0 = self.heading
+            # The centre of the turning circle is to the right for a right turn.
+            centre = add(self.pos, right(h0), radius * turn)
+            h1 = h0 + step
+            a1 = math.radians(h1)
+            p1 = add(centre, (-math.cos(a1) * turn * radius, 0, math.sin(a1) * turn * radius))
+            p1 = (p1[0], self.pos[1], p1[2])
+            mid = ((self.pos[0] + p1[0]) / 2, self.pos[1], (self.pos[2] + p1[2]) / 2)
+            # Long enough at the outer edge that the segments close up there.
+            length = 2 * (radius + width / 2) * math.sin(math.radians(abs(step)) / 2) + 0.05
+            ramp = min(s + 1, segments - s, 3) / 3.0  # the bank comes in and goes out over three segments
+            roll = -turn * bank * ramp
+            self.slab(mid, (h0 + h1) / 2, length, width, roll=roll)
+            self.heading = h1
+            self.route.append((p1, h1, "banked" if bank else "road", width))
+            self.pos = p1
+            self.mark(p1)
+
+    def wedge(self, length, height, width, up):
+        """A ramp on a slab: climbing along the heading when `up`, else descending."""
+        base_y = self.pos[1] if up else self.pos[1] - height
+        mid = add(self.pos, forward(self.heading), length / 2)
+        self.slab((mid[0], base_y, mid[2]), self.heading, length, width)
+        heading = self.heading if up else self.heading + 180
+        node = Node(self.name("Ramp"), component("MeshRenderer", shape="Wedge", color=[1, 1, 1, 1], material=self.material,
+                                                 tiling=[1, round(length / 10, 3)]),
+                    component("MeshCollider"),
+                    position=r3((mid[0], base_y + height / 2, mid[2])), euler=[0, round(heading, 3), 0],
+                    scale=r3([width, height, length]))
+        self.road.append(node)
+        self.advance(length, "ramp_up" if up else "ramp_down", width, climb=height if up else -height)
+
+    def plank(self, length, width):
+        mid = add(self.pos, forward(self.heading), length / 2)
+        self.slab(mid, self.heading, length, width, texture=False, color=[0.62, 0.44, 0.26, 1], name=self.name("Plank"))
+        self.road[-1].components[0].update(texture="wood", tiling=[1, round(length / 4, 3)])
+        self.advance(length, "plank", width)
+
+    def container(self, length, inner, color, place):
+        k = len(self.containers) + 1
+        mid = add(self.pos, forward(self.heading), length / 2)
+        self.slab(mid, self.heading, length, self.width)
+        h, wall = 4.6, 0.3
+        box = Node(f"Container{k}", position=r3(mid), euler=[0, round(self.heading, 3), 0])
+        look = {"shape": "Box", "color": color, "texture": "container", "tiling": [1, round(length / 3, 3)]}
+        for side in (-1, 1):
+            box.add(Node("WallLeft" if side < 0 else "WallRight", component("MeshRenderer", **look), component("BoxCollider"),
+                         position=[round(side * (inner / 2 + wall / 2), 3), h / 2, 0], scale=[wall, h, length]))
+        box.add(Node("Roof", component("MeshRenderer", **look), component("BoxCollider"),
+                     position=[0, h + wall / 2, 0], scale=[inner + 2 * wall, wall, length]))
+        box.add(Node("Inside", component("BoxCollider", is_trigger=True), component("ContainerEnter"),
+                     position=[0, h / 2, 0], scale=[inner, h, length]))
+        self.containers.append(box)
+        self.advance(length, "container", inner)
+
+    # --- pieces ---
+    def lay(self):
+        pieces = self.data.get("pieces")
+        if not isinstance(pieces, list) or not pieces:
+            self.fail("/pieces", "a level needs a non-empty list of \"pieces\"")
+        for i, piece in enumerate(pieces):
+            place = f"/pieces/{i}"
+            if not isinstance(piece, dict) or not isinstance(piece.get("type"), str):
+                self.fail(place, "every piece is an object with a \"type\"")
+            kind = piece["type"]
+            handler = getattr(self, "piece_" + kind, None)
+            if handler is None:
+                self.fail(place + "/type", f"unknown piece '{kind}'")
+            if self.finish is not None and kind != "coins":
+                self.fail(place, "nothing comes after the finish")
+            self.pieces_used.add(kind)
+            handler(piece, place)
+        if self.finish is None:
+            self.fail("/pieces", "the level has no finish")
+        if len(self.route) < 2:
+            self.fail("/pieces", "the route needs at least two waypoints")
+
+    def width_of(self, piece, place, default=None):
+        return self.number(piece, place, "width", default if default is not None else self.width, minimum=1.5)
+
+    def piece_straight(self, p, place):
+        self.straight(self.number(p, place, "length", minimum=0.5), self.width_of(p, place))
+
+    def piece_curve(self, p, place):
+        self.arc(self.number(p, place, "angle"), self.number(p, place, "radius", minimum=4), self.width_of(p, place))
+
+    def piece_banked(self, p, place):
+        self.arc(self.number(p, place, "angle"), self.number(p, place, "radius", minimum=8), self.width_of(p, place),
+                 bank=self.number(p, place, "bank", 18))
+
+    def piece_ramp_up(self, p, place):
+        self.wedge(self.number(p, place, "length", minimum=1), self.number(p, place, "height", minimum=0.1),
+                   self.width_of(p, place), True)
+
+    def piece_ramp_down(self, p, place):
+        self.wedge(self.number(p, place, "length", minimum=1), self.number(p, place, "height", minimum=0.1),
+                   self.width_of(p, place), False)
+
+    def piece_gap(self, p, place):
+        self.advance(self.number(p, place, "length", minimum=0.5), "gap", self.width,
+                     climb=-self.number(p, place, "drop", 0))
+
+    def piece_jump(self, p, place):
+        ramp, height = self.number(p, place, "ramp", minimum=1), self.number(p, place, "height", minimum=0.1)
+        self.wedge(ramp, height, self.width_of(p, place), True)
+        self.advance(self.number(p, place, "gap", minimum=0.5), "gap", self.width, climb=-height)
+
+    def piece_plank(self, p, place):
+        self.plank(self.number(p, place, "length", minimum=1), self.width_of(p, place, 3.0))
+
+    def piece_container(self, p, place):
+        color = p.get("color", "red")
+        if color not in CONTAINER_COLORS:
+            self.fail(place + "/color", f"containers come in {', '.join(CONTAINER_COLORS)}")
+        self.container(self.number(p, place, "length", 14, minimum=4), self.number(p, place, "inner_width", 7, minimum=3),
+                       CONTAINER_COLORS[color], place)
+
+    def distance(self):
+        return route_length(self.route)
+
+    def piece_coins(self, p, place):
+        self.pending.append(("coins", self.distance(), p, place))
+        self.number(p, place, "count", minimum=1)
+
+    def piece_checkpoint(self, p, place):
+        k = len(self.checkpoints) + 1
+        gate = Node(f"CheckPoint{k}", component("BoxCollider", is_trigger=True, center=[0, 3, 0],
+                                                 size=[round(self.width + 4, 3), 6, 1.5]),
+                    tag="CheckPoint", position=r3(add(self.pos, (0, 0.05, 0))), euler=[0, round(self.heading, 3), 0])
+        # Its first child goes when the car passes: the banner says the checkpoint is taken.
+        gate.add(Node("Banner", component("MeshRenderer", shape="Box", color=[0.2, 0.85, 1, 0.55], emission=0.8,
+                                          cast_shadows=False),
+                      position=[0, 4.6, 0], scale=[round(self.width + 1, 3), 0.8, 0.12]))
+        for side in (-1, 1):
+            gate.add(Node("PostLeft" if side < 0 else "PostRight",
+                          component("MeshRenderer", shape="Cylinder", color=[0.92, 0.94, 0.96, 1]),
+                          position=[round(side * (self.width / 2 + 0.6), 3), 2.5, 0], scale=[0.3, 5, 0.3]))
+        self.checkpoints.append(gate)
+
+    def piece_ball(self, p, place):
+        path = p.get("path")
+        if not isinstance(path, list) or not path:
+            self.fail(place + "/path", "a ball needs at least one waypoint in \"path\"")
+        start = self.vector(p.get("start", [40, 0, 2]), place + "/start")
+        for j, w in enumerate(path):
+            self.vector(w, f"{place}/path/{j}")
+        k = len(self.balls) + 1
+        radius = self.number(p, place, "radius", 1.6, minimum=0.3)
+        gravity = bool(p.get("gravity", False))
+        origin, h = self.pos, self.heading
+
+        def at(v):
+            return r3(add(add(add(origin, forward(h), v[0]), right(h), v[1]), (0, 1, 0), v[2]))
+
+        group = Node(f"Ball{k}")
+        points = Node("Path")
+        for j, w in enumerate(path):
+            points.add(Node(f"Point{j}", position=at(w)))
+        ball = Node("Ball", component("MeshRenderer", shape="Sphere", color=[0.85, 0.2, 0.15, 1], texture="hazard",
+                                      smoothness=0.5),
+                    component("SphereCollider", radius=0.5),
+                    component("Rigidbody", mass=400, is_kinematic=True, drag=0.1),
+                    position=at(start), scale=[radius * 2] * 3, active=gravity)
+        trigger = Node("Trigger", component("BoxCollider", is_trigger=True, center=[0, 3, 0],
+                                            size=[round(self.width + 6, 3), 6, 3]),
+                       component("RollingBall", cubes=list(points.children), ball=ball, isGravity=gravity,
+                                 speed=self.number(p, place, "speed", 12, minimum=0.5)),
+                       position=r3(origin), euler=[0, round(h, 3), 0])
+        group.add(trigger, ball, points)
+        self.balls.append(group)
+
+    def piece_fail_zone(self, p, place):
+        length = self.number(p, place, "length", minimum=1)
+        width = self.number(p, place, "width", 30, minimum=1)
+        depth = self.number(p, place, "depth", 6, minimum=2)
+        mid = add(self.pos, forward(self.heading), length / 2)
+        self.fail_zones.append((r3((mid[0], mid[1] - depth, mid[2])), self.heading, [width, 2, length]))
+
+    def piece_finish(self, p, place):
+        w = self.width
+        finish = Node("Finish", component("BoxCollider", is_trigger=True, center=[0, 3, 0], size=[round(w + 4, 3), 6, 2]),
+                      position=r3(add(self.pos, (0, 0.05, 0))), euler=[0, round(self.heading, 3), 0])
+        arch = Node("Arch")
+        for side in (-1, 1):
+            arch.add(Node("PostLeft" if side < 0 else "PostRight",
+                          component("MeshRenderer", shape="Box", color=[0.95, 0.95, 0.95, 1], texture="checker",
+                                    tiling=[1, 4]),
+                          position=[round(side * (w / 2 + 0.7), 3), 3.2, 0], scale=[0.6, 6.4, 0.6]))
+        arch.add(Node("Banner", component("MeshRenderer", shape="Box", color=[1, 1, 1, 1], texture="checker",
+                                          tiling=[8, 1]),
+                      position=[0, 6.2, 0], scale=[round(w + 2, 3), 1.2, 0.3]))
+        arch.add(Node("Line", component("MeshRenderer", shape="Box", color=[1, 1, 1, 1], texture="checker",
+                                        tiling=[10, 1], cast_shadows=False),
+                      position=[0, 0.012, 0], scale=[w, 0.02, 1.2]))
+        effect = Node("Effect", active=False)
+        effect.add(Node("Glow", component("MeshRenderer", shape="Sphere", color=[1, 0.85, 0.3, 0.35], emission=1,
+                                          cast_shadows=False),
+                        position=[0, 3, 0], scale=[3, 3, 3]))
+        sparks = Node("Sparks")
+        for j in range(10):
+            a = j * 36
+            sparks.add(Node(f"Spark{j}", component("MeshRenderer", shape="Sphere", color=[1, 0.9, 0.3, 1], emission=1,
+                                                   cast_shadows=False),
+                            component("Tween", kind="move", **{"from": [0, 3, 0],
+                                                               "to": r3([math.cos(math.radians(a)) * 5, 6 + (j % 3),
+                                                                         math.sin(math.radians(a)) * 3])},
+                                      duration=0.9, easing="out_quad", loops=-1, real_time=False),
+                            position=[0, 3, 0], scale=[0.3, 0.3, 0.3]))
+        effect.add(sparks)
+        confetti = Node("Confetti", active=False)
+        colors = [[1, 0.3, 0.3, 1], [0.3, 0.8, 1, 1], [1, 0.85, 0.2, 1], [0.4, 1, 0.5, 1]]
+        for j in range(12):
+            confetti.add(Node(f"Piece{j}", component("MeshRenderer", shape="Box", color=colors[j % 4], emission=0.4,
+                                                     cast_shadows=False),
+                              component("Tween", kind="rotate", **{"from": [0, 0, 0], "to": [360, 720, 0]},
+                                        duration=1.2 + 0.1 * (j % 5), loops=-1, real_time=False),
+                              position=r3([((j % 6) - 2.5) * 1.6, 5 + (j % 4), (j // 6) * 1.5 - 0.75]),
+                              scale=[0.35, 0.05, 0.2]))
+        effect.add(confetti)
+        finish.add(arch, effect)
+        finish.components.append(component("complete", particle_effect=effect))  # the panels come in later
+        self.finish = finish
+        # A run-out after the line, and a wall at its end.
+        self.straight(40, w, kind="finish")
+        self.road.append(Node("EndWall", component("MeshRenderer", shape="Box", color=[1, 1, 1, 1], texture="hazard",
+                                                   tiling=[4, 1]),
+                              component("BoxCollider"), position=r3(add(self.pos, (0, 1.5, 0))),
+                              euler=[0, round(self.heading, 3), 0], scale=r3([w + 2, 3, 0.8])))
+
+    # --- props along the road ---
+    def place_pending(self):
+        for kind, start, p, place in self.pending:
+            count = int(self.number(p, place, "count", minimum=1))
+            spacing = self.number(p, place, "spacing", 5, minimum=0.5)
+            offset = self.number(p, place, "offset", 0)
+            height = self.number(p, place, "height", 1.2)
+            for j in range(count):
+                d = start + 2 + j * spacing
+                point, heading = point_at(self.route, d)
+                if point is None:
+                    self.fail(place, f"coin {j + 1} falls beyond the end of the road")
+                pos = add(add(point, right(heading), offset), (0, height, 0))
+                self.coins.append(coin_node(len(self.coins) + 1, pos, heading))
+
+    def build(self):
+        self.lay()
+        self.place_pending()
+        k = self.index + 1
+        level = Node(f"Level{k}", active=False)
+        start = self.route[0]
+        level.add(Node("Start", position=r3(add(start[0], (0, 0.05, 0))), euler=[0, round(start[1], 3), 0]))
+        road = level.add(Node("Road", children=self.road))
+        for i, pillar in enumerate(self.pillars()):
+            road.add(pillar)
+        level.add(Node("Coins", children=self.coins))
+        level.add(Node("CheckPoints", children=self.checkpoints))
+        zones = Node("FailZones")
+        margin = 40.0
+        size = [self.hi[0] - self.lo[0] + 2 * margin, 4, self.hi[1] - self.lo[1] + 2 * margin]
+        centre = [(self.hi[0] + self.lo[0]) / 2, self.low - SLAB_BELOW, (self.hi[1] + self.lo[1]) / 2]
+        zones.add(fail_zone_node(1, centre, 0, size))
+        for j, (c, h, s) in enumerate(self.fail_zones):
+            zones.add(fail_zone_node(j + 2, c, h, s))
+        level.add(zones)
+        level.add(Node("Containers", children=self.containers))
+        level.add(Node("Balls", children=self.balls))
+        level.add(self.finish)
+        path = Node("Path")
+        for j, (p, h, kind, w) in enumerate(self.route):
+            path.add(Node(f"Point{j}", component("PathPoint", kind=kind, width=round(w, 3)), position=r3(p),
+                          euler=[0, round(h, 3), 0]))
+        level.add(path)
+        return level
+
+    def pillars(self):
+        out = []
+        travelled, next_at = 0.0, PILLAR_EVERY / 2
+        for (a, _, kind, _), (b, _, _, _) in zip(self.route, self.route[1:]):
+            seg = math.dist(a, b)
+            while kind not in ("gap",) and travelled + seg >= next_at:
+                t = (next_at - travelled) / seg if seg else 0
+                p = [a[i] + (b[i] - a[i]) * t for i in range(3)]
+                height = p[1] - THICKNESS
+                if height > 1:
+                    out.append(Node(f"Pillar{len(out) + 1}",
+                                    component("MeshRenderer", shape="Cylinder", color=[0.62, 0.63, 0.66, 1],
+                                              texture="road_concrete", tiling=[1, round(height / 6, 2)]),
+                                    position=r3([p[0], height / 2, p[2]]), scale=r3([1.4, height, 1.4])))
+                next_at += PILLAR_EVERY
+            travelled += seg
+        return out
+
+
+def route_length(route):
+    return sum(math.dist(a[0], b[0]) for a, b in zip(route, route[1:]))
+
+
+def point_at(route, d):
+    travelled = 0.0
+    for a, b in zip(route, route[1:]):
+        seg = math.dist(a[0], b[0])
+        if travelled + seg >= d and seg > 0:
+            t = (d - travelled) / seg
+            return tuple(a[0][i] + (b[0][i] - a[0][i]) * t for i in range(3)), b[1]
+        travelled += seg
+    return None, None
+
+
+def coin_node(k, pos, heading):
+    coin = Node(f"Coin{k}", component("MeshRenderer", shape="Cylinder", color=[1, 0.8, 0.15, 1], smoothness=0.8,
+                                      emission=0.25),
+                component("SphereCollider", is_trigger=True, radius=0.9),
+                component("Tween", kind="rotate", **{"from": [90, 0, 0], "to": [90, 360, 0]}, duration=2, loops=-1,
+                          real_time=False),
+                tag="Coin", position=r3(pos), euler=[90, round(heading, 3), 0], scale=[1.1, 0.16, 1.1])
+    # The pickup flash, switched on when the coin is taken.
+    coin.add(Node("Flash", component("MeshRenderer", shape="Sphere", color=[1, 0.95, 0.5, 0.45], emission=1,
+                                     cast_shadows=False),
+                  component("Tween", kind="scale", **{"from": [1, 1, 1], "to": [3, 3, 3]}, duration=0.4,
+                            real_time=False),
+                  active=False, scale=[1, 1, 1]))
+    return coin
+
+
+def fail_zone_node(k, centre, heading, size):
+    return Node(f"FailZone{k}", component("BoxCollider", is_trigger=True), component("failed"),
+                position=r3(centre), euler=[0, round(heading, 3), 0], scale=r3(size))
+
+
+def load_level(path, index, road_material):
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except json.JSONDecodeError as e:
+        raise LevelError(path, f"line {e.lineno}, column {e.colno}", f"broken JSON: {e.msg}")
+    if not isinstance(data, dict):
+        raise LevelError(path, "/", "a level file holds a JSON object")
+    b = Builder(path, data, index, road_material)
+    for key in ("name", "par_time", "road_texture"):
+        if key not in data:
+            b.fail("/", f"missing field \"{key}\"")
+    if not isinstance(data["name"], str) or not data["name"]:
+        b.fail("/name", "\"name\" must be a text")
+    b.number(data, "", "par_time", minimum=1)
+    t = data["road_texture"]
+    if not isinstance(t, int) or isinstance(t, bool) or not 1 <= t <= len(ROAD_TEXTURES):
+        b.fail("/road_texture", f"\"road_texture\" is a number from 1 to {len(ROAD_TEXTURES)}")
+    node = b.build()
+    info = {"name": data["name"], "par_time": data["par_time"], "road_texture": t, "length": round(route_length(b.route)),
+            "coins": len(b.coins), "pieces": sorted(b.pieces_used), "route": b.route}
+    return node, b, info

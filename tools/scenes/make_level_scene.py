@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""Writes the level scene "GamePlay" (assets/scenes/GamePlay.scene.json): every level of
+assets/levels/ (switched off), the ten cars (switched off), the cameras, the level set-up, the HUD.
+
+Run from anywhere: python3 tools/scenes/make_level_scene.py. A broken level file stops the build
+with the file, the place in it and the fault. Edit this script, the pieces in levels.py and the level
+files; never the scene file.
+"""
+
+import glob
+import json
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import hud  # noqa: E402
+import levels as L  # noqa: E402
+from cars import ASSETS, cars, driving_car  # noqa: E402
+from scene_builder import Node, bind, component, write_scene  # noqa: E402
+
+LEVEL_COUNT = 40
+LEVELS_DIR = os.path.join(ASSETS, "levels")
+
+
+def level_files():
+    files = sorted(glob.glob(os.path.join(LEVELS_DIR, "level*.json")))
+    names = [os.path.basename(f) for f in files]
+    expected = [f"level{i:02d}.json" for i in range(1, LEVEL_COUNT + 1)]
+    if names != expected:
+        missing = sorted(set(expected) - set(names))
+        extra = sorted(set(names) - set(expected))
+        raise SystemExit(f"assets/levels must hold level01.json .. level{LEVEL_COUNT:02d}.json"
+                         + (f"; missing {missing}" if missing else "") + (f"; unexpected {extra}" if extra else ""))
+    return files
+
+
+def fly_over(route):
+    """The first level's start camera path: high behind the start, over the road's first stretch. The
+    camera keeps the first point's orientation, looking down the level."""
+    start, heading = route[0][0], route[0][1]
+    fwd, up = L.forward(heading), (0, 1, 0)
+    travelled, points = 0.0, []
+    for (a, _, _, _), (b, _, _, _) in zip(route, route[1:]):
+        travelled += math.dist(a, b)
+        if travelled > 150:
+            break
+    lead = L.add(L.add(start, fwd, -22), up, 16)
+    points.append(Node("Point0", position=L.r3(lead), euler=[28, round(heading, 3), 0]))
+    mid = L.point_at(route, min(travelled, 150) * 0.5)[0] or start
+    points.append(Node("Point1", position=L.r3(L.add(L.add(mid, fwd, -22), up, 22))))
+    end = L.point_at(route, min(travelled, 150))[0] or start
+    points.append(Node("Point2", position=L.r3(L.add(L.add(end, fwd, -22), up, 18))))
+    # Back down behind the car for the hand-over to the chase camera.
+    points.append(Node("Point3", position=L.r3(L.add(L.add(start, fwd, -8), up, 5))))
+    return points
+
+
+def build():
+    materials = Node("Materials")
+    road_mat = materials.add(Node("Road", component("Material", texture=L.ROAD_TEXTURES[0], smoothness=0.25)))
+
+    levels_root = Node("Levels")
+    infos, level_nodes, starts = [], [], []
+    for i, path in enumerate(level_files()):
+        try:
+            node, builder, info = L.load_level(path, i, road_mat)
+        except L.LevelError as e:
+            raise SystemExit(f"level file {os.path.relpath(e.file, ASSETS)}: {e.place}: {e.fault}")
+        levels_root.add(node)
+        level_nodes.append(node)
+        starts.append(next(c for c in node.children if c.name == "Start"))
+        infos.append(info)
+
+    # Cars: each with its pickup handler and the pose the camera takes at the win.
+    cars_root = Node("Cars")
+    car_nodes = []
+    world = Node("World")
+    canvas_parts = {}
+    setup = Node("LevelSetup")
+    gameplay = Node("GamePlay")
+    ui = hud.build(gameplay)
+    for i in range(10):
+        finish_cam = Node("FinishCam", position=[-5.5, 2.6, 7.5], euler=[12, 145, 0])
+        driver = component("PlayerDriver", left_button=ui["left"], right_button=ui["right"], gas_button=ui["gas"],
+                           brake_button=ui["brake"], steering_wheel=ui["wheel"])
+        car = driving_car(i, driver=driver, extra=[component("Collectables", finishCam=finish_cam)])
+        car.add(finish_cam)
+        cars_root.add(car)
+        car_nodes.append(car)
+
+    # Cameras: the chase camera, the map view above the car and the first level's start camera.
+    main_cam = Node("MainCamera", component("Camera", field_of_view=62, near_clip=0.3, far_clip=1500, depth=0),
+                    component("ChaseCamera", distance=6, height=3, smoothing=5), active=False, position=[0, 30, -8])
+    map_cam = Node("MapCamera", component("Camera", field_of_view=50, near_clip=1, far_clip=400, depth=1,
+                                          clear="Color", background=[0.06, 0.07, 0.1, 1],
+                                          viewport=[0.8, 0.16, 0.18, 0.24], enabled=False),
+                   component("ChaseCamera", distance=0.5, height=110, smoothing=8, look_height=0),
+                   component("ActiveSwitch"))
+    start_cam = Node("StartCamera", component("Camera", field_of_view=60, near_clip=0.3, far_clip=1500, depth=2),
+                     active=False)
+    ui["map_button"].components[2]["onClick"] = [bind(map_cam, "ActiveSwitch", "toggle")]
+    start_anim = Node("StartAnim", children=fly_over(infos[0]["route"]))
+
+    sun = Node("Sun", component("Light", color=[1, 0.96, 0.88], intensity=1.15, ambient=0.6, shadows=True,
+                                sky_color=[0.32, 0.55, 0.9], horizon_color=[0.78, 0.86, 0.96],
+                                ground_color=[0.32, 0.36, 0.3], fog_distance=900), euler=[48, -35, 0])
+    world.add(sun, Node("Ground", component("MeshRenderer", shape="Plane", color=[0.36, 0.5, 0.3, 1], texture="grass",
+                                            tiling=[400, 400], cast_shadows=False),
+                        position=[0, 0, 300], scale=[6000, 1, 6000]))
+
+    sounds = Node("Sounds")
+    gui_sound = sounds.add(Node("GuiSound", component("AudioSource", clip="click")))
+    coin_sound = sounds.add(Node("CoinSound", component("AudioSource", clip="pickup", volume=0.8)))
+    win_sound = sounds.add(Node("WinSound", component("AudioSource", clip="win", play_on_awake=True), active=False))
+    fail_sound = sounds.add(Node("FailSound", component("AudioSource", clip="fail", play_on_awake=True), active=False))
+
+    data = Node("LevelsData", component("LevelsData", levelRoad=[info["road_texture"] for info in infos]))
+
+    # Every finish shows the same panel; every fail zone flashes the same warning.
+    for node in level_nodes:
+        finish = next(c for c in node.children if c.name == "Finish")
+        finish.components[-1].update(complete_panel=ui["complete_panel"], lvlNumberWin=ui["win_level"],
+                                     coinTxtWin=ui["win_coins"])
+        zones = next(c for c in node.children if c.name == "FailZones")
+        for z in zones.children:
+            z.components[1]["failpanel"] = ui["fail_flash"]
+
+    setup.components.append(component(
+        "LevelLoading", levels=level_nodes, startCubes=starts, startAnimCubes=list(start_anim.children),
+        playerCars=car_nodes, roadMat=road_mat, roadTexture=L.ROAD_TEXTURES, mainCam=main_cam, mainCamSub=map_cam,
+        startCam=start_cam, SkipButton=ui["skip"], GamePlayBtn=ui["map_button"], startPanel=ui["start_panel"],
+        levelTxt=ui["level_txt"], demoPanel=ui["demo"], leftBtn=ui["left"], rightBtn=ui["right"],
+        steering=ui["wheel"], levelRoad=data))
+    ui["skip"].components[2]["onClick"] = [bind(setup, "LevelLoading", "SkipButtonCamAnim")]
+    ui["demo_close"].components[2]["onClick"] = [bind(setup, "LevelLoading", "closeDemo")]
+
+    gameplay.components.append(component(
+        "GamePlay", gamePlay=ui["hud"], winSound=win_sound, failSound=fail_sound, coinSound=coin_sound, coin="pickup",
+        respawnPanel=ui["respawn_panel"], respawnTimerBtn=ui["respawn_timer"], failPanel=ui["fail_panel"],
+        lvlNumberFail=ui["fail_level"], coinsTxt=ui["balance"], guiSound=gui_sound, collectableTxt=ui["run_coins"],
+        coinTxtWin=ui["win_coins"], controlBtns=[ui["left"], ui["right"], ui["gas"], ui["brake"]]))
+
+    roots = [materials, data, world, setup, gameplay, levels_root, cars_root, main_cam, map_cam, start_cam, start_anim,
+             sounds, ui["canvas"]]
+    return roots, infos
+
+
+def main():
+    roots, infos = build()
+    write_scene(os.path.join(ASSETS, "scenes", "GamePlay.scene.json"), roots)
+    summary = [{k: v for k, v in info.items() if k != "route"} for info in infos]
+    with open(os.path.join(LEVELS_DIR, "summary.json"), "w") as f:
+        json.dump(summary, f, indent=1)
+        f.write("\n")
+    print(f"wrote GamePlay.scene.json with {len(infos)} levels")
+
+
+if __name__ == "__main__":
+    main()
