@@ -1,8 +1,8 @@
 // Synthesises the game's sounds into 16-bit PCM mono WAV files: the UI click, the coin pickup, the
-// win and fail jingles and the background music loop. Everything comes from oscillators and seeded
-// noise, so every run writes the same bytes.
+// win and fail jingles, the background music loop and the car's engine loop. Everything comes from
+// oscillators and seeded noise, so every run writes the same bytes.
 //
-//   make_sounds OUT_DIR          write click.wav, pickup.wav, win.wav, fail.wav, music.wav
+//   make_sounds OUT_DIR          write click.wav, pickup.wav, win.wav, fail.wav, music.wav, engine.wav
 //   make_sounds --check DIR      check those files: header, length, level, silent ends, loop seam
 
 #include <algorithm>
@@ -432,6 +432,66 @@ Track make_music() {
     return t;
 }
 
+// Runs a filter over a loop as if the loop had been playing for ever: a first pass leaves the
+// filter in the state the loop's end puts it in, so the kept second pass flows across the seam.
+template <class Filter>
+void filter_loop(Track& track, Filter filter) {
+    for (double s : track.samples) filter(s);
+    for (double& s : track.samples) s = filter(s);
+}
+
+// A small four-cylinder engine ticking over, one second that loops; the car raises its pitch with
+// the load. The firing pulses come at 48 Hz (1440 rpm; the idle the car plays it at, 0.6, is about
+// 860 rpm). Each pulse is a pressure bump that rings the exhaust and the body; the four cylinders
+// differ a little in strength and timing and each firing hisses a little, which gives the rough,
+// lumpy idle instead of a clean buzz. Every periodic part fits a whole number of times into the
+// second (48 firings, 12 engine cycles, 24 turns of the crank, the 2 Hz sway), the noise and the
+// ringing tails wrap round, and the filters run as on a loop, so the wrap cannot click.
+Track make_engine() {
+    constexpr int kFirings = 48;  // a second's worth
+    Track t(1.0, true);
+    Noise noise(0xE4617Eu);
+    // Per cylinder, in firing order: strength and how late it fires (seconds).
+    const double strength[4] = {1.0, 0.86, 0.95, 0.8};
+    const double late[4] = {0.0, 0.0004, -0.0002, 0.0006};
+    // Ringing after each pulse: the exhaust's boom, the body's drone and a higher rattle.
+    struct Ring {
+        double hz, tau, gain;
+    };
+    const Ring rings[] = {{118, 0.012, 0.5}, {265, 0.008, 0.45}, {610, 0.005, 0.35}, {1150, 0.0025, 0.15}};
+    Track hiss(1.0, true);
+    const long length = static_cast<long>(0.1 * kRate);  // long enough for the rings to die away
+    for (int k = 0; k < kFirings; ++k) {
+        const int cyl = k % 4;
+        const double start = static_cast<double>(k) / kFirings + late[cyl];
+        const long first = static_cast<long>(std::ceil(start * kRate));
+        for (long i = 0; i < length; ++i) {
+            const double s = static_cast<double>(first + i) / kRate - start;  // >= 0
+            const double bump = (s / 0.0012) * std::exp(1 - s / 0.0012);
+            double ring = 0;
+            for (const Ring& r : rings) ring += r.gain * std::exp(-s / r.tau) * std::sin(kTwoPi * r.hz * s);
+            t.add(first + i, strength[cyl] * (0.8 * bump + ring));
+            hiss.add(first + i, strength[cyl] * std::min(s / 0.0005, 1.0) * std::exp(-s / 0.004) * noise.next());
+        }
+    }
+    // The hiss is air, not rumble: keep the band between the rumble and the fizz.
+    filter_loop(hiss, HighPass(300));
+    filter_loop(hiss, LowPass(2500));
+    for (long i = 0; i < static_cast<long>(t.samples.size()); ++i) {
+        const double s = static_cast<double>(i) / kRate;
+        // The firing rate's tone and the crank's half of it, for body.
+        const double hum = 0.2 * std::sin(kTwoPi * kFirings * s) + 0.1 * std::sin(kTwoPi * kFirings / 2.0 * s + 0.7);
+        const double sway = 1 + 0.05 * std::sin(kTwoPi * 2 * s);
+        auto& out = t.samples[static_cast<std::size_t>(i)];
+        out = sway * (out + hum) + hiss.samples[static_cast<std::size_t>(i)];
+    }
+    // The pulses are one-sided: take out their mean, and round off the top so it hums, not buzzes.
+    filter_loop(t, HighPass(20));
+    filter_loop(t, LowPass(3000));
+    normalise(t, 0.8);
+    return t;
+}
+
 // ------------------------------------------------------------------ checking
 
 struct Expected {
@@ -446,6 +506,7 @@ constexpr Expected kSounds[] = {
     {"win.wav", 1.5, 2.5, false},
     {"fail.wav", 1.0, 2.0, false},
     {"music.wav", 16.0, 30.0, true},
+    {"engine.wav", 0.5, 2.0, true},
 };
 constexpr std::uintmax_t kMaxBytes = 2'500'000;
 
@@ -545,7 +606,7 @@ int generate(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
     const std::pair<const char*, std::function<Track()>> makers[] = {
         {"click.wav", make_click}, {"pickup.wav", make_pickup}, {"win.wav", make_win},
-        {"fail.wav", make_fail},   {"music.wav", make_music},
+        {"fail.wav", make_fail},   {"music.wav", make_music}, {"engine.wav", make_engine},
     };
     for (const auto& [name, make] : makers) {
         write_wav(dir / name, make());

@@ -1,6 +1,8 @@
 #include "app/frontend/MixerAudio.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 #include <system_error>
 
 #include <SDL.h>
@@ -49,11 +51,23 @@ std::unique_ptr<MixerAudio> MixerAudio::open(engine::Log& log, const std::filesy
         return nullptr;
     }
     Mix_AllocateChannels(kChannels);
-    return std::unique_ptr<MixerAudio>(new MixerAudio(log, assets_dir / "sounds"));
+    // The pitch effect reads and writes 16-bit samples; other formats would need a converter of their own.
+    int device_channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(nullptr, &format, &device_channels);
+    if (format != AUDIO_S16SYS) {
+        log.warning("the audio device does not take 16-bit samples: looping sounds keep their recorded pitch");
+        device_channels = 0;
+    }
+    return std::unique_ptr<MixerAudio>(new MixerAudio(log, assets_dir / "sounds", device_channels));
 }
 
-MixerAudio::MixerAudio(engine::Log& log, std::filesystem::path sounds_dir)
-    : log_(log), sounds_dir_(std::move(sounds_dir)), channels_(kChannels) {}
+MixerAudio::MixerAudio(engine::Log& log, std::filesystem::path sounds_dir, int device_channels)
+    : log_(log),
+      sounds_dir_(std::move(sounds_dir)),
+      channels_(kChannels),
+      voices_(kChannels),
+      device_channels_(device_channels) {}
 
 MixerAudio::~MixerAudio() {
     Mix_HaltChannel(-1);
@@ -90,12 +104,56 @@ int MixerAudio::start(void* chunk, bool loop, float volume) {
     return channel;
 }
 
+// Runs on the audio thread with the mixer locked, on the channel's copy of the clip before its volume.
+void MixerAudio::pitch_effect(int /*channel*/, void* stream, int bytes, void* voice) {
+    auto& v = *static_cast<Voice*>(voice);
+    v.resampler.read({static_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / sizeof(std::int16_t)},
+                     v.pitch.load(std::memory_order_relaxed));
+}
+
+int MixerAudio::start_loop(void* chunk, float volume, float pitch) {
+    if (device_channels_ <= 0) return start(chunk, true, volume);
+    // The effect must be there before the channel starts, or the mixer could play a block of the clip
+    // that the resampler's position does not know about; so pick the channel here rather than letting
+    // the mixer pick one. A silent channel has no effects: the mixer drops them when a channel stops.
+    int ch = 0;
+    while (ch < kChannels && Mix_Playing(ch)) ++ch;
+    if (ch == kChannels) return -1;
+    auto* c = static_cast<Mix_Chunk*>(chunk);
+    Voice& v = voices_[static_cast<std::size_t>(ch)];
+    v.pitch.store(pitch, std::memory_order_relaxed);
+    // The chunk is in the device's format; its buffer comes from malloc, so it is aligned for samples.
+    v.resampler = LoopResampler({reinterpret_cast<const std::int16_t*>(c->abuf), c->alen / sizeof(std::int16_t)},
+                                device_channels_, pitch);
+    if (!Mix_RegisterEffect(ch, &MixerAudio::pitch_effect, nullptr, &v)) {
+        log_.warning(std::string("cannot change the pitch of a loop (") + Mix_GetError() + "); it plays as recorded");
+        return start(chunk, true, volume);
+    }
+    if (Mix_PlayChannel(ch, c, -1) != ch) {
+        Mix_UnregisterAllEffects(ch);
+        return -1;
+    }
+    Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    return ch;
+}
+
 void MixerAudio::play(engine::AudioSource& source) {
     stop(source);
     void* chunk = clip(source.clip);
     if (!chunk) return;
-    int ch = start(chunk, source.loop, source.volume);
+    int ch = source.loop ? start_loop(chunk, source.volume, source.pitch) : start(chunk, false, source.volume);
     if (ch >= 0) channels_[static_cast<std::size_t>(ch)] = {&source, chunk};
+}
+
+// Only a loop's channel has an effect to read the voice's pitch; for any other it is a harmless store,
+// overwritten when a loop next starts there.
+void MixerAudio::set_pitch(engine::AudioSource& source, float pitch) {
+    for (std::size_t i = 0; i < channels_.size(); ++i) {
+        const auto& c = channels_[i];
+        int ch = static_cast<int>(i);
+        if (c.owner.get() == &source && Mix_Playing(ch) && Mix_GetChunk(ch) == c.chunk)
+            voices_[i].pitch.store(pitch, std::memory_order_relaxed);
+    }
 }
 
 void MixerAudio::play_one_shot(engine::AudioSource& source, const std::string& name) {

@@ -4,7 +4,17 @@
 // the beginning on that channel (looping if the source loops), stop halts it, so disabling the music's
 // source silences the music. One-shots take a free channel of their own and overlap.
 // A clip whose file is missing or unreadable stays silent, with one warning per clip.
+//
+// Pitch sets the playback speed of a looping source, also while it plays (2: an octave up and twice as
+// fast), for the engine's hum. SDL_mixer has no pitch of its own, so every loop plays through a channel
+// effect that reads the clip from a position of its own, resampled, and writes it over the channel's
+// sound; at pitch 1 that is the clip sample for sample, so loops that never change pitch (the music)
+// sound as recorded. The effect starts with the loop, so a pitch change picks up where the loop is,
+// and a new speed glides in over one mixing block. The mixer drops the effect when the channel
+// halts (stop, replay, a disabled source). A clip that plays once keeps its recorded speed. The
+// audio thread touches nothing of the engine: each channel's pitch is an atomic the effect reads.
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -12,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frontend/LoopResampler.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Ref.h"
 #include "engine/platform/Log.h"
@@ -30,6 +41,7 @@ public:
     void play(engine::AudioSource& source) override;
     void play_one_shot(engine::AudioSource& source, const std::string& clip) override;
     void stop(engine::AudioSource& source) override;
+    void set_pitch(engine::AudioSource& source, float pitch) override;
 
     // True while the source's own clip (from play) is sounding.
     [[nodiscard]] bool is_heard(const engine::AudioSource& source) const;
@@ -40,8 +52,10 @@ private:
     // The clip's sound, loading it on first use; null for a clip that cannot be heard.
     void* clip(const std::string& name);  // Mix_Chunk*
 
-    MixerAudio(engine::Log& log, std::filesystem::path sounds_dir);
+    MixerAudio(engine::Log& log, std::filesystem::path sounds_dir, int device_channels);
     int start(void* chunk, bool loop, float volume);
+    int start_loop(void* chunk, float volume, float pitch);
+    static void pitch_effect(int channel, void* stream, int bytes, void* voice);
 
     engine::Log& log_;
     std::filesystem::path sounds_dir_;
@@ -51,6 +65,14 @@ private:
         void* chunk = nullptr;
     };
     std::vector<Channel> channels_;
+    // The pitch effect's state, one per mixer channel. The main thread sets a voice up only while
+    // its channel is silent and has no effect; from then on the resampler is the audio thread's.
+    struct Voice {
+        std::atomic<float> pitch{1};
+        LoopResampler resampler;
+    };
+    std::vector<Voice> voices_;
+    int device_channels_;  // 0: the device's sample format is not 16-bit, so loops keep their pitch
 };
 
 }  // namespace app

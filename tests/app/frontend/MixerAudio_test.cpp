@@ -2,13 +2,45 @@
 
 #include "app/frontend/MixerAudio.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include "engine/EngineFixture.h"
 
 namespace app {
 namespace {
+
+// What the mixer hands the device, caught after the mix: interleaved 16-bit frames.
+struct Tap {
+    std::mutex mutex;
+    std::vector<std::int16_t> heard;
+    static void take(void* self, Uint8* stream, int bytes) {
+        auto& tap = *static_cast<Tap*>(self);
+        const auto* s = reinterpret_cast<const std::int16_t*>(stream);
+        std::lock_guard lock(tap.mutex);
+        tap.heard.insert(tap.heard.end(), s, s + bytes / 2);
+    }
+};
+
+// Half-cycles of the left channel while it is loud, so quiet tails and dither do not count: the same
+// stretch of sound an octave up has twice as many.
+int loud_half_cycles(const std::vector<std::int16_t>& frames, int channels) {
+    int flips = 0, side = 0;
+    for (std::size_t i = 0; i < frames.size(); i += static_cast<std::size_t>(channels)) {
+        const int now = frames[i] > 2000 ? 1 : frames[i] < -2000 ? -1 : 0;
+        if (now == 0) continue;
+        if (side != 0 && now != side) ++flips;
+        side = now;
+    }
+    return flips;
+}
 
 class MixerAudioTest : public engine::test::EngineTest {
 protected:
@@ -30,11 +62,46 @@ protected:
         open_scene("Sounds");
     }
     void TearDown() override {
+        Mix_SetPostMix(nullptr, nullptr);
         engine.reset();  // before the mixer it plays through
         mixer.reset();
     }
     engine::AudioSource& source(const char* path) { return *at<engine::AudioSource>(path); }
+
+    // The next `frames` frames the device gets, with `then` done as the listening starts. A change made
+    // before the call has reached the device by then: the first blocks, maybe mixed before it, are dropped.
+    std::vector<std::int16_t> listen(std::size_t frames, const std::function<void()>& then = {}) {
+        if (!tapped) {
+            Mix_SetPostMix(&Tap::take, &tap);
+            Mix_QuerySpec(nullptr, nullptr, &channels);
+            tapped = true;
+        }
+        next_frames(4096);
+        if (then) then();  // not under the tap's lock: playing takes the mixer's, which the tap runs under
+        return next_frames(frames);
+    }
+    std::vector<std::int16_t> next_frames(std::size_t frames) {
+        const auto samples = static_cast<std::ptrdiff_t>(frames) * channels;
+        {
+            std::lock_guard lock(tap.mutex);
+            tap.heard.clear();
+        }
+        for (int ms = 0; ms < 10000; ms += 5) {
+            {
+                std::lock_guard lock(tap.mutex);
+                if (std::ssize(tap.heard) >= samples) return {tap.heard.begin(), tap.heard.begin() + samples};
+            }
+            SDL_Delay(5);
+        }
+        ADD_FAILURE() << "the mixer stopped mixing";
+        return {};
+    }
+    int half_cycles(const std::vector<std::int16_t>& frames) const { return loud_half_cycles(frames, channels); }
+
     std::unique_ptr<MixerAudio> mixer;
+    Tap tap;
+    bool tapped = false;
+    int channels = 2;
 };
 
 TEST_F(MixerAudioTest, MusicPlaysUntilItsSourceIsDisabled) {
@@ -71,6 +138,29 @@ TEST_F(MixerAudioTest, OneShotsOverlapAndMissingClipsStaySilentWithOneWarning) {
                              "sound clip name '../scenes/Showroom' is not a plain file name; it stays silent"),
               1u);
     EXPECT_EQ(mixer->channels_playing(), 3);
+}
+
+TEST_F(MixerAudioTest, PitchSpeedsALoopUpUntilItsSourceStops) {
+    auto& music = source("/Music");
+    const std::size_t loop = 8820;  // the beep's 0.2 s at the mixer's 44.1 kHz
+    const int recorded = half_cycles(listen(loop));
+    ASSERT_GT(recorded, 100) << "the loop is heard as recorded";
+
+    music.set_pitch(2);
+    EXPECT_TRUE(mixer->is_heard(music));
+    EXPECT_EQ(mixer->channels_playing(), 1);
+    EXPECT_NEAR(half_cycles(listen(loop)), 2 * recorded, recorded / 10) << "twice the loop in the same time";
+
+    music.stop();
+    EXPECT_FALSE(mixer->is_heard(music));
+    EXPECT_EQ(mixer->channels_playing(), 0);
+    const auto after_stop = listen(loop);
+    EXPECT_EQ(std::count(after_stop.begin(), after_stop.end(), 0), std::ssize(after_stop)) << "a stop silences it";
+    // The loop's channel is free again; what plays there next must not go through its effect.
+    EXPECT_NEAR(half_cycles(listen(3 * loop, [&] { source("/Fx").play_one_shot(); })), recorded, recorded / 10);
+
+    music.play();
+    EXPECT_NEAR(half_cycles(listen(loop)), 2 * recorded, recorded / 10) << "played again at the pitch it was left at";
 }
 
 }  // namespace
