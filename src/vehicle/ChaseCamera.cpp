@@ -34,7 +34,7 @@ void ChaseCamera::follow(float blend) {
         heading_ = glm::length(heading_) > 0 ? glm::normalize(glm::mix(heading_, f, blend)) : f;
     }
     engine::GameObject& cam = game_object();
-    const glm::vec3 focus = car->position() + glm::vec3(0, look_height, 0);
+    const glm::vec3 focus = car->position() + heading_ * look_ahead + glm::vec3(0, look_height, 0);
     const glm::vec3 wanted = car->position() - heading_ * distance + glm::vec3(0, height, 0);
     const glm::vec3 now = glm::mix(cam.position(), wanted, blend);
     cam.set_position(now);

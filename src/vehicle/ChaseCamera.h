@@ -7,7 +7,7 @@
 // serves whichever car a level switches on.
 //
 // Scene file:
-//   {"type": "ChaseCamera", "distance": 6, "height": 3, "smoothing": 6, "look_height": 1.2}
+//   {"type": "ChaseCamera", "distance": 6, "height": 3, "smoothing": 6, "look_height": 1.2, "look_ahead": 4}
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -21,6 +21,7 @@ public:
     float height = 3;
     float smoothing = 6;     // how quickly it closes on its place, per second; 0 snaps
     float look_height = 1.2f;  // the point it looks at, above the car's origin
+    float look_ahead = 0;      // and this far ahead of the car, so that the road ahead shows
     engine::Ref<engine::GameObject> target;
 
     // Jumps straight to its place behind the target (at the start and after a respawn).

@@ -43,6 +43,7 @@ void register_vehicle_classes(engine::ClassRegistry& registry) {
         .field("height", &ChaseCamera::height)
         .field("smoothing", &ChaseCamera::smoothing)
         .field("look_height", &ChaseCamera::look_height)
+        .field("look_ahead", &ChaseCamera::look_ahead)
         .field("target", &ChaseCamera::target)
         .handler("snap", &ChaseCamera::snap);
 }

@@ -28,11 +28,11 @@ def build(gameplay):
     hud = Node("HUD", stretch(), active=False)
     top = Node("TopBar", rect(0, 70, 1920, 140, 0.5, 0))
     top.add(Node("Band", stretch(), image(DARK_BAND, raycast=False)))
-    level_no = label("Level", "LEVEL 1", 180, 0, 360, 90, 54, WHITE, bold=True, ax=0, ay=0.5)
+    level_no = label("Level", "LEVEL 1", 340, 0, 300, 90, 50, WHITE, bold=True, ax=0, ay=0.5)
     run_coins = Node("RunCoins", rect(-200, 0, 300, 90, 1, 0.5))
     run_coins.add(Node("Icon", rect(-105, 0, 60, 60), image(GOLD, 30, raycast=False)),
                   label("Count", "0", 40, 0, 200, 80, 56, GOLD, bold=True, align="left"))
-    balance = label("Balance", "0", 0, 0, 400, 80, 44, MUTED)
+    balance = label("Balance", "0", 0, 0, 400, 80, 40, MUTED)
     top.add(level_no, run_coins, balance)
     pause = button("Pause", "II", 90, 0, 120, 110, PANEL, [], size=54, ax=0, ay=0.5, tag=BACK)
     top.add(pause)
@@ -60,7 +60,7 @@ def build(gameplay):
     canvas.add(start_panel)
 
     skip = button("SkipButton", "SKIP \u25b6\u25b6", -180, -110, 300, 110, PANEL, [], size=44, ax=1, ay=1, active=False)
-    map_btn = button("MapButton", "MAP", -110, 230, 160, 80, PANEL, [], size=36, ax=1, ay=0)
+    map_btn = button("MapButton", "MAP", -130, 480, 160, 70, PANEL, [], size=34, ax=1, ay=0)
     canvas.add(skip, map_btn)
 
     # --- the controls tutorial at the end of the first level's fly-over ---
@@ -68,10 +68,10 @@ def build(gameplay):
     demo.add(backdrop())
     card = Node("Card", rect(0, 0, 1100, 640), image(PANEL, 40), pop_tween())
     card.add(label("Title", "HOW TO DRIVE", 0, -240, 900, 90, 64, GOLD, bold=True),
-             label("Gas", "Hold GAS (or \u2191) to drive", 0, -120, 1000, 70, 46),
-             label("Brake", "BRAKE (or \u2193) slows you down, and reverses when stopped", 0, -40, 1000, 70, 40),
-             label("Steer", "Steer with \u25c0 \u25b6, the wheel or by tilting, as set in Settings", 0, 40, 1000, 70, 40),
-             label("Goal", "Collect coins and reach the finish line!", 0, 120, 1000, 70, 44, MUTED))
+             label("Gas", "GAS (or \u2191): drive", 0, -130, 1000, 70, 46),
+             label("Brake", "BRAKE (or \u2193): slow down, reverse", 0, -55, 1000, 70, 46),
+             label("Steer", "\u25c0 \u25b6 (or \u2190 \u2192): steer", 0, 20, 1000, 70, 46),
+             label("Goal", "Take the coins, reach the finish!", 0, 110, 1000, 70, 44, MUTED))
     close = button("Close", "GOT IT", 0, 230, 360, 110, GREEN, [], size=48, tag=BACK)
     card.add(close)
     demo.add(card)

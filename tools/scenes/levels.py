@@ -401,6 +401,8 @@ class Builder:
                 self.coins.append(coin_node(len(self.coins) + 1, pos, heading))
 
     def build(self):
+        # A start pad behind the start line, so the whole car stands on road.
+        self.slab(add(self.pos, forward(self.heading), -7), self.heading, 14.02, self.width, name="StartPad")
         self.lay()
         self.place_pending()
         k = self.index + 1

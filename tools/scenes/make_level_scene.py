@@ -36,23 +36,23 @@ def level_files():
 
 
 def fly_over(route):
-    """The first level's start camera path: high behind the start, over the road's first stretch. The
-    camera keeps the first point's orientation, looking down the level."""
-    start, heading = route[0][0], route[0][1]
-    fwd, up = L.forward(heading), (0, 1, 0)
-    travelled, points = 0.0, []
-    for (a, _, _, _), (b, _, _, _) in zip(route, route[1:]):
-        travelled += math.dist(a, b)
-        if travelled > 150:
-            break
-    lead = L.add(L.add(start, fwd, -22), up, 16)
-    points.append(Node("Point0", position=L.r3(lead), euler=[28, round(heading, 3), 0]))
-    mid = L.point_at(route, min(travelled, 150) * 0.5)[0] or start
-    points.append(Node("Point1", position=L.r3(L.add(L.add(mid, fwd, -22), up, 22))))
-    end = L.point_at(route, min(travelled, 150))[0] or start
-    points.append(Node("Point2", position=L.r3(L.add(L.add(end, fwd, -22), up, 18))))
-    # Back down behind the car for the hand-over to the chase camera.
-    points.append(Node("Point3", position=L.r3(L.add(L.add(start, fwd, -8), up, 5))))
+    """The first level's start camera path: from high above the road ahead, back along it to face the
+    car at the start. The camera keeps the first point's orientation, looking back down the road."""
+    up = (0, 1, 0)
+    stretch = min(160.0, L.route_length(route) - 10)
+    legs = [(stretch, 26), (stretch * 0.55, 16), (28, 7), (11, 2.6)]
+    points = []
+    for i, (d, height) in enumerate(legs):
+        p = L.add(L.point_at(route, d)[0], up, height)
+        node = Node(f"Point{i}", position=L.r3(p))
+        if i == 0:
+            # Looking at the start from up there, for the whole flight.
+            start = route[0][0]
+            dx, dy, dz = start[0] - p[0], start[1] - p[1], start[2] - p[2]
+            yaw = math.degrees(math.atan2(dx, dz))
+            pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz))) * 0.8
+            node.euler = [round(pitch, 3), round(yaw, 3), 0]
+        points.append(node)
     return points
 
 
@@ -90,8 +90,8 @@ def build():
         car_nodes.append(car)
 
     # Cameras: the chase camera, the map view above the car and the first level's start camera.
-    main_cam = Node("MainCamera", component("Camera", field_of_view=62, near_clip=0.3, far_clip=1500, depth=0),
-                    component("ChaseCamera", distance=6, height=3, smoothing=5), active=False, position=[0, 30, -8])
+    main_cam = Node("MainCamera", component("Camera", field_of_view=66, near_clip=0.3, far_clip=1500, depth=0),
+                    component("ChaseCamera", distance=6, height=3, smoothing=8, look_ahead=4, look_height=0.8), active=False, position=[0, 30, -8])
     map_cam = Node("MapCamera", component("Camera", field_of_view=50, near_clip=1, far_clip=400, depth=1,
                                           clear="Color", background=[0.06, 0.07, 0.1, 1],
                                           viewport=[0.8, 0.16, 0.18, 0.24], enabled=False),
