@@ -67,7 +67,7 @@ TEST_F(SceneFlowTest, TheMusicObjectStaysOneAndKeepsPlayingWhenItsSceneLoadsAgai
     EXPECT_EQ(managers, 1u);
 }
 
-TEST_F(SceneFlowTest, ChoosingALevelShowsTheLoadingScreenAndTheMissingLevelSceneIsAClearError) {
+TEST_F(SceneFlowTest, ChoosingALevelShowsTheLoadingScreenForFiveSecondsThenTheLevel) {
     launch_to_menu();
     press(kMainPanel + "/Play");
     press(kCarPanel + "/Select");
@@ -81,13 +81,11 @@ TEST_F(SceneFlowTest, ChoosingALevelShowsTheLoadingScreenAndTheMissingLevelScene
     EXPECT_FALSE(press(kLevelFrame + "/Page1/Level1")) << "the loading screen takes every touch";
     advance(4.9);
     EXPECT_TRUE(active("/Canvas/LoadingPanel")) << "at least five seconds";
-    advance(0.2);
-    EXPECT_TRUE(logged(LogLevel::Error,
-                       "cannot load scene 'GamePlay': no scene of that name in the build (scenes: Startup, Main, Proving)"));
-    EXPECT_FALSE(active("/Canvas/LoadingPanel")) << "the menu is given back";
-    EXPECT_TRUE(active("/Canvas/TopBar"));
     EXPECT_EQ(engine().active_scene_name(), "Main");
-    EXPECT_TRUE(press(kLevelFrame + "/LevelBack"));
+    advance(0.2);
+    EXPECT_EQ(engine().active_scene_name(), "GamePlay");
+    EXPECT_TRUE(active("/Levels/Level1"));
+    EXPECT_FALSE(active("/Levels/Level2"));
 }
 
 TEST_F(SceneFlowTest, BackFromALevelThroughLevelSelectionOpensItDirectly) {
