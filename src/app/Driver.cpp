@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "app/LevelRoute.h"
 #include "engine/platform/Input.h"
 
 namespace app {
@@ -215,6 +216,10 @@ int Driver::run_line(std::string_view line, int number) {
             if (vectors.empty() || vectors.size() > 2) throw DriverError("usage: place PATH (x, y, z) [(ex, ey, ez)]");
             target.set_position(vectors[0]);
             if (vectors.size() == 2) target.set_euler(vectors[1]);
+        } else if (cmd == "autopilot") {
+            need(0, 0, "autopilot");
+            std::string why;
+            if (!engage_autopilot(runtime_.engine(), why)) throw DriverError("autopilot: " + why);
         } else if (cmd == "scene") {
             need(0, 0, "scene");
             out_ << "scene = " << Inspector::quote(runtime_.engine().active_scene_name()) << "\n";
