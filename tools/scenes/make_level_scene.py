@@ -81,7 +81,8 @@ def build():
     gameplay = Node("GamePlay")
     ui = hud.build(gameplay)
     for i in range(10):
-        finish_cam = Node("FinishCam", position=[-5.5, 2.6, 7.5], euler=[12, 145, 0])
+        # Far down the run-out, looking back: the car comes towards it and stops in the shot.
+        finish_cam = Node("FinishCam", position=[-4.5, 2.8, 36], euler=[6, 172, 0])
         driver = component("PlayerDriver", left_button=ui["left"], right_button=ui["right"], gas_button=ui["gas"],
                            brake_button=ui["brake"], steering_wheel=ui["wheel"])
         car = driving_car(i, driver=driver, extra=[component("Collectables", finishCam=finish_cam)])
