@@ -130,7 +130,8 @@ int Driver::run_line(std::string_view line, int number) {
                 std::string why = !r.hit ? "hit nothing"
                                   : r.button ? "reached " + r.button->path() + ", which is not interactable"
                                              : "was taken by " + r.hit->path();
-                runtime_.log().info("press " + tokens[1].text + " " + why);
+                // The driver's own note: the game's log holds only what the game wrote.
+                out_ << "press " << tokens[1].text << " " << why << "\n";
             }
         } else if (cmd == "call") {
             need(1, 2, "call REF [ARG]");

@@ -4,7 +4,9 @@
 //
 //   advance SECONDS        run frames until that much unscaled time has passed
 //   frames N               run N frames
-//   press PATH             a click at the centre of the UI element at PATH, through hit testing
+//   press PATH             a click at the centre of the UI element at PATH, through hit testing; when
+//                          no button ran, prints "press PATH hit nothing" (or "was taken by OTHER",
+//                          or "reached BUTTON, which is not interactable")
 //   call REF [ARG]         call a handler; ARG is an integer, a number, true/false, "text", an
 //                          enumeration value's name or an object path
 //   get REF                prints REF = VALUE

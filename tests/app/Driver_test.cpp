@@ -152,7 +152,6 @@ expect Counter.ratio 0.250
 call Counter.lock
 press /Canvas/Add
 expect Counter.total 15
-log 1
 setpref Coins 90
 pref Coins
 network off
@@ -167,9 +166,16 @@ scene
               "Counter.speed = Fast\n"
               "Counter.name = \"big \\\"one\\\"\"\n"
               "Counter.ratio = 0.25\n"
-              "INFO press /Canvas/Add was taken by /Canvas/Lock\n"
+              "press /Canvas/Add was taken by /Canvas/Lock\n"
               "Coins = 90\n"
               "scene = \"Other\"\n");
+}
+
+TEST(DriverTest, APressThatRanNoButtonIsNotedInTheOutputNotInTheGamesLog) {
+    auto r = drive("call Counter.lock\npress /Canvas/Add\nlog 50\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.find("press /Canvas/Add was taken by /Canvas/Lock\n"), 0u) << r.out;
+    EXPECT_EQ(r.out.find("press", 1), std::string::npos) << "the log holds no driver line: " << r.out;
 }
 
 TEST(DriverTest, AdvanceRunsFramesOfUnscaledTime) {
@@ -209,6 +215,9 @@ TEST(DriverTest, BadLinesExitTwoNamingTheLine) {
                    Case{"call Counter.rename unquoted", "'unquoted' is not a text (argument of Counter.rename)"},
                    Case{"get Counter.add", "'Counter.add': add is a handler; use call"},
                    Case{"advance -1", "'-1' is not a number of seconds"},
+                   Case{"advance nan", "'nan' is not a number of seconds"},
+                   Case{"advance inf", "'inf' is not a number of seconds"},
+                   Case{"advance 1e400", "'1e400' is not a number of seconds"},
                    Case{"frames x", "'x' is not a whole number, 0 or more"},
                    Case{"press /Logic", "'/Logic' is not a UI element on a canvas"},
                    Case{"network maybe", "usage: network on|off"},
@@ -249,7 +258,8 @@ TEST(ExecutableTest, FlagsAndExitCodes) {
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
     EXPECT_EQ(run_binary("--version").out, std::string("stuntline ") + STUNTLINE_VERSION + "\n");
-    for (const char* bad : {"--bogus", "--seconds abc", "--seconds -2", "--frames -1", "--script"})
+    for (const char* bad : {"--bogus", "--seconds abc", "--seconds -2", "--frames -1", "--script",
+                            "--script /", "--frames ''", "--frames 0x10", "--frames 99999999999999999999"})
         EXPECT_EQ(run_binary(bad).code, 2) << bad;
     EXPECT_EQ(run_binary("--headless --script /nonexistent/script.txt").code, 2);
 
