@@ -27,16 +27,22 @@ PAGE = 1024
 
 def readable_rows(path):
     """The rows of the prefs table that can be read before any damage, as the store's salvage reads them."""
-    rows = {}
+    rows, seen = {}, set()
     try:
         con = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
+        con.text_factory = lambda b: b.decode(errors="surrogateescape")
         try:
-            for key, value in con.execute("SELECT key, value FROM prefs"):
+            for row in con.execute("SELECT * FROM prefs"):
+                key, value = row[0], row[1]
                 if isinstance(key, str) and isinstance(value, int) and -2**31 <= value < 2**31:
-                    rows[key] = value
+                    if key in seen:
+                        rows.pop(key, None)  # damage made two rows of one key: either may be the one kept
+                    else:
+                        rows[key] = value
+                    seen.add(key)
         finally:
             con.close()
-    except sqlite3.DatabaseError:
+    except (sqlite3.DatabaseError, UnicodeDecodeError):  # damage to a column's name
         pass
     return rows
 
@@ -45,6 +51,8 @@ def fill_store(path, seed):
     """Adds the salvage keys to the store and leaves everything in the main file, with no log beside it."""
     con = sqlite3.connect(path)
     try:
+        if not con.execute("SELECT 1 FROM sqlite_schema WHERE name = 'prefs'").fetchall():
+            return False  # a start was killed before the store was set up
         con.execute("BEGIN")
         for i, key in enumerate(SALVAGE_KEYS):
             con.execute("INSERT INTO prefs (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
@@ -57,6 +65,7 @@ def fill_store(path, seed):
     for suffix in ("-wal", "-shm"):
         if os.path.exists(path + suffix):
             os.remove(path + suffix)
+    return True
 
 
 def overwrite(path, offset, data):
@@ -151,6 +160,7 @@ def run_worker(args):
     acked = 0            # the highest Counter value acknowledged so far
     salvage = {}         # salvaged key -> value that a start must read
     pending = None       # the damage whose handling has not been seen to finish yet
+    last_damage = None   # the damage the salvage expectations come from
     next_value = 1
 
     def listing():
@@ -163,17 +173,19 @@ def run_worker(args):
         damaged = None
         half_built = any(n.endswith((".fresh", ".building")) for n in listing())
         if (damage_every and cycle % damage_every == damage_every - 1 and pending is None and not salvage and not half_built
-                and os.path.exists(store)):
+                and os.path.exists(store) and fill_store(store, cycle % 2000)):
             damaged, ours, damage, stale_log = DAMAGE[(cycle // damage_every) % len(DAMAGE)]
-            fill_store(store, cycle % 2000)
             before = readable_rows(store)
             damage(store, rng)
             after = readable_rows(store) if ours else {}
             if stale_log:
                 add_stale_log(store, rng)
-            salvage = {k: v for k, v in after.items() if k in SALVAGE_KEYS}
+            # A key or a value that reads back other than it was written was hit by the damage
+            # itself (two rows may then claim one key): only the rows that read back whole count.
+            filled = {k: (cycle % 2000) * 1000 + i + 1 for i, k in enumerate(SALVAGE_KEYS)}
+            salvage = {k: v for k, v in after.items() if filled.get(k) == v}
             acked = after.get("Counter", 0)
-            pending = damaged
+            pending = last_damage = damaged
             entry = stats["damage"].setdefault(damaged, {"cycles": 0, "moved_aside": 0, "values": 0, "kept": 0,
                                                          "lost": 0})
             entry["cycles"] += 1
@@ -222,8 +234,9 @@ def run_worker(args):
             lost = [k for k, v in values.items() if k in salvage and v != salvage[k]]
             if lost:
                 stats["lost_salvage"] += 1
-                stats["damage"][pending or "?"]["lost"] += 1
-                problems.append(f"cycle {cycle}: salvaged {lost[0]} = {salvage[lost[0]]}, read {values[lost[0]]}")
+                stats["damage"][last_damage]["lost"] += 1
+                problems.append(f"cycle {cycle}, after {last_damage}: salvaged {lost[0]} = {salvage[lost[0]]}, "
+                                f"read {values[lost[0]]} ({len(lost)} of {len(salvage)} differ)")
             if len(values) == len(salvage):
                 salvage = {}
             if not any(n.endswith((".fresh", ".building")) for n in listing()):

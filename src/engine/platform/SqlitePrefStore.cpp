@@ -34,9 +34,26 @@ constexpr const char* create_table_sql =
     " value INTEGER NOT NULL CHECK (typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647)"
     ") WITHOUT ROWID";
 
+// Faults of the file itself. SQLITE_ERROR is among them: damaged schema text gives "no such column"
+// or "unknown function" errors. What is left (busy, locked, I/O, permission, disk full) is the
+// machine's fault and leaves the file alone.
 bool is_damage(int rc) {
     rc &= 0xff;
-    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_ERROR || rc == SQLITE_SCHEMA ||
+           rc == SQLITE_MISMATCH || rc == SQLITE_FORMAT;
+}
+
+// True when the file's header says it is an SQLite database of this game, whatever else is damaged:
+// read from the bytes, so that a schema that does not parse does not hide it.
+bool has_store_header(const std::filesystem::path& file) {
+    unsigned char header[72] = {};
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (f == nullptr) return false;
+    const std::size_t got = std::fread(header, 1, sizeof header, f);
+    std::fclose(f);
+    if (got != sizeof header || std::memcmp(header, "SQLite format 3", 16) != 0) return false;
+    const std::int64_t id = (std::int64_t{header[68]} << 24) | (header[69] << 16) | (header[70] << 8) | header[71];
+    return id == store_application_id;
 }
 
 std::string key_text(std::string_view key) {
@@ -115,8 +132,13 @@ int has_store_columns(sqlite3* db, bool& matches) {
 template <class Values>
 int read_all(sqlite3* db, Values& out) {
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &raw, nullptr);
+    // By place, not by name: damage to the schema text can change a column's name.
+    int rc = sqlite3_prepare_v2(db, "SELECT * FROM prefs", -1, &raw, nullptr);
     if (rc != SQLITE_OK) return rc;
+    if (sqlite3_column_count(raw) < 2) {
+        sqlite3_finalize(raw);
+        return SQLITE_CORRUPT;
+    }
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         if (sqlite3_column_type(raw, 0) != SQLITE_TEXT || sqlite3_column_type(raw, 1) != SQLITE_INTEGER) continue;
         std::int64_t value = sqlite3_column_int64(raw, 1);
@@ -128,6 +150,20 @@ int read_all(sqlite3* db, Values& out) {
     }
     sqlite3_finalize(raw);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// What can be read of a damaged store of this game: through its own connection, then through a
+// read-only one, which reads past schema text that a writable connection refuses to parse.
+template <class Values>
+void salvage(sqlite3* db, const std::filesystem::path& file, Values& out) {
+    if (db != nullptr && read_all(db, out) == SQLITE_OK) return;
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        Values more;
+        (void)read_all(raw, more);
+        out.merge(more);  // keeps what the first reading found
+    }
+    sqlite3_close_v2(raw);
 }
 
 std::string count_of(std::size_t n, std::string_view thing) {
@@ -316,7 +352,7 @@ long long fresh_store_values(const std::filesystem::path& path) {
     std::string check;
     if (query(raw, "PRAGMA application_id", &app_id) != SQLITE_OK || app_id != store_application_id ||
         query(raw, "PRAGMA user_version", &version) != SQLITE_OK || version != store_schema_version ||
-        query(raw, "PRAGMA quick_check", nullptr, &check) != SQLITE_OK || check != "ok" ||
+        query(raw, "PRAGMA integrity_check", nullptr, &check) != SQLITE_OK || check != "ok" ||
         query(raw, "SELECT count(*) FROM prefs", &count) != SQLITE_OK)
         return -1;
     return count;
@@ -329,6 +365,7 @@ void SqlitePrefStore::FinalizeStmt::operator()(sqlite3_stmt* stmt) const noexcep
 
 struct SqlitePrefStore::Opened {
     Db db;
+    Stmt select, upsert, begin, commit, rollback;  // after `db`: they go first
     Values values;       // the file's values, or what could be read of a damaged file
     std::string damage;  // why the file is not a usable store; empty when it is
 };
@@ -399,9 +436,12 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file() {
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, static_cast<int>(busy_timeout_.count()));
 
-    auto damaged = [&](int code, std::string why) {
+    // A file of this game is salvaged; someone else's file, or one of a later layout, is not.
+    bool ours = has_store_header(file_);
+    auto damaged = [&](int code, std::string why, bool salvageable = true) {
         if (!is_damage(code)) fail_open(file_, raw, code);
         opened.damage = std::move(why);
+        if (ours && salvageable && opened.values.empty()) salvage(raw, file_, opened.values);
         return std::move(opened);
     };
 
@@ -417,23 +457,30 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file() {
         bool columns = false;
         if (rc = query(raw, "PRAGMA application_id", &app_id); rc != SQLITE_OK)
             return damaged(rc, "it is damaged: " + errmsg(raw));
+        ours = app_id == store_application_id;  // what the log holds counts too
         if (rc = query(raw, "PRAGMA user_version", &version); rc != SQLITE_OK)
             return damaged(rc, "it is damaged: " + errmsg(raw));
         if (rc = has_store_columns(raw, columns); rc != SQLITE_OK) return damaged(rc, "it is damaged: " + errmsg(raw));
-        if (app_id != store_application_id || !columns)
-            return damaged(SQLITE_NOTADB, "it is a database but not a save store of this game");
+        if (app_id != store_application_id)
+            return damaged(SQLITE_NOTADB, "it is a database but not a save store of this game", false);
         if (version != store_schema_version)
-            return damaged(SQLITE_NOTADB, "it has save store layout " + std::to_string(version) + ", this game knows " +
-                                              std::to_string(store_schema_version));
+            return damaged(SQLITE_NOTADB,
+                           "it has save store layout " + std::to_string(version) + ", this game knows " +
+                               std::to_string(store_schema_version),
+                           false);
+        if (!columns) return damaged(SQLITE_CORRUPT, "it is damaged: its table's columns are not the store's");
+    }
+    if (!fresh || file_size_or_zero(file_) > 0) {
+        // The full check: the quick one misses keys out of order, which make a lookup miss a value
+        // that is there. A store is a few pages, so it costs well under a millisecond.
         std::string check;
-        rc = query(raw, "PRAGMA quick_check", nullptr, &check);
+        rc = query(raw, "PRAGMA integrity_check", nullptr, &check);
         if (rc != SQLITE_OK || check != "ok") {
             std::string why = rc != SQLITE_OK ? errmsg(raw) : check;
             // The check's report starts with a heading line that says nothing.
             if (auto heading = why.find("***\n"); heading != std::string::npos) why.erase(0, heading + 4);
             std::replace(why.begin(), why.end(), '\n', ' ');
             why = "it is damaged: " + why;
-            (void)read_all(raw, opened.values);
             return damaged(rc != SQLITE_OK ? rc : SQLITE_CORRUPT, std::move(why));
         }
     }
@@ -444,7 +491,7 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file() {
     // overwrite the log in place instead of growing a file. A clean close empties it.
     if (fresh) {
         const std::string page_size_sql = "PRAGMA page_size=" + std::to_string(store_page_size);
-        if (rc = exec(raw, page_size_sql.c_str()); rc != SQLITE_OK) fail_open(file_, raw, rc);
+        if (rc = exec(raw, page_size_sql.c_str()); rc != SQLITE_OK) return damaged(rc, "it is damaged: " + errmsg(raw));
     }
     std::string journal_mode;
     const std::string autocheckpoint_sql = "PRAGMA wal_autocheckpoint=" + std::to_string(store_autocheckpoint_pages);
@@ -461,8 +508,9 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file() {
                                      "PRAGMA user_version=" + std::to_string(store_schema_version) + ";" +
                                      create_table_sql + ";COMMIT";
         if (rc = exec(raw, init_sql.c_str()); rc != SQLITE_OK) {
+            std::string why = "it is damaged: " + errmsg(raw);
             if (!sqlite3_get_autocommit(raw)) exec(raw, "ROLLBACK");
-            fail_open(file_, raw, rc);
+            return damaged(rc, std::move(why));
         }
         sync_directory(file_.parent_path());
         crash_point("open.fresh-created");
@@ -477,6 +525,19 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file() {
         crash_point("open.log-grown");
     }
     if (rc = read_all(raw, opened.values); rc != SQLITE_OK) return damaged(rc, "it is damaged: " + errmsg(raw));
+    auto prepare = [&](const char* sql, Stmt& stmt) {
+        sqlite3_stmt* prepared = nullptr;
+        int prc = sqlite3_prepare_v3(raw, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
+        stmt.reset(prepared);
+        return prc;
+    };
+    if ((rc = prepare("SELECT value FROM prefs WHERE key = ?1", opened.select)) != SQLITE_OK ||
+        (rc = prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                      opened.upsert)) != SQLITE_OK ||
+        (rc = prepare("BEGIN IMMEDIATE", opened.begin)) != SQLITE_OK ||
+        (rc = prepare("COMMIT", opened.commit)) != SQLITE_OK || (rc = prepare("ROLLBACK", opened.rollback)) != SQLITE_OK)
+        return damaged(rc, "it is damaged: " + errmsg(raw));
     if (had_log && !fresh)
         log_.info("Applied the writes in the write-ahead log " + with_suffix(file_, "-wal").string() +
                   " to the save store: the last session did not close it, or another copy of the game has it open");
@@ -567,27 +628,13 @@ void SqlitePrefStore::finish_replacement() {
 }
 
 void SqlitePrefStore::adopt(Opened opened) {
-    sqlite3* db = opened.db.get();
-    auto prepare = [&](const char* sql) {
-        sqlite3_stmt* raw = nullptr;
-        int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-        Stmt stmt(raw);
-        if (rc != SQLITE_OK) fail_open(file_, db, rc);
-        return stmt;
-    };
-    Stmt select = prepare("SELECT value FROM prefs WHERE key = ?1");
-    Stmt upsert = prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-                          "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
-    Stmt begin = prepare("BEGIN IMMEDIATE");
-    Stmt commit = prepare("COMMIT");
-    Stmt rollback = prepare("ROLLBACK");
     close_db(false);
+    select_ = std::move(opened.select);
+    upsert_ = std::move(opened.upsert);
+    begin_ = std::move(opened.begin);
+    commit_ = std::move(opened.commit);
+    rollback_ = std::move(opened.rollback);
     db_ = std::move(opened.db);
-    select_ = std::move(select);
-    upsert_ = std::move(upsert);
-    begin_ = std::move(begin);
-    commit_ = std::move(commit);
-    rollback_ = std::move(rollback);
     known_.merge(opened.values);  // keeps what this session already knew
 }
 

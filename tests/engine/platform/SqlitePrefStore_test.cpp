@@ -144,6 +144,33 @@ TEST_F(SqlitePrefStoreTest, KeepsTheValuesThatCanStillBeReadFromADamagedStore) {
     EXPECT_EQ(open()->read("key1000"), 1);
 }
 
+TEST_F(SqlitePrefStoreTest, AStoreWhoseSchemaTextIsDamagedIsSalvagedNotRefused) {
+    // Damage that leaves the rows readable but the table's definition wrong: a function name that
+    // no longer exists (which SQLite reports as an error, not as damage), a column type changed.
+    for (const char* edit : {"replace(sql, 'typeof(key)', 'tyreof(key)')", "replace(sql, 'value INTEGER', 'value INTEGEV')"}) {
+        SCOPED_TRACE(edit);
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        {
+            auto store = open();
+            store->write("Coins", 77);
+            store->write("Player", 3);
+        }
+        {
+            RawDb raw(file_);
+            raw.exec(std::string("PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = ") + edit +
+                     " WHERE name = 'prefs'");
+        }
+        capture_->clear();
+        auto store = open();
+        EXPECT_EQ(store->read("Coins"), 77);
+        EXPECT_EQ(store->read("Player"), 3);
+        EXPECT_EQ(moved_aside().size(), 1u);
+        ASSERT_EQ(lines(LogLevel::Warning).size(), 1u);
+        EXPECT_THAT(lines(LogLevel::Warning)[0].text, HasSubstr("with the 2 values that could be kept"));
+    }
+}
+
 TEST_F(SqlitePrefStoreTest, NeverOverwritesAStoreMovedAsideEarlier) {
     put(file_, std::string(3000, 'a'));
     open().reset();
