@@ -117,10 +117,18 @@ int Driver::run_line(std::string_view line, int number) {
 
         if (cmd == "advance") {
             need(1, 1, "advance SECONDS");
-            runtime_.advance(seconds_arg(tokens[1].text));
+            const double seconds = seconds_arg(tokens[1].text);
+            if (seconds > limits_.advance_seconds)
+                throw DriverError("advance " + tokens[1].text + " is longer than this run allows (" +
+                                  Inspector::format_number(limits_.advance_seconds) + " s)");
+            runtime_.advance(seconds);
         } else if (cmd == "frames") {
             need(1, 1, "frames N");
-            runtime_.frames(count_arg(tokens[1].text));
+            const long long n = count_arg(tokens[1].text);
+            if (n > limits_.frames)
+                throw DriverError("frames " + tokens[1].text + " is more than this run allows (" +
+                                  std::to_string(limits_.frames) + ")");
+            runtime_.frames(n);
         } else if (cmd == "press") {
             need(1, 1, "press PATH");
             auto& target = inspector_.object(tokens[1].text);

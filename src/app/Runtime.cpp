@@ -33,7 +33,9 @@ std::string read_app_identifier(const std::filesystem::path& assets) {
     try {
         auto j = nlohmann::json::parse(in);
         auto id = j.at("application_identifier").get<std::string>();
-        if (id.empty()) throw std::runtime_error("application_identifier is empty");
+        if (!game::is_application_identifier(id))
+            throw std::runtime_error("application_identifier '" + id +
+                                     "' is not of the form of a Java package name, like com.stuntline.game");
         return id;
     } catch (const std::exception& e) {
         throw std::runtime_error(file.string() + ": " + e.what());

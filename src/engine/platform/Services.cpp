@@ -18,8 +18,10 @@ bool is_web_address(std::string_view url) {
     else if (url.starts_with("http://")) rest = url.substr(7);
     else return false;
     if (rest.empty() || rest.front() == '/' || rest.front() == '-') return false;
+    // Printable ASCII only: anything else (C1 controls such as U+0085, bidirectional overrides such
+    // as U+202E, any other non-ASCII text) must come percent-encoded.
     for (unsigned char c : url) {
-        if (c <= 0x20 || c == 0x7f) return false;
+        if (c <= 0x20 || c >= 0x7f) return false;
     }
     return true;
 }

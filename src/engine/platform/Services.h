@@ -48,7 +48,8 @@ public:
     bool open(std::string_view url) override;
 };
 
-// True for a well-formed http:// or https:// address with a host and no control characters or blanks.
+// True for an http:// or https:// address with a host, made of printable ASCII only (no blanks, no
+// control characters, no raw non-ASCII text: those must be percent-encoded).
 [[nodiscard]] bool is_web_address(std::string_view url);
 
 class Analytics {

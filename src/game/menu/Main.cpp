@@ -321,9 +321,22 @@ void Main::unlockLevels() {
     }
 }
 
+namespace {
+// Why a page switch that shows page `shown` and hides page `hidden` cannot be made; empty when it can.
+// Names the page that is missing, in 64 bits so that no index overflows on the way.
+std::string missing_page(std::int64_t shown, std::int64_t hidden, std::size_t pages) {
+    const auto count = static_cast<std::int64_t>(pages);
+    for (std::int64_t page : {shown, hidden})
+        if (page < 0 || page >= count)
+            return "there is no page " + std::to_string(page) +
+                   (count > 0 ? " (pages 0 to " + std::to_string(count - 1) + ")" : " (there are no pages)");
+    return "";
+}
+}  // namespace
+
 void Main::nextPanel(std::int32_t index) {
-    if (index < 1 || index >= static_cast<std::int32_t>(levelPanels.size())) {
-        log().warning("Main.nextPanel: there is no page " + std::to_string(index));
+    if (auto why = missing_page(index, std::int64_t{index} - 1, levelPanels.size()); !why.empty()) {
+        log().warning("Main.nextPanel: " + why);
         return;
     }
     set_active(levelPanels[static_cast<std::size_t>(index)], true);
@@ -331,8 +344,8 @@ void Main::nextPanel(std::int32_t index) {
 }
 
 void Main::previousPanel(std::int32_t index) {
-    if (index < 1 || index >= static_cast<std::int32_t>(levelPanels.size())) {
-        log().warning("Main.previousPanel: there is no page " + std::to_string(index - 1));
+    if (auto why = missing_page(std::int64_t{index} - 1, index, levelPanels.size()); !why.empty()) {
+        log().warning("Main.previousPanel: " + why);
         return;
     }
     set_active(levelPanels[static_cast<std::size_t>(index)], false);
