@@ -3,6 +3,7 @@
 // that one input stays short; the game is started again when a script quits it.
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -34,7 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream out, err;
     app::Driver driver(*runtime, out, err);
     driver.set_limits({0.5, 15});
+    // Line by line, going on after a refused line, so that one bad line does not hide the rest.
     std::istringstream script(std::string(reinterpret_cast<const char*>(data), size));
-    (void)driver.run(script);
+    std::string line;
+    for (int number = 1; std::getline(script, line) && !runtime->engine().quit_requested(); ++number) {
+        const int code = driver.run_line(line, number);
+        if (code > 0 && err.str().rfind("line " + std::to_string(number) + ": ", 0) == std::string::npos &&
+            err.str().find("\nline " + std::to_string(number) + ": ") == std::string::npos)
+            std::abort();  // refused without saying which line
+    }
     return 0;
 }
