@@ -91,6 +91,7 @@ Runtime::Runtime(RuntimeConfig config)
     tween::install(*engine_);
     web_links_ = game::WebLinks::from_file(config_.assets_dir / "config" / "web.json");
     engine_->provide(web_links_);
+    engine_->provide<engine::Calendar>(config_.calendar ? *config_.calendar : system_calendar_);
     vehicle::SteeringSettings::load_config(config_.assets_dir / "config" / "vehicle.json");
     ads_ = std::make_unique<AdServices>(*engine_, config_.assets_dir, config_.headless, config_.tune_ads);
 }

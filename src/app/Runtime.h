@@ -32,6 +32,8 @@ struct RuntimeConfig {
     std::optional<std::filesystem::path> data_dir;
     bool memory_store = false;  // keep progress in memory only (tests)
     bool offline = false;
+    // The day the game counts by (the daily bonus); the machine's local calendar when null.
+    engine::Calendar* calendar = nullptr;
     std::filesystem::path assets_dir = STUNTLINE_ASSETS_DIR;
     bool console_log = true;    // copy the log to standard error
     // Registers further classes after the game's (tests use it for their own behaviours).
@@ -105,6 +107,7 @@ private:
     engine::DesktopBrowser desktop_browser_;
     LoggingAnalytics analytics_;
     engine::RecordingAudio audio_;
+    engine::SystemCalendar system_calendar_;
     std::unique_ptr<engine::AudioBackend> audio_backend_;
     engine::ClassRegistry registry_;
     engine::SceneCatalog catalog_;

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <thread>
 #include <string>
@@ -24,6 +26,16 @@ bool is_web_address(std::string_view url) {
         if (c <= 0x20 || c >= 0x7f) return false;
     }
     return true;
+}
+
+std::int32_t SystemCalendar::today() const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    using namespace std::chrono;
+    const sys_days day = year{local.tm_year + 1900} / month{static_cast<unsigned>(local.tm_mon + 1)} /
+                         static_cast<unsigned>(local.tm_mday);
+    return static_cast<std::int32_t>(day.time_since_epoch().count());
 }
 
 bool RecordingBrowser::open(std::string_view url) {

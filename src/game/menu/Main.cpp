@@ -469,7 +469,22 @@ void Main::rewardCoins(std::int32_t reward) {
     if (coinTxt) coinTxt->set_text(std::to_string(sum));
 }
 
-void Main::rewardCoinsStore() { rewardCoins(100); }
+void Main::rewardCoinsStore() {
+    // It pays without an advert, so once a calendar day only.
+    auto* calendar = engine().find_service<engine::Calendar>();
+    if (!calendar) {
+        log().error("Main: this build has no calendar; the daily bonus cannot be paid");
+        return;
+    }
+    const std::int32_t today = calendar->today();
+    if (!saved_state::daily_bonus_due(prefs().read(keys::DailyBonusDay), today)) {
+        log().info("Main: the daily bonus was already paid today");
+        return;
+    }
+    // Coins first: a stop between the two writes may pay twice, never not at all.
+    rewardCoins(100);
+    prefs().write(keys::DailyBonusDay, today);
+}
 
 // ---------------------------------------------------------------- rating and links
 

@@ -77,6 +77,34 @@ TEST_F(CoinStoreTest, TheBonusAddsAHundredAndSumsSaturateInsteadOfTurningNegativ
     EXPECT_EQ(get("/Canvas/TopBar/Coins.text"), "\"2147483647\"");
 }
 
+TEST_F(CoinStoreTest, TheDailyBonusPaysOnceACalendarDay) {
+    calendar.set_today(20400);
+    open_store(10);
+    ASSERT_TRUE(press(kStore + "/Bonus"));
+    EXPECT_EQ(pref("Coins"), 110);
+    EXPECT_EQ(pref("DailyBonusDay"), 20400);
+    ASSERT_TRUE(press(kStore + "/Bonus"));  // the same day
+    EXPECT_EQ(pref("Coins"), 110);
+    EXPECT_EQ(get("/Canvas/TopBar/Coins.text"), "\"110\"");
+    EXPECT_TRUE(logged(LogLevel::Info, "Main: the daily bonus was already paid today"));
+
+    struct Case {
+        int today;
+        int coins;  // after one more press
+        const char* what;
+    };
+    for (auto c : {Case{20400, 110, "a new launch the same day"}, Case{20401, 210, "the next day"},
+                   Case{20400, 210, "the clock set back a day"}, Case{20300, 310, "the clock set back a long way"}}) {
+        SCOPED_TRACE(c.what);
+        calendar.set_today(c.today);
+        launch_to_menu();
+        ASSERT_TRUE(press("/Canvas/TopBar/StoreButton"));
+        advance(0.4);
+        ASSERT_TRUE(press(kStore + "/Bonus"));
+        EXPECT_EQ(pref("Coins"), c.coins);
+    }
+}
+
 class RatingTest : public GameTest {
 protected:
     void open_rating() {
