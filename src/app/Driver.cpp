@@ -4,6 +4,9 @@
 #include <cmath>
 #include <istream>
 #include <ostream>
+#include <vector>
+
+#include "engine/platform/Input.h"
 
 namespace app {
 
@@ -22,6 +25,37 @@ std::string trim(std::string_view s) {
     if (b == std::string_view::npos) return "";
     auto e = s.find_last_not_of(" \t\r");
     return std::string(s.substr(b, e - b + 1));
+}
+
+// "(1, 2, 3) (0, 90, 0)" as vectors; throws DriverError for anything else.
+std::vector<glm::vec3> parse_vectors(std::string_view s) {
+    std::vector<glm::vec3> out;
+    std::size_t i = 0;
+    auto skip = [&] {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r')) ++i;
+    };
+    while (true) {
+        skip();
+        if (i >= s.size() || s[i] == '#') break;
+        if (s[i] != '(') throw DriverError("expected a vector like (1, 2, 3), found '" + std::string(s.substr(i)) + "'");
+        auto close = s.find(')', i);
+        if (close == std::string_view::npos) throw DriverError("a vector is missing its ')'");
+        std::string_view inner = s.substr(i + 1, close - i - 1);
+        glm::vec3 v;
+        for (int k = 0; k < 3; ++k) {
+            auto comma = inner.find(',');
+            if ((k < 2) != (comma != std::string_view::npos))
+                throw DriverError("a vector has three numbers: (x, y, z)");
+            std::string_view part = k < 2 ? inner.substr(0, comma) : inner;
+            double x;
+            if (!parse_number(trim(part), x)) throw DriverError("'" + trim(part) + "' is not a number");
+            v[k] = static_cast<float>(x);
+            if (k < 2) inner.remove_prefix(comma + 1);
+        }
+        out.push_back(v);
+        i = close + 1;
+    }
+    return out;
 }
 
 std::string collapse_spaces(std::string_view s) {
@@ -172,6 +206,24 @@ int Driver::run_line(std::string_view line, int number) {
             need(1, 1, "network on|off");
             if (tokens[1].text != "on" && tokens[1].text != "off") throw DriverError("usage: network on|off");
             runtime_.network().set_reachable(tokens[1].text == "on");
+        } else if (cmd == "input") {
+            need(2, 2, "input throttle|brake|steer|handbrake VALUE");
+            const std::string& what = tokens[1].text;
+            double x;
+            if (!parse_number(tokens[2].text, x)) throw DriverError("'" + tokens[2].text + "' is not a number");
+            const double lo = what == "steer" ? -1 : 0;
+            if (what != "throttle" && what != "brake" && what != "steer" && what != "handbrake")
+                throw DriverError("usage: input throttle|brake|steer|handbrake VALUE");
+            if (x < lo || x > 1)
+                throw DriverError(what + " takes a value from " + Inspector::format_number(lo) + " to 1, not " + tokens[2].text);
+            runtime_.input().held[what] = static_cast<float>(x);
+        } else if (cmd == "place") {
+            if (args < 2) throw DriverError("usage: place PATH (x, y, z) [(ex, ey, ez)]");
+            auto& target = inspector_.object(tokens[1].text);
+            auto vectors = parse_vectors(line.substr(tokens[2].begin));
+            if (vectors.empty() || vectors.size() > 2) throw DriverError("usage: place PATH (x, y, z) [(ex, ey, ez)]");
+            target.set_position(vectors[0]);
+            if (vectors.size() == 2) target.set_euler(vectors[1]);
         } else if (cmd == "scene") {
             need(0, 0, "scene");
             out_ << "scene = " << Inspector::quote(runtime_.engine().active_scene_name()) << "\n";

@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/UiElements.h"
+#include "vehicle/CarController.h"
 
 namespace app {
 
@@ -192,6 +194,9 @@ Value Inspector::property(const Value& from, const std::string& name, std::strin
         return Value::from(need(g->get_component<engine::Text>(), "Image or Text")->color);
     }
     if (name == "interactable") return Value::from(need(g->get_component<engine::Button>(), "Button")->interactable);
+    if (name == "velocity") return Value::from(need(g->get_component<engine::Rigidbody>(), "Rigidbody")->velocity());
+    if (name == "kinematic") return Value::from(need(g->get_component<engine::Rigidbody>(), "Rigidbody")->is_kinematic);
+    if (name == "speed") return Value::from(need(g->get_component<vehicle::CarController>(), "CarController")->speed_kmh());
     if (name == "enabled") fail("'" + std::string(ref) + "': objects have no .enabled; use PATH#Class.enabled");
     fail("'" + std::string(ref) + "': unknown member '" + name + "'");
 }

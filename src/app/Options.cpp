@@ -31,6 +31,9 @@ ParseResult parse_options(int argc, const char* const* argv) {
     cli.add_option("--frames", frames, "Stop after N frames")->type_name("N");
     std::string assets;
     cli.add_option("--assets", assets, "Read the game's content from DIR")->type_name("DIR");
+    std::string scene;
+    cli.add_option("--scene", scene, "Open scene NAME straight away instead of the start-up scene (e.g. Proving)")
+        ->type_name("NAME");
     std::string windowed;
     cli.add_option("--windowed", windowed, "Open a window of WxH pixels (default 1280x720)")->type_name("WxH");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 switches)");
@@ -82,6 +85,10 @@ ParseResult parse_options(int argc, const char* const* argv) {
         o.frames = value;
     }
     if (cli.count("--assets")) o.assets_dir = assets;
+    if (cli.count("--scene")) {
+        if (scene.empty()) return bad("--scene needs a scene name");
+        o.scene = scene;
+    }
     if (cli.count("--windowed")) {
         int w = 0, h = 0;
         char x = 0;

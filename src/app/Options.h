@@ -16,6 +16,7 @@ struct Options {
     std::optional<double> seconds;
     std::optional<long long> frames;
     std::filesystem::path assets_dir;
+    std::optional<std::string> scene;    // open this scene instead of the start-up scene
     // The window (none of these with --headless).
     struct Size {
         int width, height;

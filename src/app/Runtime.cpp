@@ -92,6 +92,7 @@ Runtime::Runtime(RuntimeConfig config)
     web_links_ = game::WebLinks::from_file(config_.assets_dir / "config" / "web.json");
     engine_->provide(web_links_);
     engine_->provide<engine::Calendar>(config_.calendar ? *config_.calendar : system_calendar_);
+    engine_->provide(input_);
     vehicle::SteeringSettings::load_config(config_.assets_dir / "config" / "vehicle.json");
     ads_ = std::make_unique<AdServices>(*engine_, config_.assets_dir, config_.headless, config_.tune_ads);
 }
@@ -106,7 +107,7 @@ const std::vector<std::string>& Runtime::opened_urls() const {
 }
 
 bool Runtime::start() {
-    if (!engine_->start_first_scene()) return false;
+    if (config_.start_scene ? !engine_->load_scene(*config_.start_scene) : !engine_->start_first_scene()) return false;
     frame();
     return true;
 }

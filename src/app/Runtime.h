@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Services.h"
@@ -36,6 +37,7 @@ struct RuntimeConfig {
     engine::Calendar* calendar = nullptr;
     std::filesystem::path assets_dir = STUNTLINE_ASSETS_DIR;
     bool console_log = true;    // copy the log to standard error
+    std::optional<std::string> start_scene;  // instead of the first scene of the build
     // Registers further classes after the game's (tests use it for their own behaviours).
     std::function<void(engine::ClassRegistry&)> extra_classes;
     // Adjusts the mediation library's settings after they are read (tests: fill rates, faults).
@@ -79,6 +81,8 @@ public:
     [[nodiscard]] engine::PrefStore& prefs() { return *prefs_; }
     [[nodiscard]] engine::SwitchNetwork& network() { return network_; }
     [[nodiscard]] engine::RecordingAudio& audio() { return audio_; }
+    // What the player holds (the window fills it each frame; the scripted driver holds values in it).
+    [[nodiscard]] engine::InputState& input() { return input_; }
     [[nodiscard]] LoggingAnalytics& analytics() { return analytics_; }
     [[nodiscard]] const std::vector<std::string>& opened_urls() const;
     [[nodiscard]] const engine::ClassRegistry& registry() const { return registry_; }
@@ -87,7 +91,7 @@ public:
     // The advert side (the window draws the adverts its presenter shows); none before it is made.
     [[nodiscard]] AdServices* ads() { return ads_.get(); }
 
-    // Starts the first scene of the build and runs the frame that switches it on.
+    // Starts the first scene of the build (or the configured one) and runs the frame that switches it on.
     bool start();
     // Runs one frame: of virtual length headless, of the real time since the last frame otherwise.
     void frame();
@@ -108,6 +112,7 @@ private:
     LoggingAnalytics analytics_;
     engine::RecordingAudio audio_;
     engine::SystemCalendar system_calendar_;
+    engine::InputState input_;
     std::unique_ptr<engine::AudioBackend> audio_backend_;
     engine::ClassRegistry registry_;
     engine::SceneCatalog catalog_;

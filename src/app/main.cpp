@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
         config.data_dir = o.data_dir;
         config.offline = o.offline;
         config.assets_dir = o.assets_dir;
+        config.start_scene = o.scene;
         if (frontend) {
             config.audio_backend = [assets = o.assets_dir](engine::Log& log) -> std::unique_ptr<engine::AudioBackend> {
                 return app::MixerAudio::open(log, assets);

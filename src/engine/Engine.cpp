@@ -5,60 +5,28 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Guard.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneCatalog.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/ui/UiElements.h"
 
 namespace engine {
-
-namespace {
-// Waits are compared with a little slack so that thirty frames of 1/30 s make one second.
-constexpr double kTimeSlack = 1e-6;
-}  // namespace
-
-struct Engine::Invocation {
-    std::uint64_t seq;
-    Component* owner_raw;
-    Ref<Component> owner;
-    const HandlerInfo* handler;
-    double due;
-    double interval;  // < 0: once
-    std::int64_t last_frame = -1;
-    bool cancelled = false;
-};
-
-struct Engine::RoutineEntry {
-    std::uint64_t id;
-    const Component* owner_raw;
-    Ref<Component> owner;
-    Routine::Handle handle;
-    RoutineWait::Kind kind = RoutineWait::Kind::Frame;
-    double due = 0;
-    std::int64_t began_frame = 0;
-    bool stopped = false;
-};
-
-struct Engine::PendingLoad {
-    std::shared_ptr<SceneLoad> load;
-};
 
 Engine::Engine(const ClassRegistry& registry, Services services, const SceneCatalog& catalog)
     : Engine(registry, services, catalog, Options{}) {}
 
 Engine::Engine(const ClassRegistry& registry, Services services, const SceneCatalog& catalog, Options options)
     : registry_(registry), services_(services), catalog_(catalog), options_(options),
+      scheduler_(time_, services.log), scenes_(registry, catalog, services.log, options.deterministic_loads),
+      physics_(std::make_unique<PhysicsWorld>(services.log)),
       active_scene_(std::make_unique<Scene>("")), kept_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
 
 Engine::~Engine() {
-    // Let a background load finish before its scene is thrown away.
-    for (auto& p : pending_loads_)
-        if (p->load->future_.valid()) p->load->future_.wait();
     unload_active_scene();
     for (auto& root : kept_->roots()) teardown(*root);
     kept_->roots().clear();
-    for (auto& r : routines_)
-        if (r->handle) r->handle.destroy();
 }
 
 bool Engine::open_url(std::string_view url) {
@@ -82,8 +50,8 @@ void Engine::run_frame(double real_seconds) {
     run_posted();
     run_fixed_steps();
     run_updates(&Component::update, "update");
-    run_invocations();
-    run_routines();
+    scheduler_.run_due_invocations();
+    scheduler_.run_due_routines();
     run_updates(&Component::late_update, "late_update");
     run_systems(FramePhase::Tweens);
     run_destruction();
@@ -108,18 +76,7 @@ void Engine::run_systems(FramePhase phase) {
 }
 
 bool Engine::guarded(Component* who, std::string_view step, const std::function<void()>& fn) {
-    try {
-        fn();
-        return true;
-    } catch (const std::exception& e) {
-        std::string where = who ? std::string(who->class_info_ ? who->class_info_->name : "component") + "." +
-                                      std::string(step) + " on " + who->game_object().path()
-                                : std::string(step);
-        log().error("unhandled error in " + where + ": " + e.what());
-    } catch (...) {
-        log().error("unhandled error in " + std::string(step) + ": unknown exception");
-    }
-    return false;
+    return run_guarded(log(), who, step, fn);
 }
 
 bool Engine::call_handler(Component& target, const HandlerInfo& handler, const Value& arg) {
@@ -159,13 +116,38 @@ void Engine::run_posted() {
 }
 
 void Engine::run_fixed_steps() {
+    // The slack lets fifty frames of 0.02 s make fifty steps despite rounding.
+    constexpr double kStepSlack = 1e-6;
     fixed_accumulator_ += time_.delta_time();
-    while (fixed_accumulator_ + kTimeSlack >= Time::kFixedStep) {
+    while (fixed_accumulator_ + kStepSlack >= Time::kFixedStep) {
         fixed_accumulator_ -= Time::kFixedStep;
         run_updates(&Component::fixed_update, "fixed_update");
+        physics_->step(Time::kFixedStep);
+        dispatch_trigger_events();
         run_systems(FramePhase::Physics);
     }
 }
+
+void Engine::dispatch_trigger_events() {
+    for (const TriggerEvent& e : physics_->take_trigger_events()) {
+        // An earlier event's handler may have switched either side off or destroyed it.
+        Collider* trigger = e.trigger.get();
+        Collider* other = e.other.get();
+        if (!trigger || !other) continue;
+        auto notify = [&](GameObject& g, Collider& arg) {
+            for (std::size_t i = 0; i < g.components().size(); ++i) {
+                Component* c = g.components()[i].get();
+                if (!c->live_ || g.destroy_pending()) continue;
+                const char* step = e.enter ? "on_trigger_enter" : "on_trigger_exit";
+                guarded(c, step, [&] { e.enter ? c->on_trigger_enter(arg) : c->on_trigger_exit(arg); });
+            }
+        };
+        notify(trigger->game_object(), *other);
+        if (e.other.get() && e.trigger.get()) notify(other->game_object(), *trigger);
+    }
+}
+
+void Engine::on_transform_changed(GameObject& object) { physics_->on_transform_changed(object); }
 
 void Engine::run_updates(void (Component::*hook)(), std::string_view step) {
     const std::size_t n = live_.size();
@@ -190,159 +172,22 @@ void Engine::run_updates(void (Component::*hook)(), std::string_view step) {
     }
 }
 
-// ---------------------------------------------------------------- delayed calls
+// ---------------------------------------------------------------- scheduling
 
 void Engine::invoke(Component& owner, std::string_view method, double delay, double interval) {
-    const HandlerInfo* h = owner.class_info_ ? owner.class_info_->handler(method, false) : nullptr;
-    if (!h && owner.class_info_) h = owner.class_info_->handler(method);
-    std::string cls = owner.class_info_ ? owner.class_info_->name : "component";
-    if (!h) {
-        log().error("cannot invoke '" + std::string(method) + "': " + cls + " has no handler of that name");
-        return;
-    }
-    if (h->arg) {
-        log().error("cannot invoke " + cls + "." + std::string(method) + ": it takes an argument");
-        return;
-    }
-    auto inv = std::make_unique<Invocation>();
-    inv->seq = ++invocation_seq_;
-    inv->owner_raw = &owner;
-    inv->owner = &owner;
-    inv->handler = h;
-    inv->due = time_.time() + std::max(0.0, delay);
-    inv->interval = interval;
-    invocations_.push_back(std::move(inv));
+    scheduler_.invoke(owner, method, delay, interval);
 }
-
-void Engine::cancel_invoke(Component& owner, std::string_view method) {
-    for (auto& inv : invocations_)
-        if (inv->owner_raw == &owner && (method.empty() || inv->handler->name == method)) inv->cancelled = true;
-}
-
+void Engine::cancel_invoke(Component& owner, std::string_view method) { scheduler_.cancel_invoke(owner, method); }
 bool Engine::is_invoking(const Component& owner, std::string_view method) const {
-    return std::any_of(invocations_.begin(), invocations_.end(), [&](const auto& inv) {
-        return !inv->cancelled && inv->owner_raw == &owner && inv->owner.get() &&
-               (method.empty() || inv->handler->name == method);
-    });
+    return scheduler_.is_invoking(owner, method);
 }
-
-std::size_t Engine::pending_invoke_count() const {
-    return static_cast<std::size_t>(std::count_if(invocations_.begin(), invocations_.end(),
-                                                  [](const auto& inv) { return !inv->cancelled && inv->owner.get(); }));
-}
-
-void Engine::run_invocations() {
-    const double now = time_.time() + kTimeSlack;
-    const std::int64_t frame = time_.frame_count();
-    std::vector<Invocation*> due;
-    for (auto& inv : invocations_)
-        if (!inv->cancelled && inv->due <= now && inv->last_frame != frame) due.push_back(inv.get());
-    std::sort(due.begin(), due.end(), [](const Invocation* a, const Invocation* b) {
-        return a->due != b->due ? a->due < b->due : a->seq < b->seq;
-    });
-    for (Invocation* inv : due) {
-        if (inv->cancelled) continue;  // cancelled by an earlier call of this frame
-        Component* owner = inv->owner.get();
-        if (!owner) {
-            inv->cancelled = true;
-            continue;
-        }
-        inv->last_frame = frame;
-        if (inv->interval < 0) inv->cancelled = true;
-        else inv->due += std::max(inv->interval, 1e-9);
-        call_handler(*owner, *inv->handler, Value::none());
-    }
-    std::erase_if(invocations_, [](const auto& inv) { return inv->cancelled || !inv->owner.get(); });
-}
-
-// ---------------------------------------------------------------- routines
-
+std::size_t Engine::pending_invoke_count() const { return scheduler_.pending_invoke_count(); }
 RoutineHandle Engine::start_routine(Component& owner, Routine routine) {
-    if (!routine.valid()) return {};
-    if (!owner.game_object().active_in_hierarchy()) {
-        log().error("cannot start a routine of " + std::string(owner.class_name()) + " on " +
-                    owner.game_object().path() + ": the object is inactive");
-        return {};
-    }
-    auto entry = std::make_unique<RoutineEntry>();
-    entry->id = ++routine_seq_;
-    entry->owner_raw = &owner;
-    entry->owner = &owner;
-    entry->handle = routine.release();
-    RoutineEntry& ref = *entry;
-    routines_.push_back(std::move(entry));
-    resume(ref);
-    return {ref.id};
+    return scheduler_.start_routine(owner, std::move(routine));
 }
-
-void Engine::resume(RoutineEntry& entry) {
-    RoutineEntry* previous = running_routine_;
-    running_routine_ = &entry;
-    entry.handle.resume();
-    running_routine_ = previous;
-    auto& promise = entry.handle.promise();
-    if (promise.error) {
-        auto error = std::exchange(promise.error, nullptr);
-        Component* owner = entry.owner.get();
-        try {
-            std::rethrow_exception(error);
-        } catch (...) {
-            if (owner) guarded(owner, "routine", [] { throw; });
-            else guarded(nullptr, "routine", [] { throw; });
-        }
-        entry.stopped = true;
-    }
-    if (entry.handle.done()) entry.stopped = true;
-    if (entry.stopped) return;
-    entry.kind = promise.pending.kind;
-    entry.began_frame = time_.frame_count();
-    switch (entry.kind) {
-        case RoutineWait::Kind::Frame: entry.due = 0; break;
-        case RoutineWait::Kind::Scaled: entry.due = time_.time() + promise.pending.seconds; break;
-        case RoutineWait::Kind::Real: entry.due = time_.unscaled_time() + promise.pending.seconds; break;
-    }
-}
-
-void Engine::stop_routine(RoutineHandle handle) {
-    for (auto& r : routines_)
-        if (r->id == handle.id) r->stopped = true;
-}
-
-void Engine::stop_routines(const Component& owner) {
-    for (auto& r : routines_)
-        if (r->owner_raw == &owner) r->stopped = true;
-}
-
-std::size_t Engine::live_routine_count() const {
-    return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(),
-                                                  [](const auto& r) { return !r->stopped; }));
-}
-
-void Engine::run_routines() {
-    const std::int64_t frame = time_.frame_count();
-    // Routines started during this step were run up to their first wait already; they wait.
-    const std::size_t n = routines_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        RoutineEntry& r = *routines_[i];
-        if (r.stopped || r.began_frame >= frame) continue;
-        if (!r.owner.get()) {
-            r.stopped = true;
-            continue;
-        }
-        bool ready = false;
-        switch (r.kind) {
-            case RoutineWait::Kind::Frame: ready = true; break;
-            case RoutineWait::Kind::Scaled: ready = time_.time() + kTimeSlack >= r.due; break;
-            case RoutineWait::Kind::Real: ready = time_.unscaled_time() + kTimeSlack >= r.due; break;
-        }
-        if (ready) resume(*routines_[i]);
-    }
-    std::erase_if(routines_, [](const auto& r) {
-        if (!r->stopped) return false;
-        r->handle.destroy();
-        return true;
-    });
-}
+void Engine::stop_routine(RoutineHandle handle) { scheduler_.stop_routine(handle); }
+void Engine::stop_routines(const Component& owner) { scheduler_.stop_routines(owner); }
+std::size_t Engine::live_routine_count() const { return scheduler_.live_routine_count(); }
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -493,11 +338,7 @@ void Engine::run_destruction() {
     }
     destroy_queue_.clear();
     // Routines whose owners just went away must not be resumed by a later frame.
-    std::erase_if(routines_, [](const auto& r) {
-        if (r->owner.get() && !r->stopped) return false;
-        r->handle.destroy();
-        return true;
-    });
+    scheduler_.drop_finished_routines();
 }
 
 void Engine::keep_across_loads(GameObject& object) {
@@ -571,70 +412,12 @@ bool Engine::start_first_scene() {
     return load_scene(catalog_.scenes.front().first);
 }
 
-bool Engine::load_scene(std::string_view name) {
-    auto load = std::make_shared<SceneLoad>();
-    load->name_ = std::string(name);
-    const auto* path = catalog_.find(name);
-    if (!path) {
-        log().error("cannot load scene '" + std::string(name) + "': no scene of that name in the build (scenes: " +
-                    catalog_.names() + ")");
-        return false;
-    }
-    try {
-        load->scene_ = load_scene_file(*path, std::string(name), registry_, &load->progress_);
-    } catch (const std::exception& e) {
-        log().error("cannot load scene '" + std::string(name) + "': " + e.what());
-        return false;
-    }
-    pending_loads_.push_back(std::make_unique<PendingLoad>(PendingLoad{load}));
-    return true;
-}
+bool Engine::load_scene(std::string_view name) { return scenes_.load(name); }
 
-std::shared_ptr<SceneLoad> Engine::load_scene_async(std::string_view name) {
-    auto load = std::make_shared<SceneLoad>();
-    load->name_ = std::string(name);
-    const auto* path = catalog_.find(name);
-    if (!path) {
-        load->failed_ = true;
-        load->error_ = "no scene of that name in the build (scenes: " + catalog_.names() + ")";
-        log().error("cannot load scene '" + std::string(name) + "': " + load->error_);
-        return load;
-    }
-    auto* progress = &load->progress_;
-    load->future_ = std::async(std::launch::async, [p = *path, n = std::string(name), this, progress] {
-        return load_scene_file(p, n, registry_, progress);
-    });
-    pending_loads_.push_back(std::make_unique<PendingLoad>(PendingLoad{load}));
-    return load;
-}
+std::shared_ptr<SceneLoad> Engine::load_scene_async(std::string_view name) { return scenes_.load_async(name); }
 
 void Engine::activate_pending_scene() {
-    while (!pending_loads_.empty()) {
-        auto& load = *pending_loads_.front()->load;
-        if (load.future_.valid()) {
-            bool ready = options_.deterministic_loads ||
-                         load.future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-            if (!ready) return;
-            try {
-                load.scene_ = load.future_.get();
-            } catch (const std::exception& e) {
-                load.failed_ = true;
-                load.error_ = e.what();
-                log().error("cannot load scene '" + load.name_ + "': " + e.what());
-            }
-        }
-        if (load.failed_) {
-            pending_loads_.erase(pending_loads_.begin());
-            continue;
-        }
-        // Loads activate in the order they were started; a held-back one holds back those after it.
-        if (!load.allow_activation_) return;
-        auto scene = std::move(load.scene_);
-        load.done_ = true;
-        pending_loads_.erase(pending_loads_.begin());
-        install_scene(std::move(scene));
-        return;  // one scene switch per frame
-    }
+    if (auto scene = scenes_.take_ready()) install_scene(std::move(scene));  // one scene switch a frame
 }
 
 void Engine::unload_active_scene() {

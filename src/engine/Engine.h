@@ -31,12 +31,15 @@
 #include "engine/platform/Services.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneLoad.h"
+#include "engine/scene/SceneQueue.h"
 #include "engine/time/Routine.h"
+#include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
 
 namespace engine {
 
 class AudioBackend;
+class PhysicsWorld;
 class Scene;
 struct SceneCatalog;
 
@@ -81,6 +84,7 @@ public:
     [[nodiscard]] Network& network() const { return services_.network; }
     [[nodiscard]] Analytics& analytics() const { return services_.analytics; }
     [[nodiscard]] AudioBackend& audio() const { return services_.audio; }
+    [[nodiscard]] PhysicsWorld& physics() const { return *physics_; }
     [[nodiscard]] const std::string& app_identifier() const { return services_.app_identifier; }
     // Opens an http or https address in the browser; anything else is refused with an error line.
     bool open_url(std::string_view url);
@@ -180,11 +184,9 @@ public:
     void on_attached(GameObject& object);
     void on_component_added(Component& component);
     void on_enabled_changed(Component& component);
+    void on_transform_changed(GameObject& object);
 
 private:
-    struct Invocation;
-    struct RoutineEntry;
-    struct PendingLoad;
     struct System {
         SystemId id;
         FramePhase phase;
@@ -195,9 +197,8 @@ private:
     void run_starts();
     void run_posted();
     void run_fixed_steps();
+    void dispatch_trigger_events();
     void run_updates(void (Component::*hook)(), std::string_view step);
-    void run_invocations();
-    void run_routines();
     void run_systems(FramePhase phase);
     void run_destruction();
 
@@ -208,7 +209,6 @@ private:
     void make_live(Component& c);
     void make_dead(Component& c);
     void teardown(GameObject& object);
-    void resume(RoutineEntry& entry);
     std::unique_ptr<GameObject> take_root(GameObject& object);
 
     const ClassRegistry& registry_;
@@ -218,9 +218,11 @@ private:
     Time time_;
     bool quit_requested_ = false;
 
+    Scheduler scheduler_;
+    SceneQueue scenes_;
+    std::unique_ptr<PhysicsWorld> physics_;  // before the scenes: their bodies leave it as they go
     std::unique_ptr<Scene> active_scene_;
     std::unique_ptr<Scene> kept_;
-    std::vector<std::unique_ptr<PendingLoad>> pending_loads_;
 
     std::vector<Component*> live_;          // on_enable ran; nullptr = removed this frame
     std::vector<Ref<Component>> start_queue_;
@@ -229,12 +231,6 @@ private:
 
     mutable std::mutex post_mutex_;
     std::vector<std::function<void()>> posted_;
-
-    std::vector<std::unique_ptr<Invocation>> invocations_;
-    std::uint64_t invocation_seq_ = 0;
-    std::vector<std::unique_ptr<RoutineEntry>> routines_;
-    std::uint64_t routine_seq_ = 0;
-    RoutineEntry* running_routine_ = nullptr;
 
     std::vector<System> systems_;
     SystemId system_seq_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/EngineClasses.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/PhysicsClasses.h"
 #include "engine/render/RenderClasses.h"
 #include "engine/ui/ActiveSwitch.h"
 #include "engine/ui/UiElements.h"
@@ -12,6 +13,7 @@ void register_engine_classes(ClassRegistry& registry) {
     register_active_switch(registry);
     register_audio_classes(registry);
     register_render_classes(registry);
+    register_physics_classes(registry);
 }
 
 }  // namespace engine

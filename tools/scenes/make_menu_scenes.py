@@ -11,6 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from scene_builder import Node, bind, component, write_scene  # noqa: E402
+from cars import load_json, part_node, unique_names  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -86,38 +87,6 @@ def back_button(name, target, cls, handler, active=True, x=120, y=190, ax=0, ay=
 
 
 # --- 3D helpers --------------------------------------------------------------------------------
-def load_json(*parts):
-    path = os.path.join(ASSETS, *parts)
-    if not os.path.exists(path):
-        return None
-    with open(path) as f:
-        return json.load(f)
-
-
-def part_node(p):
-    fields = {"shape": p["shape"], "color": p.get("color", WHITE)}
-    for key in ("texture", "tiling", "world_uv", "smoothness", "emission", "cast_shadows"):
-        if key in p and p[key] not in ("", None):
-            fields[key] = p[key]
-    return Node(p["name"], component("MeshRenderer", **fields), position=p.get("position", [0, 0, 0]),
-                euler=p.get("euler"), scale=p.get("scale", [1, 1, 1]))
-
-
-def unique_names(parts):
-    seen = {}
-    out = []
-    for p in parts:
-        p = dict(p)
-        n = p["name"]
-        if n in seen:
-            seen[n] += 1
-            p["name"] = f"{n}{seen[n]}"
-        else:
-            seen[n] = 1
-        out.append(p)
-    return out
-
-
 def car_nodes():
     cars = load_json("cars", "cars.json")
     nodes = []
@@ -423,9 +392,7 @@ def main():
     scenes = os.path.join(ASSETS, "scenes")
     write_scene(os.path.join(scenes, "Startup.scene.json"), build_startup())
     write_scene(os.path.join(scenes, "Main.scene.json"), build_main())
-    with open(os.path.join(scenes, "build.json"), "w") as f:
-        f.write('{"scenes": ["Startup", "Main"]}\n')
-    print("wrote Startup.scene.json, Main.scene.json, build.json")
+    print("wrote Startup.scene.json, Main.scene.json")
 
 
 if __name__ == "__main__":

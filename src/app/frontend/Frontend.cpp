@@ -1,8 +1,10 @@
 #include "app/frontend/Frontend.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include <SDL.h>
@@ -20,6 +22,7 @@
 #include "app/frontend/TextAtlas.h"
 #include "app/frontend/UiDrawList.h"
 #include "app/frontend/UiRenderer.h"
+#include "vehicle/PlayerDriver.h"
 
 namespace app {
 
@@ -71,6 +74,8 @@ struct Frontend::Impl {
     std::optional<SDL_FingerID> finger;
     std::vector<SDL_GameController*> pads;
     int stick_x = 0, stick_y = 0;  // -1, 0, 1: where the left stick was pushed last
+    std::map<SDL_FingerID, glm::vec2> fingers;  // every finger on the screen, for held on-screen controls
+    SDL_Sensor* accelerometer = nullptr;
 
     explicit Impl(FrontendConfig c) : config(std::move(c)) {}
     ~Impl();
@@ -82,6 +87,10 @@ struct Frontend::Impl {
     [[nodiscard]] std::optional<glm::vec2> canvas_point(glm::vec2 window_point) const;
     void stick(int& state, float value, FocusDirection negative, FocusDirection positive);
     void back_pressed();
+    // What is held down now, for the drivers: keys, the gamepad, pointers, the accelerometer.
+    void sample_input();
+    // A car is being driven: the arrows and space steer it instead of moving the menu focus.
+    [[nodiscard]] bool driving() const;
     engine::Engine* engine() const { return runtime ? &runtime->engine() : nullptr; }
     // The advert in front, while one shows.
     [[nodiscard]] std::optional<AdvertOverlay::Shown> advert() const;
@@ -112,6 +121,10 @@ void Frontend::Impl::open() {
         throw NoDisplayError(kNoDisplay);
     }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no gamepads is fine
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {  // phones and tablets; most desktops have none
+        for (int i = 0; i < SDL_NumSensors() && !accelerometer; ++i)
+            if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer = SDL_SensorOpen(i);
+    }
 
     glm::ivec2 size = config.window_size.value_or(glm::ivec2(1280, 720));
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -152,6 +165,7 @@ Frontend::Impl::~Impl() {
     ui.reset();
     scene.reset();
     for (auto* p : pads) SDL_GameControllerClose(p);
+    if (accelerometer) SDL_SensorClose(accelerometer);
     if (ttf) TTF_Quit();
     if (gl) SDL_GL_DeleteContext(gl);
     if (window) SDL_DestroyWindow(window);
@@ -281,6 +295,8 @@ void Frontend::Impl::handle(const SDL_Event& ev) {
                 SDL_SetWindowFullscreen(window, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             } else if ((key == SDLK_ESCAPE || key == SDLK_AC_BACK) && !ev.key.repeat) {
                 back_pressed();
+            } else if (driving()) {
+                // The keys steer the car (sampled each frame); the HUD keeps its focus to itself.
             } else if (e && key == SDLK_LEFT) {
                 focus.move(*e, FocusDirection::Left);
             } else if (e && key == SDLK_RIGHT) {
@@ -319,6 +335,8 @@ void Frontend::Impl::handle(const SDL_Event& ev) {
             int w = 0, h = 0;
             SDL_GetWindowSize(window, &w, &h);
             glm::vec2 p(ev.tfinger.x * static_cast<float>(w), ev.tfinger.y * static_cast<float>(h));
+            if (ev.type == SDL_FINGERUP) fingers.erase(ev.tfinger.fingerId);
+            else fingers[ev.tfinger.fingerId] = p;
             if (ev.type == SDL_FINGERDOWN && !finger) {
                 finger = ev.tfinger.fingerId;
                 touch = true;
@@ -407,6 +425,46 @@ void Frontend::detach() {
 void Frontend::poll_events() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) impl_->handle(e);
+    impl_->sample_input();
+}
+
+bool Frontend::Impl::driving() const {
+    auto* e = engine();
+    return e && e->find_object_of_type<vehicle::PlayerDriver>() != nullptr;
+}
+
+void Frontend::Impl::sample_input() {
+    if (!runtime) return;
+    engine::InputState& in = runtime->input();
+    in.keys.clear();
+    static constexpr std::pair<SDL_Scancode, const char*> kKeys[] = {
+        {SDL_SCANCODE_UP, "Up"}, {SDL_SCANCODE_DOWN, "Down"}, {SDL_SCANCODE_LEFT, "Left"}, {SDL_SCANCODE_RIGHT, "Right"},
+        {SDL_SCANCODE_W, "W"},   {SDL_SCANCODE_A, "A"},       {SDL_SCANCODE_S, "S"},       {SDL_SCANCODE_D, "D"},
+        {SDL_SCANCODE_SPACE, "Space"}};
+    const Uint8* held = SDL_GetKeyboardState(nullptr);
+    for (auto [code, name] : kKeys)
+        if (held[code]) in.keys.insert(name);
+    in.gamepad = {};
+    if (!pads.empty()) {
+        SDL_GameController* pad = pads.front();
+        auto axis = [&](SDL_GameControllerAxis a) { return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f; };
+        float steer = axis(SDL_CONTROLLER_AXIS_LEFTX);
+        in.gamepad.connected = true;
+        in.gamepad.steer = std::abs(steer) < 0.12f ? 0.0f : std::clamp(steer, -1.0f, 1.0f);
+        in.gamepad.throttle = std::clamp(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), 0.0f, 1.0f);
+        in.gamepad.brake = std::clamp(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT), 0.0f, 1.0f);
+        in.gamepad.handbrake = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X) != 0;
+    }
+    in.pointers.clear();
+    if (!advert()) {
+        if (down && pointer && !touch)
+            if (auto c = canvas_point(*pointer)) in.pointers.push_back(*c);
+        for (auto& [id, p] : fingers)
+            if (auto c = canvas_point(p)) in.pointers.push_back(*c);
+    }
+    in.accelerometer.reset();
+    float a[3];
+    if (accelerometer && SDL_SensorGetData(accelerometer, a, 3) == 0) in.accelerometer = glm::vec3(a[0], a[1], a[2]);
 }
 
 void Frontend::screenshot(const std::filesystem::path& file) {

@@ -8,7 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "app/frontend/MeshBuilder.h"
+#include "engine/render/MeshBuilder.h"
 #include "app/frontend/TextureGenerator.h"
 #include "engine/ui/UiElements.h"
 
@@ -185,11 +185,11 @@ SceneRenderer::SceneRenderer(engine::Log& log, bool software_driver)
       lit_("mesh", kLitVertex, kLitFragment),
       depth_("shadow", kDepthVertex, kDepthFragment),
       sky_("sky", kSkyVertex, kSkyFragment) {
-    std::vector<MeshVertex> vertices;
+    std::vector<engine::MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
     for (int mesh = 0; mesh < 2 * kShapeCount; ++mesh) {
-        MeshData m = MeshBuilder::build(static_cast<engine::MeshShape>(mesh / 2),
-                                        mesh % 2 ? MeshDetail::Low : MeshDetail::Full);
+        engine::MeshData m = engine::MeshBuilder::build(static_cast<engine::MeshShape>(mesh / 2),
+                                        mesh % 2 ? engine::MeshDetail::Low : engine::MeshDetail::Full);
         shapes_.push_back({static_cast<GLint>(vertices.size()), static_cast<GLsizei>(indices.size()),
                            static_cast<GLsizei>(m.indices.size())});
         vertices.insert(vertices.end(), m.vertices.begin(), m.vertices.end());
@@ -199,17 +199,17 @@ SceneRenderer::SceneRenderer(engine::Log& log, bool software_driver)
     glBindVertexArray(vao_);
     glGenBuffers(1, &mesh_vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, mesh_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(engine::MeshVertex)), vertices.data(),
                  GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    const auto stride = static_cast<GLsizei>(sizeof(engine::MeshVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(engine::MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(engine::MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(engine::MeshVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(engine::MeshVertex, color)));
     glGenBuffers(1, &mesh_ibo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh_ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),

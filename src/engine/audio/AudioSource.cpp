@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 
@@ -63,6 +64,13 @@ void AudioSource::stop() {
     engine().audio().stop(*this);
 }
 
+void AudioSource::set_pitch(float p) {
+    p = std::clamp(std::isfinite(p) ? p : 1.0f, 0.25f, 4.0f);
+    if (p == pitch) return;
+    pitch = p;
+    if (attached() && playing_) engine().audio().set_pitch(*this, pitch);
+}
+
 void AudioSource::on_enable() {
     if (play_on_awake) play();
 }
@@ -74,7 +82,8 @@ void register_audio_classes(ClassRegistry& registry) {
         .field("clip", &AudioSource::clip)
         .field("loop", &AudioSource::loop)
         .field("play_on_awake", &AudioSource::play_on_awake)
-        .field("volume", &AudioSource::volume);
+        .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch);
 }
 
 }  // namespace engine

@@ -22,6 +22,8 @@ public:
     // Plays a clip once on top of whatever the source is playing.
     virtual void play_one_shot(AudioSource& source, const std::string& clip) = 0;
     virtual void stop(AudioSource& source) = 0;
+    // The playing source's pitch changed (1: as recorded; 2: an octave up and twice as fast).
+    virtual void set_pitch(AudioSource& /*source*/, float /*pitch*/) {}
 };
 
 // Plays nothing and remembers what would have been heard.
@@ -52,12 +54,14 @@ public:
     bool loop = false;
     bool play_on_awake = false;
     float volume = 1;
+    float pitch = 1;  // playback speed: 0.25 .. 4
 
     // From the start; ignored (with a warning) while the source is disabled or its object inactive.
     void play();
     void play_one_shot(const std::string& other_clip);
     void play_one_shot() { play_one_shot(clip); }
     void stop();
+    void set_pitch(float pitch);
     [[nodiscard]] bool is_playing() const { return playing_; }
 
     void on_enable() override;

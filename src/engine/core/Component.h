@@ -8,6 +8,9 @@
 //   on_enable  each time the component becomes active and enabled; on_disable the reverse.
 //   start      once, at the beginning of the first frame after the component was first enabled.
 //   fixed_update / update / late_update   each frame while active and enabled, in the frame order.
+//   on_trigger_enter / on_trigger_exit   after the fixed step in which a collider of a rigid body
+//              began or stopped overlapping a trigger volume: called on the trigger's object and on
+//              the body's object, each with the collider of the other side.
 //   on_destroy once, at the end of the frame in which the object was destroyed (only if awake ran).
 
 #include <string_view>
@@ -16,6 +19,7 @@
 
 namespace engine {
 
+class Collider;
 class Engine;
 class GameObject;
 struct ClassInfo;
@@ -47,6 +51,8 @@ public:
     virtual void fixed_update() {}
     virtual void update() {}
     virtual void late_update() {}
+    virtual void on_trigger_enter(Collider& /*other*/) {}
+    virtual void on_trigger_exit(Collider& /*other*/) {}
     virtual void on_destroy() {}
 
 private:

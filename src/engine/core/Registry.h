@@ -64,6 +64,16 @@ struct HandlerInfo {
     std::function<void(Component&, const Value&)> call;
 };
 
+// Thrown by a class's check of its fields: which field is wrong and why.
+class FieldFault : public std::runtime_error {
+public:
+    FieldFault(std::string field, const std::string& fault) : std::runtime_error(fault), field_(std::move(field)) {}
+    [[nodiscard]] const std::string& field() const { return field_; }
+
+private:
+    std::string field_;
+};
+
 struct ClassInfo {
     std::string name;
     std::type_index type = std::type_index(typeid(void));
@@ -77,6 +87,8 @@ struct ClassInfo {
         std::function<void(Component&, const nlohmann::json&, SceneResolver&)> apply;
     };
     std::vector<CustomKey> custom_keys;
+    // Checks a component once a scene file has set its fields; throws FieldFault. Empty: no check.
+    std::function<void(const Component&)> check;
 
     [[nodiscard]] const FieldInfo* field(std::string_view n) const;
     // A handler by name; with `with_arg` set, the overload that takes (or does not take) an argument.
@@ -177,6 +189,12 @@ public:
                 };
             }
             info_.handlers.push_back(std::move(h));
+            return *this;
+        }
+
+        // A check of the fields that a scene file sets, run once all are set; it throws FieldFault.
+        Builder& check(std::function<void(const T&)> fn) {
+            info_.check = [fn = std::move(fn)](const Component& c) { fn(static_cast<const T&>(c)); };
             return *this;
         }
 

@@ -3,6 +3,7 @@
 //
 // Positions are in world units; Euler angles are in degrees, applied in the order z, x, y (roll,
 // pitch, heading) like the content tools expect. "World" values compose the parents' transforms.
+// Setting a position or a rotation moves the rigid bodies and colliders of the subtree at once.
 
 #include <memory>
 #include <span>
@@ -84,9 +85,9 @@ public:
 
     // --- transform ---
     [[nodiscard]] glm::vec3 local_position() const { return local_position_; }
-    void set_local_position(glm::vec3 p) { local_position_ = p; }
+    void set_local_position(glm::vec3 p);
     [[nodiscard]] glm::vec3 local_euler() const { return local_euler_; }
-    void set_local_euler(glm::vec3 e) { local_euler_ = e; }
+    void set_local_euler(glm::vec3 e);
     [[nodiscard]] glm::vec3 local_scale() const { return local_scale_; }
     void set_local_scale(glm::vec3 s) { local_scale_ = s; }
 
@@ -107,6 +108,8 @@ public:
 
 private:
     friend class Engine;
+    friend class PhysicsWorld;
+    void transform_changed();
     void attach_component(std::unique_ptr<Component> c, std::type_index type);
     void refresh_active_flag_only(bool parent_active);
 
@@ -123,6 +126,7 @@ private:
     Engine* engine_ = nullptr;
     bool kept_ = false;
     bool destroy_pending_ = false;
+    bool physics_in_subtree_ = false;  // a body or collider has been on this object or below it
 };
 
 }  // namespace engine

@@ -24,7 +24,7 @@ public:
     [[nodiscard]] const std::string& error() const { return error_; }
 
 private:
-    friend class Engine;
+    friend class SceneQueue;
     std::string name_;
     bool allow_activation_ = true;
     bool done_ = false;

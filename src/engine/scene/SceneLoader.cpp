@@ -242,6 +242,13 @@ private:
                 fail(p.pointer + "/" + key, e.what());
             }
         }
+        if (info.check) {
+            try {
+                info.check(*p.component);
+            } catch (const FieldFault& e) {
+                fail(p.pointer + "/" + e.field(), e.what());
+            }
+        }
     }
 
     const std::string& file_;

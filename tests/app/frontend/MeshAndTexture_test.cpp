@@ -2,13 +2,16 @@
 
 #include <cmath>
 
-#include "app/frontend/MeshBuilder.h"
+#include "engine/render/MeshBuilder.h"
 #include "app/frontend/TextureGenerator.h"
 
 namespace app {
 namespace {
 
 using engine::MeshShape;
+using engine::MeshBuilder;
+using engine::MeshData;
+using engine::MeshDetail;
 
 TEST(MeshBuilderTest, EveryShapeFitsTheUnitCubeAndFacesOutwards) {
     for (int s = 0; s <= static_cast<int>(MeshShape::Wheel); ++s) {

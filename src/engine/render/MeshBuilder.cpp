@@ -1,10 +1,10 @@
-#include "app/frontend/MeshBuilder.h"
+#include "engine/render/MeshBuilder.h"
 
 #include <array>
 #include <cmath>
 #include <numbers>
 
-namespace app {
+namespace engine {
 
 namespace {
 
@@ -14,10 +14,10 @@ MeshVertex vtx(glm::vec3 p, glm::vec3 n, glm::vec2 uv, glm::vec4 c = {1, 1, 1, 1
 
 }  // namespace
 
-MeshData MeshBuilder::build(engine::MeshShape shape, MeshDetail detail) {
+MeshData MeshBuilder::build(MeshShape shape, MeshDetail detail) {
     MeshBuilder b;
     const bool full = detail == MeshDetail::Full;
-    using S = engine::MeshShape;
+    using S = MeshShape;
     switch (shape) {
         case S::Box: b.box(); break;
         case S::RoundedBox: b.rounded_box(0.14f, full ? 3 : 1); break;
@@ -248,4 +248,4 @@ void MeshBuilder::wheel(int segments, int steps) {
     }
 }
 
-}  // namespace app
+}  // namespace engine

@@ -12,7 +12,7 @@
 
 #include "engine/render/MeshRenderer.h"
 
-namespace app {
+namespace engine {
 
 struct MeshVertex {
     glm::vec3 position;
@@ -33,7 +33,7 @@ enum class MeshDetail { Full, Low };
 class MeshBuilder {
 public:
     // Low detail has fewer segments on the round shapes: for shadows and for shapes far away.
-    [[nodiscard]] static MeshData build(engine::MeshShape shape, MeshDetail detail = MeshDetail::Full);
+    [[nodiscard]] static MeshData build(MeshShape shape, MeshDetail detail = MeshDetail::Full);
 
 private:
     MeshData mesh_;
@@ -51,4 +51,4 @@ private:
     void wheel(int segments, int steps);
 };
 
-}  // namespace app
+}  // namespace engine

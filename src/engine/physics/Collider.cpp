@@ -1,0 +1,73 @@
+#include "engine/physics/Collider.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <btBulletCollisionCommon.h>
+
+#include "engine/Engine.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+Collider::Collider() = default;
+Collider::~Collider() = default;
+
+void Collider::on_enable() { engine().physics().add_collider(*this); }
+void Collider::on_disable() { engine().physics().remove_collider(*this); }
+
+std::unique_ptr<btCollisionShape> BoxCollider::make_shape(glm::vec3 scale) {
+    glm::vec3 half = glm::abs(size * scale) * 0.5f;
+    return std::make_unique<btBoxShape>(to_bt(half));
+}
+
+std::unique_ptr<btCollisionShape> SphereCollider::make_shape(glm::vec3 scale) {
+    glm::vec3 s = glm::abs(scale);
+    return std::make_unique<btSphereShape>(radius * std::max({s.x, s.y, s.z}));
+}
+
+std::unique_ptr<btCollisionShape> CapsuleCollider::make_shape(glm::vec3 scale) {
+    glm::vec3 s = glm::abs(scale);
+    int axis = std::clamp(direction, 0, 2);
+    float along = s[axis];
+    float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+    float r = radius * across;
+    float cylinder = std::max(0.0f, height * along - 2 * r);
+    switch (axis) {
+        case 0: return std::make_unique<btCapsuleShapeX>(r, cylinder);
+        case 2: return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+        default: return std::make_unique<btCapsuleShape>(r, cylinder);
+    }
+}
+
+struct MeshCollider::Mesh {
+    btTriangleMesh triangles;
+};
+
+MeshCollider::MeshCollider() = default;
+MeshCollider::~MeshCollider() = default;
+
+std::unique_ptr<btCollisionShape> MeshCollider::make_shape(glm::vec3 scale) {
+    auto* renderer = game_object().get_component<MeshRenderer>();
+    if (!renderer) throw std::runtime_error("a MeshCollider needs a MeshRenderer on its object to take the mesh from");
+    MeshData data = MeshBuilder::build(renderer->shape, MeshDetail::Low);
+    if (convex) {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (auto& v : data.vertices) hull->addPoint(to_bt(v.position * scale), false);
+        hull->recalcLocalAabb();
+        hull->optimizeConvexHull();
+        return hull;
+    }
+    mesh_ = std::make_unique<Mesh>();
+    for (std::size_t i = 0; i + 2 < data.indices.size(); i += 3) {
+        auto p = [&](std::size_t k) { return to_bt(data.vertices[data.indices[i + k]].position * scale); };
+        mesh_->triangles.addTriangle(p(0), p(1), p(2), true);
+    }
+    return std::make_unique<btBvhTriangleMeshShape>(&mesh_->triangles, true);
+}
+
+}  // namespace engine

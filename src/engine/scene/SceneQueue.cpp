@@ -1,0 +1,86 @@
+#include "engine/scene/SceneQueue.h"
+
+#include <chrono>
+#include <string>
+
+#include "engine/platform/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneCatalog.h"
+#include "engine/scene/SceneLoad.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace engine {
+
+SceneQueue::SceneQueue(const ClassRegistry& registry, const SceneCatalog& catalog, Log& log, bool deterministic)
+    : registry_(registry), catalog_(catalog), log_(log), deterministic_(deterministic) {}
+
+SceneQueue::~SceneQueue() {
+    for (auto& p : pending_)
+        if (p->future_.valid()) p->future_.wait();
+}
+
+bool SceneQueue::load(std::string_view name) {
+    const auto* path = catalog_.find(name);
+    if (!path) {
+        log_.error("cannot load scene '" + std::string(name) + "': no scene of that name in the build (scenes: " +
+                   catalog_.names() + ")");
+        return false;
+    }
+    auto load = std::make_shared<SceneLoad>();
+    load->name_ = std::string(name);
+    try {
+        load->scene_ = load_scene_file(*path, std::string(name), registry_, &load->progress_);
+    } catch (const std::exception& e) {
+        log_.error("cannot load scene '" + std::string(name) + "': " + e.what());
+        return false;
+    }
+    pending_.push_back(std::move(load));
+    return true;
+}
+
+std::shared_ptr<SceneLoad> SceneQueue::load_async(std::string_view name) {
+    auto load = std::make_shared<SceneLoad>();
+    load->name_ = std::string(name);
+    const auto* path = catalog_.find(name);
+    if (!path) {
+        load->failed_ = true;
+        load->error_ = "no scene of that name in the build (scenes: " + catalog_.names() + ")";
+        log_.error("cannot load scene '" + std::string(name) + "': " + load->error_);
+        return load;
+    }
+    auto* progress = &load->progress_;
+    load->future_ = std::async(std::launch::async, [p = *path, n = std::string(name), this, progress] {
+        return load_scene_file(p, n, registry_, progress);
+    });
+    pending_.push_back(load);
+    return load;
+}
+
+std::unique_ptr<Scene> SceneQueue::take_ready() {
+    while (!pending_.empty()) {
+        SceneLoad& load = *pending_.front();
+        if (load.future_.valid()) {
+            bool ready = deterministic_ || load.future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            if (!ready) return nullptr;
+            try {
+                load.scene_ = load.future_.get();
+            } catch (const std::exception& e) {
+                load.failed_ = true;
+                load.error_ = e.what();
+                log_.error("cannot load scene '" + load.name_ + "': " + e.what());
+            }
+        }
+        if (load.failed_) {
+            pending_.erase(pending_.begin());
+            continue;
+        }
+        if (!load.allow_activation_) return nullptr;
+        auto scene = std::move(load.scene_);
+        load.done_ = true;
+        pending_.erase(pending_.begin());
+        return scene;
+    }
+    return nullptr;
+}
+
+}  // namespace engine

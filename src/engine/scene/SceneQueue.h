@@ -1,0 +1,43 @@
+#pragma once
+// Scene loads by name: plain ones (the file is read at once and the scene replaces the active one at
+// the next frame) and background ones (read on a worker thread; the scene may be held back until it
+// is allowed to switch on). Loads switch on in the order they were started, one a frame, and a
+// held-back load holds back those after it. The engine installs what `take_ready` hands it.
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class ClassRegistry;
+class Log;
+class Scene;
+class SceneLoad;
+struct SceneCatalog;
+
+class SceneQueue {
+public:
+    // `deterministic`: a background load is waited for when its turn comes, so that the frame a
+    // scene switches on does not depend on the machine's speed (headless runs).
+    SceneQueue(const ClassRegistry& registry, const SceneCatalog& catalog, Log& log, bool deterministic);
+    ~SceneQueue();  // waits for loads still running: their scenes refer to the registry
+    SceneQueue(const SceneQueue&) = delete;
+    SceneQueue& operator=(const SceneQueue&) = delete;
+
+    // Reads the scene now. An unknown name or a broken file is logged and returns false.
+    bool load(std::string_view name);
+    // Never null: a failed load comes back in its failed state, with an error line logged.
+    std::shared_ptr<SceneLoad> load_async(std::string_view name);
+    // The scene whose turn it is to switch on, once it is read and allowed; null otherwise.
+    [[nodiscard]] std::unique_ptr<Scene> take_ready();
+
+private:
+    const ClassRegistry& registry_;
+    const SceneCatalog& catalog_;
+    Log& log_;
+    bool deterministic_;
+    std::vector<std::shared_ptr<SceneLoad>> pending_;
+};
+
+}  // namespace engine

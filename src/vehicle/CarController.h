@@ -1,0 +1,87 @@
+#pragma once
+// A car on Bullet's raycast vehicle: four wheels on springs under the object's Rigidbody, driven by
+// the CarControls a driver fills in. The car reads its controls once every fixed step, so a run can be
+// recorded and replayed step by step.
+//
+// The object needs a Rigidbody (and a collider for its body). The wheel objects, front left, front
+// right, rear left, rear right, are children whose positions say where the wheels are when the
+// springs are at rest under the car's weight; the car turns them and steers them as it drives. The
+// front two steer. Moving the car by its transform (a respawn) puts its wheels back on their springs.
+//
+// Scene file:
+//   {"type": "CarController", "handling": {... as in cars.json ...},
+//    "wheels": ["/Car/WheelFL", "/Car/WheelFR", "/Car/WheelRL", "/Car/WheelRR"],
+//    "engine_sound": "/Car/EngineSound"}
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/GameObject.h"
+#include "vehicle/CarControls.h"
+#include "vehicle/CarTuning.h"
+
+namespace engine {
+class Rigidbody;
+}
+
+namespace vehicle {
+
+class CarController final : public engine::Component {
+public:
+    CarController();
+    ~CarController() override;
+
+    CarTuning tuning;
+    std::vector<engine::Ref<engine::GameObject>> wheels;
+    engine::Ref<engine::AudioSource> engine_sound;  // a looping clip; its pitch follows the engine
+    CarControls controls;
+
+    // Whether sound effects may play (the game's effects switch); none: always.
+    static inline std::function<bool()> effects_enabled;
+
+    // Stops a running engine, starts a stopped one. Without its engine the car only rolls and brakes.
+    void kill_or_start_engine();
+    [[nodiscard]] bool engine_running() const { return engine_on_; }
+
+    // Along the car's heading: positive forwards, negative backwards.
+    [[nodiscard]] float speed_kmh() const;
+    // The front wheels' angle now, degrees, positive to the right.
+    [[nodiscard]] float steer_angle_deg() const;
+    [[nodiscard]] int wheels_on_ground() const;
+    // How hard the engine works, 0 idle .. 1 at top speed; the engine sound's pitch follows it.
+    [[nodiscard]] float engine_load() const { return engine_load_; }
+    // The controls as the last fixed step used them.
+    [[nodiscard]] const CarControls& applied_controls() const { return applied_; }
+    // Called at every fixed step with the controls that step uses (a recorder, a replay that checks).
+    std::function<void(const CarControls&)> on_step;
+
+    void awake() override;
+    void on_enable() override;
+    void on_disable() override;
+    void fixed_update() override;
+    void update() override;
+    void on_destroy() override;
+
+private:
+    struct Vehicle;
+    bool ensure_vehicle();
+    void drop_vehicle();
+    void drive(float dt);
+    void place_wheels();
+    void update_sound();
+
+    std::unique_ptr<Vehicle> vehicle_;
+    bool engine_on_ = true;
+    float steer_ = 0;  // radians, as the wheels are now
+    float engine_load_ = 0;
+    CarControls applied_;
+    std::uint64_t seen_teleports_ = 0;
+    bool sound_playing_ = false;
+};
+
+}  // namespace vehicle

@@ -1,0 +1,45 @@
+#include "vehicle/ChaseCamera.h"
+
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/Engine.h"
+#include "vehicle/CarController.h"
+
+namespace vehicle {
+
+engine::GameObject* ChaseCamera::find_target() const {
+    if (engine::GameObject* t = target.get(); t && t->active_in_hierarchy()) return t;
+    auto* car = engine().find_object_of_type<CarController>();
+    return car ? &car->game_object() : nullptr;
+}
+
+void ChaseCamera::snap() { snap_next_ = true; }
+
+void ChaseCamera::late_update() {
+    const float dt = static_cast<float>(engine().time().delta_time());
+    follow(snap_next_ || smoothing <= 0 ? 1.0f : 1.0f - std::exp(-smoothing * dt));
+    snap_next_ = false;
+}
+
+void ChaseCamera::follow(float blend) {
+    engine::GameObject* car = find_target();
+    if (!car) return;
+    // Follow the heading on the ground, so that a car in the air or on its roof does not spin the view.
+    glm::vec3 f = car->forward();
+    f.y = 0;
+    if (glm::length(f) > 0.2f) {
+        f = glm::normalize(f);
+        heading_ = glm::length(heading_) > 0 ? glm::normalize(glm::mix(heading_, f, blend)) : f;
+    }
+    engine::GameObject& cam = game_object();
+    const glm::vec3 focus = car->position() + glm::vec3(0, look_height, 0);
+    const glm::vec3 wanted = car->position() - heading_ * distance + glm::vec3(0, height, 0);
+    const glm::vec3 now = glm::mix(cam.position(), wanted, blend);
+    cam.set_position(now);
+    glm::vec3 look = focus - now;
+    if (glm::length(look) > 1e-4f) cam.set_rotation(glm::quatLookAtLH(glm::normalize(look), glm::vec3(0, 1, 0)));
+}
+
+}  // namespace vehicle

@@ -1,0 +1,38 @@
+#pragma once
+// Follows the car from behind: `distance` back along its heading and `height` up, easing towards that
+// place and looking at the car. Runs in the late update, after the car has moved. Switched off, it
+// leaves the camera where it is.
+//
+// The target is the first active CarController when `target` is empty or switched off, so one camera
+// serves whichever car a level switches on.
+//
+// Scene file:
+//   {"type": "ChaseCamera", "distance": 6, "height": 3, "smoothing": 6, "look_height": 1.2}
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/GameObject.h"
+
+namespace vehicle {
+
+class ChaseCamera final : public engine::Component {
+public:
+    float distance = 6;
+    float height = 3;
+    float smoothing = 6;     // how quickly it closes on its place, per second; 0 snaps
+    float look_height = 1.2f;  // the point it looks at, above the car's origin
+    engine::Ref<engine::GameObject> target;
+
+    // Jumps straight to its place behind the target (at the start and after a respawn).
+    void snap();
+    void late_update() override;
+    void on_enable() override { snap_next_ = true; }
+
+private:
+    engine::GameObject* find_target() const;
+    void follow(float blend);
+    bool snap_next_ = true;
+    glm::vec3 heading_{0, 0, 1};
+};
+
+}  // namespace vehicle
