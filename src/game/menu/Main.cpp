@@ -158,7 +158,7 @@ void Main::showMenuItem(const std::string& name, const Objects& items) {
 void Main::show_internet_warning() {
     set_active(internetWarning, true);
     restart_tween(internetWarning);
-    invoke("closeInternetWarning", 2);
+    invoke_real("closeInternetWarning", 2);
 }
 
 // ---------------------------------------------------------------- garage
@@ -433,7 +433,7 @@ void Main::reward_pack(std::int32_t coins) {
         showStoreWarning();
         return;
     }
-    invoke("enableVideoBtn", 1);
+    invoke_real("enableVideoBtn", 1);
     if (!_adController) {
         log().error("Main: no ad facade; no rewarded advert can show");
         return;
@@ -456,7 +456,7 @@ void Main::reward2500Coins() { reward_pack(2500); }
 
 void Main::showStoreWarning() {
     set_active(storeWarning, true);
-    invoke("closeStoreWarning", 1.2);
+    invoke_real("closeStoreWarning", 1.2);
     clickCoin = true;
 }
 
@@ -535,10 +535,10 @@ void Main::rateClicked() {
     if (engine().network().reachable()) {
         open_link(store_page());
         prefs().write(keys::Rate, 1);
-        invoke("closeRatePanel", 0.2);
+        invoke_real("closeRatePanel", 0.2);
     } else {
         set_active(warning, true);
-        invoke("closeRatePanel", 1.5);
+        invoke_real("closeRatePanel", 1.5);
     }
 }
 

@@ -167,6 +167,34 @@ TEST_F(RatingTest, WithoutNetworkRatingClosesWithoutMarkingTheGameRated) {
     EXPECT_TRUE(runtime->opened_urls().empty());
 }
 
+TEST_F(RatingTest, NoticesAndUnlocksCountRealSecondsWhateverTheTimeScale) {
+    // Slowed to a quarter: scaled delays would take four times as long.
+    open_rating();
+    engine().time().set_time_scale(0.25);
+    runtime->network().set_reachable(false);
+    press(kRate + "/Star4");
+    ASSERT_TRUE(press(kRate + "/Rate"));
+    advance(1.6);
+    EXPECT_FALSE(active("/Canvas/RatePanel")) << "closeRatePanel after 1.5 s";
+
+    ASSERT_TRUE(press(kMainPanel + "/Links/MoreGamesLink"));
+    advance(2.1);
+    EXPECT_FALSE(active("/Canvas/InternetWarning")) << "closeInternetWarning after 2 s";
+
+    ASSERT_TRUE(press("/Canvas/TopBar/StoreButton"));
+    advance(0.4 / 0.25);  // the store's frame pops open in scaled time
+    ASSERT_TRUE(press(kStore + "/Pack100"));
+    EXPECT_TRUE(active(kStore + "/StoreWarning"));
+    advance(1.3);
+    EXPECT_FALSE(active(kStore + "/StoreWarning")) << "closeStoreWarning after 1.2 s";
+
+    runtime->network().set_reachable(true);
+    ASSERT_TRUE(press(kStore + "/Pack100"));
+    EXPECT_EQ(get("Main.clickCoin"), "false");
+    advance(1.05);
+    EXPECT_EQ(get("Main.clickCoin"), "true") << "enableVideoBtn after 1 s";
+}
+
 TEST_F(RatingTest, ThankYouMarksRatedAndCloses) {
     open_rating();
     press(kRate + "/Star2");

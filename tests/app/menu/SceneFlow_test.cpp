@@ -83,7 +83,7 @@ TEST_F(SceneFlowTest, ChoosingALevelShowsTheLoadingScreenAndTheMissingLevelScene
     EXPECT_TRUE(active("/Canvas/LoadingPanel")) << "at least five seconds";
     advance(0.2);
     EXPECT_TRUE(logged(LogLevel::Error,
-                       "cannot load scene 'GamePlay': no scene of that name in the build (scenes: Startup, Main)"));
+                       "cannot load scene 'GamePlay': no scene of that name in the build (scenes: Startup, Main, Proving)"));
     EXPECT_FALSE(active("/Canvas/LoadingPanel")) << "the menu is given back";
     EXPECT_TRUE(active("/Canvas/TopBar"));
     EXPECT_EQ(engine().active_scene_name(), "Main");
