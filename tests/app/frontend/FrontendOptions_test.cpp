@@ -10,6 +10,13 @@ ParseResult parse(std::vector<const char*> args) {
     return parse_options(static_cast<int>(args.size()), args.data());
 }
 
+void expect_refused(const std::vector<const char*>& args, const char* message) {
+    auto r = parse(args);
+    EXPECT_FALSE(r.options) << message;
+    EXPECT_EQ(r.exit_code, 2) << message;
+    EXPECT_NE(r.message.find(message), std::string::npos) << r.message;
+}
+
 TEST(FrontendOptionsTest, WindowFlags) {
     auto ok = parse({"--windowed", "1024x576", "--screenshot", "a.png", "--frames", "3", "--frame-stats"});
     ASSERT_TRUE(ok.options) << ok.message;
@@ -33,12 +40,8 @@ TEST(FrontendOptionsTest, WindowFlags) {
              {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window; leave out --headless"},
              {{"--headless", "--fullscreen"}, "--fullscreen needs a window"},
              {{"--headless", "--frame-stats"}, "--frame-stats needs a window"},
-             {{"--screenshot", ""}, "--screenshot needs a file name"}}) {
-        auto r = parse(c.args);
-        EXPECT_FALSE(r.options) << c.message;
-        EXPECT_EQ(r.exit_code, 2) << c.message;
-        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
-    }
+             {{"--screenshot", ""}, "--screenshot needs a file name"}})
+        expect_refused(c.args, c.message);
 }
 
 TEST(OptionsTest, NumbersAndTheScriptAreCheckedWhole) {
@@ -65,12 +68,8 @@ TEST(OptionsTest, NumbersAndTheScriptAreCheckedWhole) {
              {{"--seconds", "nan"}, "(got 'nan')"},
              {{"--seconds", "-0.5"}, "(got '-0.5')"},
              {{"--script", "/"}, "--script needs a file; / is a directory"},
-             {{"--script", ""}, "--script needs a file"}}) {
-        auto r = parse(c.args);
-        EXPECT_FALSE(r.options) << c.message;
-        EXPECT_EQ(r.exit_code, 2) << c.message;
-        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
-    }
+             {{"--script", ""}, "--script needs a file"}})
+        expect_refused(c.args, c.message);
 }
 
 }  // namespace

@@ -260,28 +260,24 @@ TEST_F(SqlitePrefStoreTest, AWriteThatCannotBeSavedIsLoggedKeptAndRetried) {
 }
 
 TEST_F(SqlitePrefStoreTest, AWriteThatReturnedSurvivesTheProcessBeingKilled) {
-    int acks[2];
-    ASSERT_EQ(pipe(acks), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(acks[0]);
+    int acks = -1;
+    pid_t child = fork_session(acks, [&](int report) {
         Log log;
         SqlitePrefStore store(file_, log);
         for (std::int32_t i = 1;; ++i) {
             store.write("Coins", i);
-            if (::write(acks[1], &i, sizeof i) != sizeof i) _exit(1);
+            if (::write(report, &i, sizeof i) != sizeof i) _exit(1);
         }
-    }
-    close(acks[1]);
+    });
+    ASSERT_GE(child, 0);
     std::int32_t last = 0;
     std::int32_t acked = 0;
-    for (int n = 0; n < 50 && ::read(acks[0], &acked, sizeof acked) == sizeof acked; ++n) last = acked;
+    for (int n = 0; n < 50 && ::read(acks, &acked, sizeof acked) == sizeof acked; ++n) last = acked;
     kill(child, SIGKILL);  // most likely in the middle of a write
     int status = 0;
     waitpid(child, &status, 0);
-    while (::read(acks[0], &acked, sizeof acked) == sizeof acked) last = acked;
-    close(acks[0]);
+    while (::read(acks, &acked, sizeof acked) == sizeof acked) last = acked;
+    close(acks);
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_GE(last, 50);
 
@@ -312,14 +308,15 @@ TEST_F(SqlitePrefStoreTest, NoLogIsLeftToReplayOverACopiedOrRestoredStore) {
     EXPECT_EQ(open()->read("Coins"), 88888);
 
     // A session that was killed leaves its log, which the next start applies, and says so.
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    int reports = -1;
+    pid_t child = fork_session(reports, [&](int) {
         Log quiet;
         SqlitePrefStore store(file_, quiet);
         store.write("Coins", 5);
         kill(getpid(), SIGKILL);
-    }
+    });
+    ASSERT_GE(child, 0);
+    close(reports);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(fs::exists(wal) && fs::file_size(wal) > 0);

@@ -131,18 +131,12 @@ TEST_F(StoreCrashTest, AKillAtAnyCrashPointLosesNoAcknowledgedOrSalvagedValue) {
     for (const auto& c : cases) {
         SCOPED_TRACE(case_name(c));
         prepare(c.start);
-        int acks[2];
-        ASSERT_EQ(pipe(acks), 0);
-        pid_t child = fork();
+        int acks = -1;
+        pid_t child = fork_session(acks, [&](int report) { session(c, report); });
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(acks[0]);
-            session(c, acks[1]);
-        }
-        close(acks[1]);
         int acked = 0;
-        for (int i = 0; ::read(acks[0], &i, sizeof i) == sizeof i;) acked = i + 1;
-        close(acks[0]);
+        for (int i = 0; ::read(acks, &i, sizeof i) == sizeof i;) acked = i + 1;
+        close(acks);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the crash point was never reached";

@@ -4,11 +4,13 @@
 
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -56,6 +58,22 @@ public:
 private:
     sqlite3* db_ = nullptr;
 };
+
+// Runs `session` in a child process that reports on the write end of a pipe; `session` ends with
+// _exit or a kill, never by returning. Returns the child and sets `reports` to the read end.
+inline pid_t fork_session(int& reports, const std::function<void(int report)>& session) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        session(fds[1]);
+        _exit(4);
+    }
+    close(fds[1]);
+    reports = fds[0];
+    return child;
+}
 
 class SqlitePrefStoreTest : public ::testing::Test {
 protected:
