@@ -153,10 +153,18 @@ def run_worker(args):
     binary, cycles, damage_every, seed, window = args
     rng = random.Random(seed)
     data = tempfile.mkdtemp(prefix="stuntline-kill-")
-    store = os.path.join(data, "prefs.sqlite")
-    script_path = os.path.join(data, "script.txt")
     stats = {"cycles": 0, "lost_writes": 0, "unreadable": 0, "lost_salvage": 0, "damage": {}}
     problems = []
+    try:
+        run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems)
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
+    return stats, problems
+
+
+def run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems):
+    store = os.path.join(data, "prefs.sqlite")
+    script_path = os.path.join(data, "script.txt")
     acked = 0            # the highest Counter value acknowledged so far
     salvage = {}         # salvaged key -> value that a start must read
     pending = None       # the damage whose handling has not been seen to finish yet
@@ -244,8 +252,6 @@ def run_worker(args):
             acked = max(acked, counters[-1])
         for name in asides():
             os.remove(os.path.join(data, name))
-    shutil.rmtree(data, ignore_errors=True)
-    return stats, problems
 
 
 def main():

@@ -16,6 +16,7 @@ void crash_point(std::string_view name);
 void arm_crash_point(std::string_view name, int times = 1);
 #else
 inline void crash_point(std::string_view) {}
+inline void arm_crash_point(std::string_view, int = 1) {}
 #endif
 
 }  // namespace engine
