@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -79,11 +80,12 @@ struct Run {
     std::string out, err;
 };
 
-Run drive(const std::string& script) {
+Run drive(const std::string& script, std::optional<Driver::Limits> limits = {}) {
     Runtime runtime(fixture_config());
     EXPECT_TRUE(runtime.start());
     std::ostringstream out, err;
     Driver driver(runtime, out, err);
+    if (limits) driver.set_limits(*limits);
     std::istringstream in(script);
     int code = driver.run(in);
     return {code, out.str(), err.str()};
@@ -188,6 +190,13 @@ TEST(DriverTest, AdvanceRunsFramesOfUnscaledTime) {
     runtime.engine().time().set_time_scale(0.25);
     runtime.advance(1);
     EXPECT_EQ(runtime.engine().time().frame_count() - before, 30);
+}
+
+TEST(DriverTest, LimitsRefuseLongerTimeCommandsLikeABadArgument) {
+    auto r = drive("advance 1\nframes 5\nadvance 1.5\n", Driver::Limits{1, 5});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "line 3: advance 1.5 is longer than this run allows (1 s)\n");
+    EXPECT_EQ(drive("frames 6\n", Driver::Limits{1, 5}).err, "line 1: frames 6 is more than this run allows (5)\n");
 }
 
 TEST(DriverTest, AFailedExpectExitsOneWithBothValues) {
