@@ -28,7 +28,7 @@ struct CrashCase {
     int times = 1;  // die the n-th time the point is reached
 };
 
-std::string case_name(const CrashCase& c) {
+[[maybe_unused]] std::string case_name(const CrashCase& c) {
     static const char* starts[] = {"empty", "damaged", "damaged+log", "damaged midway"};
     return std::string(c.point) + ":" + std::to_string(c.times) + " from " + starts[static_cast<int>(c.start)];
 }
