@@ -1,6 +1,8 @@
 #include "app/Inspector.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <sstream>
 
@@ -196,6 +198,20 @@ Value Inspector::property(const Value& from, const std::string& name, std::strin
     if (name == "interactable") return Value::from(need(g->get_component<engine::Button>(), "Button")->interactable);
     if (name == "velocity") return Value::from(need(g->get_component<engine::Rigidbody>(), "Rigidbody")->velocity());
     if (name == "kinematic") return Value::from(need(g->get_component<engine::Rigidbody>(), "Rigidbody")->is_kinematic);
+    if (name == "posehash") {
+        // The exact bits of where the object is and how it is turned: equal runs print equal hashes.
+        const glm::vec3 p = g->position();
+        const glm::quat q = g->rotation();
+        std::uint64_t h = 1469598103934665603ull;
+        for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            for (int k = 0; k < 4; ++k) h = (h ^ ((bits >> (8 * k)) & 0xff)) * 1099511628211ull;
+        }
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+        return Value::from(std::string(text));
+    }
     if (name == "speed") return Value::from(need(g->get_component<vehicle::CarController>(), "CarController")->speed_kmh());
     if (name == "enabled") fail("'" + std::string(ref) + "': objects have no .enabled; use PATH#Class.enabled");
     fail("'" + std::string(ref) + "': unknown member '" + name + "'");

@@ -7,7 +7,8 @@
 //   PATH                    a scene object, e.g. /Canvas/MainPanel
 // followed by steps: `.field`, `[i]` (array entry), `.child[i]` (child object), and the properties
 // .active .activeInHierarchy .text .color .fill .interactable .enabled .position .euler, and for
-// moving things .velocity and .kinematic (of a Rigidbody) and .speed (km/h of a car, signed).
+// moving things .velocity and .kinematic (of a Rigidbody), .speed (km/h of a car, signed) and
+// .posehash (a hash of the exact bits of the world position and rotation, for comparing runs).
 // Values print in one fixed form: true/false, "text", numbers with up to 6 significant digits,
 // (r, g, b, a) and (x, y, z), enumeration names, null, and [a, b] for arrays.
 

@@ -246,7 +246,10 @@ void CarController::place_wheels() {
     for (int i = 0; i < car.getNumWheels() && i < static_cast<int>(wheels.size()); ++i) {
         engine::GameObject* w = wheels[static_cast<std::size_t>(i)].get();
         if (!w) continue;
+        // Bullet forgets the wheel's ground contact when it recomputes the transform; keep it.
+        const bool contact = car.getWheelInfo(i).m_raycastInfo.m_isInContact;
         car.updateWheelTransform(i, false);
+        car.getWheelInfo(i).m_raycastInfo.m_isInContact = contact;
         const btTransform& world = car.getWheelInfo(i).m_worldTransform;
         w->set_local_position(to_local * (engine::to_glm(world.getOrigin()) - car_position));
         w->set_local_euler(engine::euler_from_quat(to_local * engine::to_glm(world.getRotation())));

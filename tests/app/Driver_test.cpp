@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Driver.h"
+#include "app/RunBinary.h"
 #include "app/Runtime.h"
 #include "engine/core/Behaviour.h"
 
@@ -240,28 +241,6 @@ TEST(DriverTest, BadLinesExitTwoNamingTheLine) {
 }
 
 // The executable itself: flags, exit codes and a script from a file and from standard input.
-struct Process {
-    int code;
-    std::string out;
-};
-
-Process run_binary(const std::string& args, const std::string& stdin_text = "") {
-    auto dir = std::filesystem::temp_directory_path() / ("stuntline-driver-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto input = dir / "stdin.txt";
-    std::ofstream(input) << stdin_text;
-    std::string cmd = std::string(STUNTLINE_BINARY) + " " + args + " --data-dir " + (dir / "data").string() +
-                      " < " + input.string() + " 2>&1";
-    Process p{0, ""};
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) p.out.append(buf, n);
-    int status = ::pclose(pipe);
-    p.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::filesystem::remove_all(dir);
-    return p;
-}
-
 TEST(ExecutableTest, FlagsAndExitCodes) {
     auto help = run_binary("--help");
     EXPECT_EQ(help.code, 0);

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the proving ground, the scene "Proving" (assets/scenes/Proving.scene.json): flat ground, a
-ramp, bumps, a narrow raised plank and a trigger box that logs what enters and leaves it, with one
+ramp, bumps, a narrow raised plank, a trigger box that logs what enters and leaves it and a runway
+4 km long at x = 80 (from z = -2100 to 2100) for top speeds, with one
 car to drive (Car0; the other nine are there switched off). `stuntline --scene Proving` opens it.
 
 Run from anywhere: python3 tools/scenes/make_proving_scene.py. Edit this script, not the scene file.
@@ -46,6 +47,9 @@ def build():
                     [0.55, 0.4, 0.25, 1], texture="wood", tiling=[0.5, 0.5]))
     world.add(solid("PlankDown", "Wedge", [plank_x, 0, 30 + plank_len], [2.6, plank_y, 8], [0.55, 0.4, 0.25, 1],
                     euler=[0, 180, 0], texture="wood", tiling=[0.5, 0.5], mesh=True))
+    # A long straight runway off to the side, for top speeds and braking distances.
+    world.add(solid("Runway", "Box", [80, -0.5, 0], [24, 1, 4200], [0.5, 0.5, 0.52, 1], texture="road_concrete",
+                    tiling=[0.2, 0.2]))
     # A trigger box across the track that logs enter and exit.
     world.add(Node("Zone", component("MeshRenderer", shape="Box", color=[0.2, 0.6, 1, 0.25], cast_shadows=False),
                    component("BoxCollider", is_trigger=True), component("TriggerLog"),

@@ -20,17 +20,36 @@ Collider::~Collider() = default;
 void Collider::on_enable() { engine().physics().add_collider(*this); }
 void Collider::on_disable() { engine().physics().remove_collider(*this); }
 
-std::unique_ptr<btCollisionShape> BoxCollider::make_shape(glm::vec3 scale) {
+namespace {
+
+// The triangles of a renderer shape, scaled; kept alive by the collider as long as its shape.
+std::unique_ptr<btCollisionShape> triangles_of(MeshShape shape, glm::vec3 scale, std::unique_ptr<btTriangleMesh>& keep) {
+    MeshData data = MeshBuilder::build(shape, MeshDetail::Low);
+    keep = std::make_unique<btTriangleMesh>();
+    for (std::size_t i = 0; i + 2 < data.indices.size(); i += 3) {
+        auto p = [&](std::size_t k) { return to_bt(data.vertices[data.indices[i + k]].position * scale); };
+        keep->addTriangle(p(0), p(1), p(2), true);
+    }
+    return std::make_unique<btBvhTriangleMeshShape>(keep.get(), true);
+}
+
+}  // namespace
+
+BoxCollider::BoxCollider() = default;
+BoxCollider::~BoxCollider() = default;
+
+std::unique_ptr<btCollisionShape> BoxCollider::make_shape(glm::vec3 scale, bool scenery) {
+    if (scenery) return triangles_of(MeshShape::Box, size * scale, mesh_);
     glm::vec3 half = glm::abs(size * scale) * 0.5f;
     return std::make_unique<btBoxShape>(to_bt(half));
 }
 
-std::unique_ptr<btCollisionShape> SphereCollider::make_shape(glm::vec3 scale) {
+std::unique_ptr<btCollisionShape> SphereCollider::make_shape(glm::vec3 scale, bool) {
     glm::vec3 s = glm::abs(scale);
     return std::make_unique<btSphereShape>(radius * std::max({s.x, s.y, s.z}));
 }
 
-std::unique_ptr<btCollisionShape> CapsuleCollider::make_shape(glm::vec3 scale) {
+std::unique_ptr<btCollisionShape> CapsuleCollider::make_shape(glm::vec3 scale, bool) {
     glm::vec3 s = glm::abs(scale);
     int axis = std::clamp(direction, 0, 2);
     float along = s[axis];
@@ -44,30 +63,19 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::make_shape(glm::vec3 scale) {
     }
 }
 
-struct MeshCollider::Mesh {
-    btTriangleMesh triangles;
-};
-
 MeshCollider::MeshCollider() = default;
 MeshCollider::~MeshCollider() = default;
 
-std::unique_ptr<btCollisionShape> MeshCollider::make_shape(glm::vec3 scale) {
+std::unique_ptr<btCollisionShape> MeshCollider::make_shape(glm::vec3 scale, bool scenery) {
     auto* renderer = game_object().get_component<MeshRenderer>();
     if (!renderer) throw std::runtime_error("a MeshCollider needs a MeshRenderer on its object to take the mesh from");
+    if (scenery && !convex) return triangles_of(renderer->shape, scale, mesh_);
     MeshData data = MeshBuilder::build(renderer->shape, MeshDetail::Low);
-    if (convex) {
-        auto hull = std::make_unique<btConvexHullShape>();
-        for (auto& v : data.vertices) hull->addPoint(to_bt(v.position * scale), false);
-        hull->recalcLocalAabb();
-        hull->optimizeConvexHull();
-        return hull;
-    }
-    mesh_ = std::make_unique<Mesh>();
-    for (std::size_t i = 0; i + 2 < data.indices.size(); i += 3) {
-        auto p = [&](std::size_t k) { return to_bt(data.vertices[data.indices[i + k]].position * scale); };
-        mesh_->triangles.addTriangle(p(0), p(1), p(2), true);
-    }
-    return std::make_unique<btBvhTriangleMeshShape>(&mesh_->triangles, true);
+    auto hull = std::make_unique<btConvexHullShape>();
+    for (auto& v : data.vertices) hull->addPoint(to_bt(v.position * scale), false);
+    hull->recalcLocalAabb();
+    hull->optimizeConvexHull();
+    return hull;
 }
 
 }  // namespace engine

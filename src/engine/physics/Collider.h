@@ -15,6 +15,7 @@
 
 class btCollisionObject;
 class btCollisionShape;
+class btTriangleMesh;
 
 namespace engine {
 
@@ -38,9 +39,10 @@ public:
     void on_disable() override;
 
 protected:
-    // The shape in the object's space, `scale` already applied, without `center`. Throws
-    // std::runtime_error when the collider cannot be built (a mesh collider without a mesh).
-    [[nodiscard]] virtual std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale) = 0;
+    // The shape in the object's space, `scale` already applied, without `center`. `scenery`: for a
+    // solid that never moves, which may be a triangle mesh. Throws std::runtime_error when the
+    // collider cannot be built (a mesh collider without a mesh).
+    [[nodiscard]] virtual std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale, bool scenery) = 0;
 
 private:
     friend class PhysicsWorld;
@@ -52,13 +54,20 @@ private:
     glm::vec3 built_scale_{1};
 };
 
-// A box of `size` (the unit cube by default, so a box shape's scale is its size).
+// A box of `size` (the unit cube by default, so a box shape's scale is its size). As scenery it is
+// made of triangles: Bullet's rays lose a convex box some hundreds of metres long, and a wheel on a
+// long road piece must not.
 class BoxCollider final : public Collider {
 public:
     glm::vec3 size{1};
+    BoxCollider();
+    ~BoxCollider() override;
 
 protected:
-    std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale) override;
+    std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale, bool scenery) override;
+
+private:
+    std::unique_ptr<btTriangleMesh> mesh_;
 };
 
 // A ball; its radius follows the largest axis of the scale.
@@ -67,7 +76,7 @@ public:
     float radius = 0.5f;
 
 protected:
-    std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale) override;
+    std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale, bool scenery) override;
 };
 
 // A capsule along an axis (0 x, 1 y, 2 z) whose whole length, caps included, is `height`.
@@ -78,11 +87,11 @@ public:
     std::int32_t direction = 1;
 
 protected:
-    std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale) override;
+    std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale, bool scenery) override;
 };
 
 // The mesh of the object's MeshRenderer: as a static triangle mesh (ramps, wedges, curved roads), or,
-// with `convex`, as its convex hull, which a rigid body can carry too.
+// with `convex` or on a rigid body, as its convex hull.
 class MeshCollider final : public Collider {
 public:
     bool convex = false;
@@ -90,11 +99,10 @@ public:
     ~MeshCollider() override;
 
 protected:
-    std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale) override;
+    std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale, bool scenery) override;
 
 private:
-    struct Mesh;
-    std::unique_ptr<Mesh> mesh_;
+    std::unique_ptr<btTriangleMesh> mesh_;
 };
 
 }  // namespace engine

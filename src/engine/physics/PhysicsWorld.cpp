@@ -98,6 +98,8 @@ void PhysicsWorld::mark_physics(GameObject& g) {
 
 PhysicsWorld::PhysicsWorld(Log& log) : log_(log), impl_(std::make_unique<Impl>()) {
     impl_->world.setGravity(btVector3(0, -9.81f, 0));
+    // Scenery never moves but by a teleport, which updates its box itself.
+    impl_->world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -120,9 +122,11 @@ void PhysicsWorld::add_collider(Collider& c) {
     if (!c.serial_) c.serial_ = ++next_serial_;
     GameObject& g = c.game_object();
     glm::vec3 scale = world_scale(g);
+    Rigidbody* rb = g.get_component<Rigidbody>();
+    const bool joins_body = !c.is_trigger && rb && rb->in_world_;
     c.shape_.reset();
     try {
-        c.shape_ = c.make_shape(scale);
+        c.shape_ = c.make_shape(scale, !joins_body && !c.is_trigger);
     } catch (const std::exception& e) {
         log_.error("collider on " + g.path() + " left out of the physics world: " + e.what());
         return;
@@ -130,8 +134,7 @@ void PhysicsWorld::add_collider(Collider& c) {
     c.built_scale_ = scale;
     mark_physics(g);
     if (c.is_trigger) ++trigger_count_;
-    Rigidbody* rb = g.get_component<Rigidbody>();
-    if (!c.is_trigger && rb && rb->in_world_) {
+    if (joins_body) {
         rb->colliders_.push_back(&c);
         c.body_ = rb;
         rebuild_shape(*rb);
@@ -206,6 +209,8 @@ void PhysicsWorld::add_body(Rigidbody& rb) {
         auto* c = dynamic_cast<Collider*>(comp.get());
         if (!c || c->is_trigger || !c->shape_ || !c->is_active_and_enabled() || c->body_) continue;
         remove_static(*c);
+        c->shape_.reset();
+        c->shape_ = c->make_shape(c->built_scale_, false);  // scenery shapes cannot move
         rb.colliders_.push_back(c);
         c->body_ = &rb;
     }
@@ -229,7 +234,11 @@ void PhysicsWorld::remove_body(Rigidbody& rb) {
     for (Collider* c : colliders) {
         c->body_ = nullptr;
         forget_pairs(*c);
-        if (c->is_active_and_enabled()) add_static(*c);  // only the body was switched off
+        if (c->is_active_and_enabled()) {  // only the body was switched off
+            c->shape_.reset();
+            c->shape_ = c->make_shape(c->built_scale_, true);
+            add_static(*c);
+        }
     }
 }
 
@@ -248,7 +257,10 @@ void PhysicsWorld::rebuild_shape(Rigidbody& rb) {
     }
     compound.recalculateLocalAabb();
     rb.sweep_radius_ = sweep;
-    rb.body_->setCollisionShape(&compound);
+    // One collider at the centre of mass needs no compound around it, which spares the collision
+    // detection a level of indirection.
+    const bool plain = rb.colliders_.size() == 1 && rb.colliders_[0]->center * scale == rb.com_offset_;
+    rb.body_->setCollisionShape(plain ? rb.colliders_[0]->shape_.get() : static_cast<btCollisionShape*>(&compound));
     rb.applied_mass_ = -1;  // the inertia follows the new shape
     apply_settings(rb);
     if (was_in_world) insert_body(rb);
@@ -298,7 +310,7 @@ void PhysicsWorld::apply_settings(Rigidbody& rb) {
     } else {
         body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         btVector3 inertia(0.4f * mass, 0.4f * mass, 0.4f * mass);
-        if (rb.compound_->getNumChildShapes() > 0) rb.compound_->calculateLocalInertia(mass, inertia);
+        if (rb.compound_->getNumChildShapes() > 0) body.getCollisionShape()->calculateLocalInertia(mass, inertia);
         body.setMassProps(mass, inertia);
         body.updateInertiaTensor();
     }
