@@ -1,5 +1,8 @@
 #include "app/LevelRoute.h"
 
+#include <cstdint>
+
+#include "engine/render/MeshRenderer.h"
 #include "game/level/PathPoint.h"
 #include "vehicle/CarController.h"
 #include "vehicle/PlayerDriver.h"
@@ -15,20 +18,29 @@ engine::GameObject* active_level(engine::Engine& engine) {
     return nullptr;
 }
 
-// Keeps the autopilot's view of the balls on the road up to date, as a player's eyes would.
-class ObstacleWatch final : public engine::Component {
+// Keeps the autopilot's view of the road up to date, as a player's eyes would: the balls it can
+// see and the coins still there to take.
+class Lookout final : public engine::Component {
 public:
     void update() override {
         auto* pilot = game_object().get_component<vehicle::Autopilot>();
         engine::GameObject* level = active_level(engine());
         if (!pilot || !level) return;
         pilot->obstacles.clear();
-        engine::GameObject* balls = level->find_child("Balls");
-        if (!balls) return;
-        for (auto& group : balls->children()) {
-            engine::GameObject* ball = group->find_child("Ball");
-            if (!ball || !ball->active_in_hierarchy() || group->destroy_pending()) continue;
-            pilot->obstacles.push_back({ball->position(), 0.5f * ball->local_scale().x});
+        pilot->pickups.clear();
+        if (engine::GameObject* balls = level->find_child("Balls")) {
+            for (auto& group : balls->children()) {
+                engine::GameObject* ball = group->find_child("Ball");
+                if (!ball || !ball->active_in_hierarchy() || group->destroy_pending()) continue;
+                pilot->obstacles.push_back({ball->position(), 0.5f * ball->local_scale().x,
+                                            reinterpret_cast<std::uintptr_t>(ball)});
+            }
+        }
+        if (engine::GameObject* coins = level->find_child("Coins")) {
+            for (auto& coin : coins->children()) {
+                auto* look = coin->get_component<engine::MeshRenderer>();
+                if (coin->active_in_hierarchy() && look && look->enabled()) pilot->pickups.push_back(coin->position());
+            }
         }
     }
 };
@@ -69,7 +81,7 @@ bool engage_autopilot(engine::Engine& engine, std::string& why) {
     if (!pilot) pilot = &g.add_component<vehicle::Autopilot>();
     pilot->route = std::move(route);
     pilot->set_enabled(true);
-    if (!g.get_component<ObstacleWatch>()) g.add_component<ObstacleWatch>();
+    if (!g.get_component<Lookout>()) g.add_component<Lookout>();
     return true;
 }
 

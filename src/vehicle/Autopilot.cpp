@@ -1,9 +1,12 @@
 #include "vehicle/Autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "engine/Engine.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "vehicle/CarController.h"
 
@@ -13,12 +16,27 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kGravity = 9.81f;
-constexpr float kPlankSpeed = 42 / 3.6f;
-constexpr float kContainerSpeed = 55 / 3.6f;
-constexpr float kJumpSpeed = 75 / 3.6f;      // fast enough to clear the gaps the levels have
-constexpr float kCruiseCap = 130 / 3.6f;     // it never needs more
+constexpr float kHorizon = 4.0f;      // seconds it looks ahead for balls
+constexpr float kBallRange = 150.0f;  // metres; balls further off are no concern yet
 
 float flat_distance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+// The speed at a lip of slope `angle` that carries a body `x` ahead and no lower than `y` (up +).
+float launch_speed(float x, float y, float angle, float fallback) {
+    const float c = std::cos(angle);
+    const float lift = x * std::tan(angle) - y;
+    if (lift <= 0.05f) return fallback;
+    return std::sqrt(kGravity * x * x / (2 * c * c * lift));
+}
+
+// Curvature (1/radius) of the flat circle through three points; 0 for a straight line.
+float curvature(glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+    const glm::vec2 p(a.x, a.z), q(b.x, b.z), r(c.x, c.z);
+    const float ab = glm::length(q - p), bc = glm::length(r - q), ca = glm::length(p - r);
+    if (ab < 1e-3f || bc < 1e-3f || ca < 1e-3f) return 0;
+    const float cross = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    return 2 * std::abs(cross) / (ab * bc * ca);
+}
 
 }  // namespace
 
@@ -34,120 +52,342 @@ RoutePoint::Kind route_kind(std::string_view name) {
     return K::Road;
 }
 
-void Autopilot::plan_speeds(const CarController& car) {
+// --- getting to know the car and the road ---
+
+void Autopilot::plan(const CarController& car) {
+    using K = RoutePoint::Kind;
+    const CarTuning& t = car.tuning;
+    engine_accel_ = t.engine_force_n / t.mass_kg;
+    if (auto* rb = car.game_object().get_component<engine::Rigidbody>()) drag_ = rb->drag;
+    brake_decel_ = std::min(0.75f * t.brake_force_n / t.mass_kg, 0.7f * t.friction_slip * kGravity);
+    grip_ = std::min(t.friction_slip, 1.8f) * kGravity * 0.5f;
+    top_speed_ = t.max_speed_kmh / 3.6f;
+    max_steer_ = t.max_steer_angle_deg * kPi / 180;
+    float half = 0.8f, front = 1.3f, rear = -1.3f;
+    for (const auto& w : car.wheels) {
+        if (!w) continue;
+        const glm::vec3 p = w->local_position();
+        half = std::max(half, std::abs(p.x) + 0.14f);
+        front = std::max(front, p.z);
+        rear = std::min(rear, p.z);
+    }
+    half_width_ = half;
+    wheelbase_ = front - rear;
+
     const std::size_t n = route.size();
-    limit_.assign(n, kCruiseCap);
     along_.assign(n, 0);
     for (std::size_t i = 1; i < n; ++i) along_[i] = along_[i - 1] + glm::distance(route[i - 1].position, route[i].position);
-    const float top = car.tuning.max_speed_kmh / 3.6f;
-    const float grip = std::min(car.tuning.friction_slip, 1.6f) * kGravity * 0.55f;
+    limit_.assign(n, top_speed_ * 0.96f);
+    room_.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
-        float v = std::min(kCruiseCap, top * 0.92f);
-        // The turn here: heading change over the points around it.
-        if (i >= 2 && i + 2 < n) {
-            glm::vec3 a = route[i - 2].position, b = route[i].position, c = route[i + 2].position;
-            glm::vec2 d1 = glm::vec2(b.x - a.x, b.z - a.z), d2 = glm::vec2(c.x - b.x, c.z - b.z);
-            float l1 = glm::length(d1), l2 = glm::length(d2);
-            if (l1 > 0.1f && l2 > 0.1f) {
-                float turn = std::acos(std::clamp(glm::dot(d1 / l1, d2 / l2), -1.0f, 1.0f));
-                if (turn > 0.01f) {
-                    float radius = 0.5f * (l1 + l2) / turn;
-                    float lateral = route[i].kind == RoutePoint::Kind::Banked ? grip * 1.25f : grip;
-                    v = std::min(v, std::sqrt(lateral * radius));
-                }
-            }
-        }
-        switch (route[i].kind) {
-            case RoutePoint::Kind::Plank: v = std::min(v, kPlankSpeed); break;
-            case RoutePoint::Kind::Container: v = std::min(v, kContainerSpeed); break;
+        const RoutePoint& p = route[i];
+        // The bend here, measured over a few metres either side so that short steps do not make noise.
+        std::size_t a = i, b = i;
+        while (a > 0 && along_[i] - along_[a] < 3) --a;
+        while (b + 1 < n && along_[b] - along_[i] < 3) ++b;
+        float bend = (a < i && b > i) ? curvature(route[a].position, p.position, route[b].position) : 0.0f;
+        float v = limit_[i];
+        if (bend > 1e-4f) v = std::min(v, std::sqrt((p.kind == K::Banked ? grip_ * 1.3f : grip_) / bend));
+        float margin = 0.35f;
+        switch (p.kind) {
+            case K::Plank:
+                v = std::min(v, std::clamp(6 + 4 * (p.width - 2.5f), 8.0f, 16.0f));
+                margin = 0.15f;
+                break;
+            case K::Container: v = std::min(v, std::clamp(8 + 3 * (p.width - 4.5f), 9.0f, 16.0f)); break;
+            case K::Finish: v = std::min(v, 15.0f); break;
             default: break;
         }
         limit_[i] = v;
+        room_[i] = std::max(0.0f, p.width / 2 - half_width_ - margin);
+        // On a ramp it keeps to the line: the car may leave the ground at the top.
+        if (p.kind == K::RampUp || p.kind == K::RampDown) room_[i] = std::min(room_[i], 0.5f);
     }
-    // A jump wants speed: from the foot of its ramp to its landing, no slower than the jump speed.
-    for (std::size_t i = 0; i < n; ++i) {
-        if (route[i].kind != RoutePoint::Kind::Gap) continue;
-        for (std::size_t j = i; j > 0 && along_[i] - along_[j] < 25; --j) limit_[j] = std::max(limit_[j], std::min(top * 0.95f, kJumpSpeed));
+    if (n > 0) limit_[n - 1] = 0;
+    // Over a crest the car takes off: slow enough that it comes down on the road beyond.
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        if (route[i + 1].kind == K::Gap) continue;  // a jump's lip: its own plan
+        auto slope = [&](std::size_t a, std::size_t b) {
+            const float run = flat_distance(route[a].position, route[b].position);
+            return run > 0.05f ? std::atan2(route[b].position.y - route[a].position.y, run) : 0.0f;
+        };
+        const float crest = slope(i - 1, i) - slope(i, i + 1);
+        if (crest < 2 * kPi / 180) continue;
+        float beyond = 0;
+        for (std::size_t k = i + 1; k < n && beyond < 60; ++k) {
+            if (route[k].kind == K::Gap || route[k].kind == K::Plank || limit_[k] < 12) break;
+            beyond = along_[k] - along_[i];
+        }
+        const float flight = std::max(8.0f, 0.5f * beyond);
+        limit_[i] = std::min(limit_[i], std::sqrt(kGravity * flight / std::sin(2 * crest)));
     }
+    plan_jumps();
     planned_ = true;
 }
 
-void Autopilot::find_progress(glm::vec3 at) {
-    // Look a little ahead of where it was: the route never jumps, and a road passing below or above
-    // must not be taken for this one.
-    std::size_t best = progress_;
-    float best_d = 1e9f;
-    const std::size_t end = std::min(route.size(), progress_ + 24);
-    for (std::size_t i = progress_; i < end; ++i) {
-        float d = flat_distance(at, route[i].position) + 0.5f * std::abs(at.y - route[i].position.y);
-        if (d < best_d) {
-            best_d = d;
-            best = i;
+void Autopilot::plan_jumps() {
+    using K = RoutePoint::Kind;
+    jumps_.clear();
+    const std::size_t n = route.size();
+    for (std::size_t i = 1; i < n; ++i) {
+        if (route[i].kind != K::Gap || route[i - 1].kind == K::Gap) continue;
+        Jump j;
+        j.takeoff = i - 1;
+        j.landing = i;
+        while (j.landing + 1 < n && route[j.landing + 1].kind == K::Gap) ++j.landing;
+        const glm::vec3 lip = route[j.takeoff].position;
+        const glm::vec3 far = route[j.landing].position;
+        float angle = 0;
+        if (j.takeoff > 0) {
+            const glm::vec3 before = route[j.takeoff - 1].position;
+            const float run = flat_distance(before, lip);
+            if (run > 0.1f) angle = std::atan2(lip.y - before.y, run);
         }
+        const float gap = flat_distance(lip, far);
+        const float drop = far.y - lip.y;  // negative: the far side is lower
+        // The rear wheels past the far edge before the car comes down to it. (A real car flies some
+        // way further than this, which is the margin.)
+        j.v_min = launch_speed(gap + wheelbase_ / 2 + 0.6f, drop + 0.1f, angle, top_speed_);
+        // The straight after the landing: come down within the first part of it.
+        float straight = 0;
+        for (std::size_t k = j.landing + 1; k < n && straight < 80; ++k) {
+            if (route[k].kind == K::Gap || route[k].kind == K::Plank) break;
+            if (limit_[k] < 0.8f * j.v_min) break;
+            straight = along_[k] - along_[j.landing];
+        }
+        j.v_max = std::max(launch_speed(gap + std::max(5.0f, 0.7f * straight), drop, angle, top_speed_), j.v_min * 1.05f);
+        const float cap = std::min(j.v_max, std::max(j.v_min * 1.3f, j.v_min + 2));
+        // Up the ramp and on the way to it: no faster than the jump wants.
+        for (std::size_t k = j.takeoff + 1; k-- > 0;) {
+            if (along_[j.takeoff] - along_[k] > 40 && route[k].kind != K::RampUp) break;
+            limit_[k] = std::min(limit_[k], cap);
+        }
+        jumps_.push_back(j);
     }
-    progress_ = best;
 }
 
-glm::vec3 Autopilot::point_ahead(float distance) const {
-    if (route.empty()) return glm::vec3(0);
-    const float goal = along_[progress_] + distance;
-    for (std::size_t i = progress_ + 1; i < route.size(); ++i) {
-        if (along_[i] >= goal) {
-            float seg = along_[i] - along_[i - 1];
-            float t = seg > 0 ? (goal - along_[i - 1]) / seg : 1.0f;
-            return glm::mix(route[i - 1].position, route[i].position, t);
+float Autopilot::acceleration(float v) const {
+    const float fade = std::clamp((top_speed_ - v) / (0.06f * top_speed_), 0.0f, 1.0f);
+    return std::max(0.1f, 0.9f * engine_accel_ * fade - drag_ * std::abs(v));
+}
+
+// --- where it is ---
+
+void Autopilot::locate(glm::vec3 at, bool anywhere) {
+    const std::size_t n = route.size();
+    std::size_t from = 0, to = n - 1;
+    if (!anywhere) {
+        from = segment_ > 4 ? segment_ - 4 : 0;
+        to = std::min(n - 1, segment_ + 40);
+    }
+    float best = std::numeric_limits<float>::max();
+    for (std::size_t i = from; i + 1 <= to; ++i) {
+        const glm::vec3 a = route[i].position, b = route[i + 1].position;
+        const glm::vec2 ab(b.x - a.x, b.z - a.z), ap(at.x - a.x, at.z - a.z);
+        const float len2 = glm::dot(ab, ab);
+        const float t = len2 > 1e-6f ? std::clamp(glm::dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        const glm::vec3 p = glm::mix(a, b, t);
+        // Height counts too, so that a road passing above or below is not taken for this one.
+        const float d = flat_distance(at, p) + 0.6f * std::abs(at.y - p.y);
+        if (d < best) {
+            best = d;
+            segment_ = i;
+            s_ = along_[i] + t * std::sqrt(len2 + (b.y - a.y) * (b.y - a.y));
+            const glm::vec2 dir = len2 > 1e-6f ? ab / std::sqrt(len2) : glm::vec2(0, 1);
+            lateral_ = (at.x - p.x) * dir.y - (at.z - p.z) * dir.x;
         }
     }
-    return route.back().position + (route.size() >= 2 ? glm::normalize(route.back().position - route[route.size() - 2].position) * (goal - along_.back()) : glm::vec3(0));
+}
+
+std::size_t Autopilot::index_at(float s) const {
+    auto it = std::upper_bound(along_.begin(), along_.end(), s);
+    if (it == along_.begin()) return 0;
+    return static_cast<std::size_t>(it - along_.begin()) - 1;
+}
+
+glm::vec3 Autopilot::at_distance(float s) const {
+    const std::size_t i = index_at(s);
+    if (i + 1 >= route.size()) {
+        const glm::vec3 dir = glm::normalize(route.back().position - route[route.size() - 2].position);
+        return route.back().position + dir * (s - along_.back());
+    }
+    const float seg = along_[i + 1] - along_[i];
+    return glm::mix(route[i].position, route[i + 1].position, seg > 0 ? (s - along_[i]) / seg : 0.0f);
+}
+
+glm::vec3 Autopilot::right_at(float s) const {
+    std::size_t i = std::min(index_at(s), route.size() - 2);
+    glm::vec3 d = route[i + 1].position - route[i].position;
+    glm::vec2 f(d.x, d.z);
+    if (glm::length(f) < 1e-4f) return glm::vec3(1, 0, 0);
+    f = glm::normalize(f);
+    return glm::vec3(f.y, 0, -f.x);
+}
+
+float Autopilot::room_at(float s) const {
+    const std::size_t i = index_at(s);
+    return i + 1 < room_.size() ? std::min(room_[i], room_[i + 1]) : room_.back();
+}
+
+// --- what it sees ---
+
+void Autopilot::watch_obstacles(float dt) {
+    std::unordered_map<std::uint64_t, Seen> now;
+    for (const Obstacle& o : obstacles) {
+        Seen s;
+        s.position = o.position;
+        auto it = seen_.find(o.id);
+        if (it != seen_.end() && dt > 0) {
+            const glm::vec3 v = (o.position - it->second.position) / dt;
+            s.velocity = it->second.moving ? glm::mix(it->second.velocity, v, 0.5f) : v;
+            s.moving = glm::length(s.velocity) > 0.3f;
+        }
+        now[o.id] = s;
+    }
+    seen_ = std::move(now);
+}
+
+const Autopilot::Jump* Autopilot::next_jump() const {
+    for (const Jump& j : jumps_)
+        if (along_[j.takeoff] > s_ - 0.5f) return &j;
+    return nullptr;
+}
+
+float Autopilot::allowed_speed(float v) const {
+    float allowed = limit_[segment_];
+    const float horizon = v * v / (2 * brake_decel_) + 40;
+    for (std::size_t i = segment_ + 1; i < route.size() && along_[i] - s_ < horizon; ++i) {
+        const float d = std::max(0.0f, along_[i] - s_ - 2);
+        allowed = std::min(allowed, std::sqrt(limit_[i] * limit_[i] + 2 * brake_decel_ * d));
+    }
+    return allowed;
+}
+
+float Autopilot::coin_offset() const {
+    // The nearest coin ahead that lies on the road within reach, low enough to drive through.
+    float best_s = std::numeric_limits<float>::max(), offset = 0;
+    for (const glm::vec3& c : pickups) {
+        for (std::size_t i = segment_; i + 1 < route.size() && along_[i] - s_ < 40; ++i) {
+            const glm::vec3 a = route[i].position, b = route[i + 1].position;
+            const glm::vec2 ab(b.x - a.x, b.z - a.z), ac(c.x - a.x, c.z - a.z);
+            const float len2 = glm::dot(ab, ab);
+            if (len2 < 1e-6f) continue;
+            const float t = glm::dot(ac, ab) / len2;
+            if (t < 0 || t > 1) continue;
+            const glm::vec3 p = glm::mix(a, b, t);
+            const float s = along_[i] + t * (along_[i + 1] - along_[i]);
+            const glm::vec2 dir = ab / std::sqrt(len2);
+            const float lateral = (c.x - p.x) * dir.y - (c.z - p.z) * dir.x;
+            const float above = c.y - p.y;
+            if (s - s_ < 3 || above < -0.5f || above > 2.6f) break;
+            if (std::abs(lateral) <= room_at(s) + 0.6f && s < best_s) {
+                best_s = s;
+                offset = std::clamp(lateral, -room_at(s), room_at(s));
+            }
+            break;
+        }
+    }
+    return offset;
+}
+
+// Whether the car, driving on from here with `offset` and a speed `mode` (0 on up to `allowed`,
+// 1 holding its speed, 2 easing off to half, 3 stopping), stays clear of every ball it sees.
+bool Autopilot::clear_of_balls(float v, float allowed, float offset, int mode) const {
+    constexpr float step = 0.1f;
+    const float long_reach = wheelbase_ / 2 + 1.4f;
+    const float side_reach = half_width_ + 0.45f;
+    float s = s_, speed = std::max(0.0f, v), lat = lateral_;
+    for (float t = 0; t <= kHorizon; t += step) {
+        const glm::vec3 line = at_distance(s);
+        const glm::vec3 right = right_at(s);
+        const glm::vec3 car = line + right * lat;
+        const glm::vec3 forward(-right.z, 0, right.x);
+        for (const auto& [id, b] : seen_) {
+            const glm::vec3 ball = b.moving ? b.position + b.velocity * t : b.position;
+            const glm::vec3 d = ball - car;
+            if (std::abs(d.y) > 4) continue;
+            float radius = 1.6f;
+            for (const Obstacle& o : obstacles)
+                if (o.id == id) radius = o.radius;
+            const float along = glm::dot(d, forward) / (radius + long_reach);
+            const float across = glm::dot(d, right) / (radius + side_reach);
+            if (along * along + across * across < 1) return false;
+        }
+        switch (mode) {
+            case 0: speed = std::min(allowed, speed + acceleration(speed) * step); break;
+            case 1: speed = std::min(speed, allowed); break;
+            case 2: speed = std::max(0.5f * v, speed - brake_decel_ * 0.6f * step); break;
+            default: speed = std::max(0.0f, speed - brake_decel_ * step); break;
+        }
+        s += speed * step;
+        lat = offset + (lat - offset) * std::exp(-step / 0.5f);
+    }
+    return true;
+}
+
+Autopilot::Choice Autopilot::avoid_balls(float v, float allowed, float wanted) const {
+    bool near = false;
+    for (const auto& [id, b] : seen_)
+        if (glm::distance(b.position, at_distance(s_)) < kBallRange) near = true;
+    if (!near) return {wanted, 0, false};
+    const float room = room_at(s_ + 15);
+    std::vector<float> offsets{wanted, offset_, -room, room, -room / 2, room / 2, 0};
+    std::stable_sort(offsets.begin() + 2, offsets.end(),
+                     [&](float a, float b) { return std::abs(a - wanted) < std::abs(b - wanted); });
+    for (int mode = 0; mode < 4; ++mode)
+        for (float o : offsets) {
+            o = std::clamp(o, -room, room);
+            if (!clear_of_balls(v, allowed, o, mode)) continue;
+            Choice c{o, 0, mode == 3};
+            if (mode == 1) c.speed_cap = std::max(v, 1.0f);
+            if (mode == 2) c.speed_cap = std::max(0.5f * v, 1.0f);
+            return c;
+        }
+    return {wanted, 0, true};
+}
+
+// --- driving ---
+
+CarControls Autopilot::back_up(const glm::vec3& at, const glm::quat& rotation, float v) {
+    CarControls c;
+    if (v > 0.5f) {
+        c.brake = 1;
+        return c;
+    }
+    // Reversing: the tail leads, so steering right swings it right.
+    const glm::vec3 aim = at_distance(std::max(0.0f, s_ - 6));
+    const glm::vec3 local = glm::inverse(rotation) * (aim - at);
+    const float alpha = std::atan2(local.x, std::max(-local.z, 0.5f));
+    const float reach = std::max(2.0f, glm::length(glm::vec2(local.x, local.z)));
+    const float wanted = std::atan(2 * wheelbase_ * std::sin(alpha) / reach);
+    c.steer = std::clamp(wanted / std::max(max_steer_, 0.05f), -1.0f, 1.0f);
+    c.brake = 1;
+    return c;
 }
 
 CarControls Autopilot::decide(const CarController& car, float dt) {
     CarControls c;
     if (route.size() < 2) return c;
-    if (!planned_) plan_speeds(car);
+    if (!planned_) plan(car);
     const engine::GameObject& g = car.game_object();
     const glm::vec3 at = g.position();
-    find_progress(at);
+    const glm::quat rotation = g.rotation();
+
+    // Moved further than it could drive: put back by a respawn. Start afresh from there.
+    const bool moved = have_last_ && glm::distance(at, last_at_) > 6;
+    if (moved) {
+        recover_time_ = stuck_time_ = 0;
+        backing_up_ = false;
+        offset_ = 0;
+    }
+    locate(at, !have_last_ || moved);
+    if (flat_distance(at, at_distance(s_)) > 15) locate(at, true);
+    last_at_ = at;
+    have_last_ = true;
+    watch_obstacles(dt);
+
     const float v = car.speed_kmh() / 3.6f;
-
-    // Steering: aim at a point ahead on the route, further ahead the faster it goes.
-    const float lookahead = std::clamp(5.0f + 0.55f * std::abs(v), 7.0f, 26.0f);
-    glm::vec3 aim = point_ahead(lookahead);
-    const glm::quat to_local = glm::inverse(g.rotation());
-    // An obstacle ahead near the line: aim past it on the side with more room.
-    for (const Obstacle& o : obstacles) {
-        const glm::vec3 rel = to_local * (o.position - at);
-        if (rel.z < -2 || rel.z > 60) continue;
-        const float clearance = o.radius + 1.6f;
-        const glm::vec3 aim_rel = to_local * (aim - at);
-        const float side = rel.x > aim_rel.x * (rel.z / std::max(aim_rel.z, 1.0f)) ? -1.0f : 1.0f;
-        const float half = route[progress_].width * 0.5f - 1.2f;
-        const float offset = std::clamp(rel.x + side * clearance, -half, half);
-        if (std::abs(rel.x - aim_rel.x) < clearance) {
-            glm::vec3 right = g.rotation() * glm::vec3(1, 0, 0);
-            aim += right * (offset - aim_rel.x);
-        }
-    }
-    const glm::vec3 local = to_local * (aim - at);
-    const float alpha = std::atan2(local.x, std::max(local.z, 0.1f));
-    const float wheelbase = 2.6f;
-    const float wanted = std::atan(2 * wheelbase * std::sin(alpha) / lookahead);
-    const float lock = car.tuning.max_steer_angle_deg * kPi / 180 / (1 + std::abs(v) / 16);
-    c.steer = std::clamp(wanted / std::max(lock, 0.05f), -1.0f, 1.0f);
-
-    // Speed: the lowest of what the points ahead allow, given the braking to get there.
-    const float brake_decel = std::max(2.0f, 0.7f * car.tuning.brake_force_n / car.tuning.mass_kg);
-    float allowed = limit_[progress_];
-    for (std::size_t i = progress_; i < route.size() && along_[i] - along_[progress_] < 160; ++i) {
-        const float d = std::max(0.0f, along_[i] - along_[progress_] - 2);
-        allowed = std::min(allowed, std::sqrt(limit_[i] * limit_[i] + 2 * brake_decel * d));
-    }
-    target_kmh_ = allowed * 3.6f;
     const bool airborne = car.wheels_on_ground() == 0;
-    if (v < allowed - 1) c.throttle = 1;
-    else if (v < allowed + 0.5f) c.throttle = 0.3f;
-    else if (v > allowed + 2 && !airborne) c.brake = std::clamp((v - allowed) / 6, 0.2f, 1.0f);
-    if (airborne) c.steer *= 0.3f;  // no sudden steering in the air
 
     // Stuck against something: back out, steering the other way, then try again.
     if (recover_time_ > 0) {
@@ -157,7 +397,82 @@ CarControls Autopilot::decide(const CarController& car, float dt) {
         back.steer = recover_steer_;
         return back;
     }
-    if (c.throttle > 0 && std::abs(v) < 0.8f) stuck_time_ += dt;
+
+    // Too slow for the jump just ahead: stop, back up far enough for a run-up, then go.
+    if (const Jump* j = next_jump(); j && !airborne) {
+        const float to_lip = along_[j->takeoff] - s_;
+        if (!backing_up_ && to_lip > 0 && to_lip < std::max(20.0f, v * v / (2 * brake_decel_) + 8)) {
+            float reach = v, d = 0;
+            for (; d < to_lip; d += 0.5f) reach = std::sqrt(reach * reach + 2 * acceleration(reach) * 0.5f);
+            if (reach < j->v_min) {
+                float run = 0;
+                for (float u = 0; u < j->v_min * 1.1f; run += 0.5f) u = std::sqrt(u * u + 2 * 0.9f * acceleration(u) * 0.5f);
+                const float floor = j == &jumps_.front() ? 0.0f : along_[(j - 1)->landing] + 4;
+                back_to_ = std::max(floor, along_[j->takeoff] - run - 6);
+                if (back_to_ < s_ - 3) backing_up_ = true;
+            }
+        }
+    }
+    if (backing_up_) {
+        c = back_up(at, rotation, v);
+        if (v < -0.3f) stuck_time_ = 0;
+        else stuck_time_ += dt;
+        if (s_ <= back_to_ || stuck_time_ > 2.5f) {
+            backing_up_ = false;
+            stuck_time_ = 0;
+        }
+        target_kmh_ = 0;
+        return c;
+    }
+
+    // Where to be across the road: over a coin, or clear of a ball.
+    const float allowed = allowed_speed(v);
+    const Choice choice = avoid_balls(v, allowed, coin_offset());
+    offset_ += std::clamp(choice.offset - offset_, -3.0f * dt, 3.0f * dt);
+
+    // Steering: aim at a point ahead on the route, further ahead the faster it goes, nearer where
+    // the route bends hard, so that it follows the bend rather than cutting it.
+    float bend = 0;
+    for (std::size_t i = segment_; i < route.size() && along_[i] - s_ < 12; ++i) {
+        if (i == 0 || i + 1 >= route.size()) continue;
+        bend = std::max(bend, curvature(route[i - 1].position, route[i].position, route[i + 1].position));
+    }
+    float lookahead = std::clamp(3.5f + 0.45f * std::abs(v), 5.0f, 24.0f);
+    if (bend > 1e-4f) lookahead = std::max(4.0f, std::min(lookahead, std::sqrt(0.9f / bend)));
+    // Never off the line further than the road a little ahead allows (a plank coming up).
+    float room = room_[segment_];
+    for (std::size_t i = segment_ + 1; i < route.size() && along_[i] - s_ < lookahead + 10; ++i) room = std::min(room, room_[i]);
+    offset_ = std::clamp(offset_, -room, room);
+    const glm::vec3 aim = at_distance(s_ + lookahead) + right_at(s_ + lookahead) * offset_;
+    const glm::vec3 local = glm::inverse(rotation) * (aim - at);
+    const float alpha = std::atan2(local.x, std::max(local.z, 0.5f));
+    const float reach = std::max(2.0f, glm::length(glm::vec2(local.x, local.z)));
+    const float wanted = std::atan(2 * wheelbase_ * std::sin(alpha) / reach);
+    const float lock = max_steer_ / (1 + std::abs(v) / 16);
+    c.steer = std::clamp(wanted / std::max(lock, 0.05f), -1.0f, 1.0f);
+
+    // Speed: what the road ahead allows, and what the balls let it have.
+    float cap = allowed;
+    if (choice.speed_cap > 0) cap = std::min(cap, choice.speed_cap);
+    if (choice.stop) cap = 0;
+    target_kmh_ = cap * 3.6f;
+    if (v < cap - 0.8f) c.throttle = 1;
+    else if (v < cap + 0.3f) c.throttle = 0.35f;
+    else if (v > cap + 1 && v > 0.6f) c.brake = std::clamp((v - cap) / 5, 0.15f, 1.0f);
+    if (cap < 0.5f && std::abs(v) < 0.6f) {
+        // Waiting (a ball is coming by): hold still; the brake pedal at a standstill would reverse.
+        c.throttle = 0;
+        c.brake = 0;
+        c.handbrake = true;
+    }
+    if (airborne) {
+        // No sudden moves in the air: wheels nearly straight, no pedals.
+        c.steer *= 0.2f;
+        c.throttle = 0;
+        c.brake = 0;
+    }
+
+    if (c.throttle > 0 && std::abs(v) < 0.8f && !airborne) stuck_time_ += dt;
     else stuck_time_ = 0;
     if (stuck_time_ > 2.0f) {
         stuck_time_ = 0;

@@ -19,11 +19,18 @@ Road pieces (all take "width", default the level's):
   jump       ramp, height, gap            a kicker ramp, a gap and a landing at the old height
   plank      length, width (default 3)    a narrow board
   container  length (default 14), inner_width (default 7), color   a container to drive through
+  s_bend     angle, radius, between (straight between the two turns, 0)   a turn, then the same turn back
+  hump       length, height               a crest: up and straight down again
+  narrow     length, to                   the road narrows (or widens) to "to", its width from then on
+  slalom     length, blocks (4), lane (4) blocks alternately on the left and the right, a lane free
+                                          beside each; the route weaves between them
 Props:
-  coins      count, spacing (5), offset (sideways, + right, 0), height (above the road, 1.2)
+  coins      count, spacing (5), offset (sideways, + right, 0), height (above the road, 1.2),
+             ahead (where the first coin is, ahead of the place the row is listed at, 2)
   checkpoint
   ball       start [ahead, right, up], path [[ahead, right, up], ...] (one or more), speed (12),
-             radius (1.6), gravity (false): a ball rolling along its path once the car comes by
+             radius (1.6), gravity (false): a ball rolling along its path once the car comes by;
+             a ball that starts beside the road waits on a ledge
   fail_zone  length, width (30), depth (6): an early catch under a jump, above the level's own
   finish     the finish line, then a run-out and a wall
 Every level also gets a fail zone under all of its road (FailZone1).
@@ -37,9 +44,11 @@ from scene_builder import Node, component
 ROAD_TEXTURES = ["road_stripes", "road_asphalt", "road_concrete", "road_dirt"]
 THICKNESS = 0.6          # of road slabs
 CURVE_STEP = 6.0         # degrees of curve per road segment
+BANK_EASE = 40.0         # degrees of a banked turn over which its tilt comes in, and goes out
 PATH_STEP = 4.0          # metres between path waypoints
 SLAB_BELOW = 14.0        # the level's fail zone lies this far under its lowest road
 PILLAR_EVERY = 28.0
+CLEARANCE = 6.5          # metres between a road and its own road passing over it
 
 CONTAINER_COLORS = {"red": [0.72, 0.16, 0.12, 1], "blue": [0.14, 0.32, 0.62, 1], "green": [0.16, 0.5, 0.28, 1],
                     "orange": [0.9, 0.45, 0.1, 1]}
@@ -81,8 +90,10 @@ class Builder:
         self.road, self.coins, self.checkpoints, self.fail_zones = [], [], [], []
         self.containers, self.balls, self.finish = [], [], None
         self.route = [(self.pos, self.heading, "road", self.width)]  # (point, heading, kind, width)
+        self.banks = [0.0]  # the road's tilt at each route point, degrees, + when the right side is higher
         self.pending = []  # props placed along the road once it is laid: (kind, distance, piece, place)
         self.pieces_used = set()
+        self.piece_marks = []  # (route index where a piece begins, its index in the file, its type)
         self.low, self.lo, self.hi = self.pos[1], [0.0, 0.0], [0.0, 0.0]
         self.n = 0
 
@@ -125,6 +136,7 @@ class Builder:
             t = i / steps
             p = add(add(start, forward(self.heading), length * t), (0, climb, 0), t)
             self.route.append((p, self.heading, kind, width))
+            self.banks.append(0.0)
             self.mark(p)
         self.pos = self.route[-1][0]
 
@@ -154,25 +166,35 @@ class Builder:
     def arc(self, angle, radius, width, bank=0.0):
         segments = max(2, math.ceil(abs(angle) / CURVE_STEP))
         step = angle / segments
+        # A banked turn tilts in and out over BANK_EASE degrees of the turn, in slabs of a degree or
+        # so there, each tilted a little more than the last, so that no slab's edge stands proud of
+        # the one before by more than a few centimetres.
+        ease = min(BANK_EASE, abs(angle) / 2)
         turn = 1 if angle > 0 else -1
-        for s in range(segments):
-            h0 = self.heading
-            # The centre of the turning circle is to the right for a right turn.
-            centre = add(self.pos, right(h0), radius * turn)
-            h1 = h0 + step
-            a1 = math.radians(h1)
-            p1 = add(centre, (-math.cos(a1) * turn * radius, 0, math.sin(a1) * turn * radius))
-            p1 = (p1[0], self.pos[1], p1[2])
-            mid = ((self.pos[0] + p1[0]) / 2, self.pos[1], (self.pos[2] + p1[2]) / 2)
-            # Long enough at the outer edge that the segments close up there.
-            length = 2 * (radius + width / 2) * math.sin(math.radians(abs(step)) / 2) + 0.05
-            ramp = min(s + 1, segments - s, 3) / 3.0  # the bank comes in and goes out over three segments
-            roll = -turn * bank * ramp
-            self.slab(mid, (h0 + h1) / 2, length, width, roll=roll)
-            self.heading = h1
-            self.route.append((p1, h1, "banked" if bank else "road", width))
-            self.pos = p1
-            self.mark(p1)
+
+        def tilt(done):
+            return -turn * bank * min(1.0, min(done, abs(angle) - done) / ease) if bank else 0.0
+        for k in range(segments):
+            done = abs(step) * k
+            easing = bank and (done < ease or done + abs(step) > abs(angle) - ease)
+            split = math.ceil(abs(step)) if easing else 1
+            for j in range(split):
+                h0 = self.heading
+                # The centre of the turning circle is to the right for a right turn.
+                centre = add(self.pos, right(h0), radius * turn)
+                h1 = h0 + step / split
+                a1 = math.radians(h1)
+                p1 = add(centre, (-math.cos(a1) * turn * radius, 0, math.sin(a1) * turn * radius))
+                p1 = (p1[0], self.pos[1], p1[2])
+                mid = ((self.pos[0] + p1[0]) / 2, self.pos[1], (self.pos[2] + p1[2]) / 2)
+                # Long enough at the outer edge that the segments close up there.
+                length = 2 * (radius + width / 2) * math.sin(math.radians(abs(step / split)) / 2) + 0.05
+                self.slab(mid, (h0 + h1) / 2, length, width, roll=tilt(done + abs(step) * (j + 0.5) / split))
+                self.heading = h1
+                self.pos = p1
+            self.route.append((self.pos, self.heading, "banked" if bank else "road", width))
+            self.banks.append(tilt(abs(step) * (k + 1)))
+            self.mark(self.pos)
 
     def wedge(self, length, height, width, up):
         """A ramp on a slab: climbing along the heading when `up`, else descending."""
@@ -227,11 +249,35 @@ class Builder:
             if self.finish is not None and kind != "coins":
                 self.fail(place, "nothing comes after the finish")
             self.pieces_used.add(kind)
+            self.piece_marks.append((len(self.route) - 1, i, kind))
             handler(piece, place)
         if self.finish is None:
             self.fail("/pieces", "the level has no finish")
         if len(self.route) < 2:
             self.fail("/pieces", "the route needs at least two waypoints")
+        self.check_crossings()
+
+    def check_crossings(self):
+        """Where the road passes over itself there must be room for a car (and a checkpoint gate) between."""
+        along = [0.0]
+        for a, b in zip(self.route, self.route[1:]):
+            along.append(along[-1] + math.dist(a[0], b[0]))
+        for i, (p, _, _, w) in enumerate(self.route):
+            for j in range(i + 1, len(self.route)):
+                q, _, _, v = self.route[j]
+                if along[j] - along[i] < 40:
+                    continue
+                if math.hypot(p[0] - q[0], p[2] - q[2]) < (w + v) / 2 + 1 and abs(p[1] - q[1]) < CLEARANCE:
+                    self.fail(f"/pieces/{self.piece_of(j)}",
+                              f"the road passes within {abs(p[1] - q[1]):.1f} m of its own piece {self.piece_of(i)}"
+                              f" (a crossing needs {CLEARANCE:g} m of height between)")
+
+    def piece_of(self, route_index):
+        found = 0
+        for start, k, _ in self.piece_marks:
+            if start < route_index:
+                found = k
+        return found
 
     def width_of(self, piece, place, default=None):
         return self.number(piece, place, "width", default if default is not None else self.width, minimum=1.5)
@@ -273,8 +319,92 @@ class Builder:
         self.container(self.number(p, place, "length", 14, minimum=4), self.number(p, place, "inner_width", 7, minimum=3),
                        CONTAINER_COLORS[color], place)
 
+    def piece_s_bend(self, p, place):
+        angle, radius = self.number(p, place, "angle"), self.number(p, place, "radius", minimum=4)
+        width, between = self.width_of(p, place), self.number(p, place, "between", 0, minimum=0)
+        self.arc(angle, radius, width)
+        if between > 0:
+            self.straight(between, width)
+        self.arc(-angle, radius, width)
+
+    def piece_hump(self, p, place):
+        length, height = self.number(p, place, "length", minimum=2), self.number(p, place, "height", minimum=0.1)
+        width = self.width_of(p, place)
+        self.wedge(length / 2, height, width, True)
+        self.wedge(length / 2, height, width, False)
+
+    def piece_narrow(self, p, place):
+        length = self.number(p, place, "length", minimum=2)
+        start, end = self.width_of(p, place), self.number(p, place, "to", minimum=1.5)
+        if start == end:
+            self.fail(place + "/to", "\"to\" must differ from the road's width")
+        mid = add(self.pos, forward(self.heading), length / 2)
+        self.slab(mid, self.heading, length + 0.02, min(start, end))
+        # Each side a strip laid along the tapering edge, a hair lower so that the main slab covers
+        # the part of it that lies under the road.
+        half_step = abs(start - end) / 2
+        taper = math.degrees(math.atan2(half_step, length))
+        strip = half_step + 0.3
+        for side in (-1, 1):
+            # The strip's outer edge runs from the wider end's edge to the narrower end's edge.
+            edge_mid = (max(start, end) + min(start, end)) / 4
+            centre = add(add(mid, right(self.heading), side * (edge_mid - strip / 2)), (0, -0.01, 0))
+            turn = taper if (end < start) == (side < 0) else -taper
+            self.slab(centre, self.heading + turn, math.hypot(length, half_step) + 0.02, strip)
+        steps = max(1, math.ceil(length / PATH_STEP))
+        origin = self.pos
+        for i in range(1, steps + 1):
+            t = i / steps
+            p1 = add(origin, forward(self.heading), length * t)
+            self.route.append((p1, self.heading, "road", start + (end - start) * t))
+            self.banks.append(0.0)
+            self.mark(p1)
+        self.pos = self.route[-1][0]
+        self.width = end
+
+    def piece_slalom(self, p, place):
+        length = self.number(p, place, "length", minimum=8)
+        count = int(self.number(p, place, "blocks", 4, minimum=1))
+        width = self.width_of(p, place)
+        lane = self.number(p, place, "lane", 4, minimum=2.5)
+        if lane > width - 1:
+            self.fail(place + "/lane", f"the lane ({lane:g} m) must leave room for the blocks on a {width:g} m road")
+        origin, h = self.pos, self.heading
+        self.slab(add(origin, forward(h), length / 2), h, length + 0.02, width)
+        gap = length / count
+        swing = (width - lane) / 2  # the lane's centre, off the road's centre
+        for k in range(count):
+            side = 1 if k % 2 == 0 else -1
+            at = add(add(origin, forward(h), gap * (k + 0.5)), right(h), side * lane / 2)
+            self.road.append(Node(self.name("Block"), component("MeshRenderer", shape="Box", color=[1, 1, 1, 1],
+                                                               texture="hazard", tiling=[2, 1]),
+                                  component("BoxCollider"), position=r3(add(at, (0, 0.6, 0))),
+                                  euler=[0, round(h, 3), 0], scale=r3([width - lane, 1.2, 1.6])))
+        # The route goes round each block on its free side, easing in and out of the weave.
+        steps = max(2, math.ceil(length / 2.5))
+        offsets = [0.0] + [-(1 if k % 2 == 0 else -1) * swing for k in range(count)] + [0.0]
+        marks = [0.0] + [gap * (k + 0.5) for k in range(count)] + [length]
+        for i in range(1, steps + 1):
+            d = length * i / steps
+            j = max(k for k in range(len(marks) - 1) if marks[k] <= d) if d < length else len(marks) - 2
+            t = (d - marks[j]) / (marks[j + 1] - marks[j])
+            off = offsets[j] + (offsets[j + 1] - offsets[j]) * (1 - math.cos(math.pi * t)) / 2
+            p1 = add(add(origin, forward(h), d), right(h), off)
+            self.route.append((p1, h, "road", lane))
+            self.banks.append(0.0)
+            self.mark(p1)
+        self.pos = add(origin, forward(h), length)
+
     def distance(self):
         return route_length(self.route)
+
+    def bank_at(self, d):
+        travelled = 0.0
+        for (a, b), bank in zip(zip(self.route, self.route[1:]), self.banks[1:]):
+            travelled += math.dist(a[0], b[0])
+            if travelled >= d:
+                return bank
+        return 0.0
 
     def piece_coins(self, p, place):
         self.pending.append(("coins", self.distance(), p, place))
@@ -328,6 +458,18 @@ class Builder:
                        position=r3(origin), euler=[0, round(h, 3), 0])
         group.add(trigger, ball, points)
         self.balls.append(group)
+        if abs(start[1]) > self.width / 2 + radius * 0.5:
+            # Beside the road: it waits on a ledge of its own, in plain view.
+            top = add(at(start), (0, 1, 0), -radius)
+            side = 2 * radius + 1.6
+            self.slab(top, h, side, side, texture=False, color=[0.55, 0.57, 0.6, 1], name=self.name("Ledge"))
+            self.road[-1].components[0].update(texture="road_concrete", tiling=[1, 1])
+            height = top[1] - THICKNESS
+            if height > 1:
+                self.road.append(Node(self.name("Post"), component("MeshRenderer", shape="Cylinder",
+                                                                   color=[0.62, 0.63, 0.66, 1], texture="road_concrete",
+                                                                   tiling=[1, round(height / 6, 2)]),
+                                      position=r3([top[0], height / 2, top[2]]), scale=r3([1, height, 1])))
 
     def piece_fail_zone(self, p, place):
         length = self.number(p, place, "length", minimum=1)
@@ -394,12 +536,15 @@ class Builder:
             spacing = self.number(p, place, "spacing", 5, minimum=0.5)
             offset = self.number(p, place, "offset", 0)
             height = self.number(p, place, "height", 1.2)
+            ahead = self.number(p, place, "ahead", 2, minimum=0)
             for j in range(count):
-                d = start + 2 + j * spacing
+                d = start + ahead + j * spacing
                 point, heading = point_at(self.route, d)
                 if point is None:
                     self.fail(place, f"coin {j + 1} falls beyond the end of the road")
-                pos = add(add(point, right(heading), offset), (0, height, 0))
+                # On a banked road the surface beside the centre line is higher or lower.
+                bank = self.bank_at(d)
+                pos = add(add(point, right(heading), offset), (0, height + offset * math.tan(math.radians(bank)), 0))
                 self.coins.append(coin_node(len(self.coins) + 1, pos, heading))
 
     def build(self):
@@ -437,13 +582,14 @@ class Builder:
     def pillars(self):
         out = []
         travelled, next_at = 0.0, PILLAR_EVERY / 2
-        for (a, _, kind, _), (b, _, _, _) in zip(self.route, self.route[1:]):
+        for (a, _, _, _), (b, _, kind, _) in zip(self.route, self.route[1:]):
             seg = math.dist(a, b)
             while kind not in ("gap",) and travelled + seg >= next_at:
                 t = (next_at - travelled) / seg if seg else 0
                 p = [a[i] + (b[i] - a[i]) * t for i in range(3)]
                 height = p[1] - THICKNESS
-                if height > 1:
+                # Where the road passes over a lower road, a pillar would stand in the way on it.
+                if height > 1 and not self.road_below(p):
                     out.append(Node(f"Pillar{len(out) + 1}",
                                     component("MeshRenderer", shape="Cylinder", color=[0.62, 0.63, 0.66, 1],
                                               texture="road_concrete", tiling=[1, round(height / 6, 2)]),
@@ -451,6 +597,18 @@ class Builder:
                 next_at += PILLAR_EVERY
             travelled += seg
         return out
+
+
+    def road_below(self, p):
+        for n in self.road:
+            if not n.scale or not n.position or n.position[1] > p[1] - 2:
+                continue
+            a = math.radians(n.euler[1] if n.euler else 0)
+            dx, dz = p[0] - n.position[0], p[2] - n.position[2]
+            along, across = dx * math.sin(a) + dz * math.cos(a), dx * math.cos(a) - dz * math.sin(a)
+            if abs(along) <= n.scale[2] / 2 + 1 and abs(across) <= n.scale[0] / 2 + 1:
+                return True
+        return False
 
 
 def route_length(route):
