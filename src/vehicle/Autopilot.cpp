@@ -102,6 +102,8 @@ void Autopilot::plan(const CarController& car) {
         room_[i] = std::max(0.0f, p.width / 2 - half_width_ - margin);
         // On a ramp it keeps to the line: the car may leave the ground at the top.
         if (p.kind == K::RampUp || p.kind == K::RampDown) room_[i] = std::min(room_[i], 0.5f);
+        // High on a bank the road climbs as the tilt comes in: a ramp to fly off at speed.
+        if (p.kind == K::Banked) room_[i] = std::min(room_[i], 2.4f);
     }
     if (n > 0) limit_[n - 1] = 0;
     // Over a crest the car takes off: slow enough that it comes down on the road beyond.

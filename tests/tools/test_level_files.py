@@ -46,6 +46,15 @@ class LevelFileTest(unittest.TestCase):
             (dict(GOOD, road_texture=9), "/road_texture", "from 1 to"),
             (with_pieces({"type": "straight", "length": 10}, {"type": "coins", "count": 50, "spacing": 10},
                          {"type": "finish"}), "/pieces/1", "beyond the end of the road"),
+            (with_pieces({"type": "slalom", "length": 40, "lane": 9.5}, {"type": "finish"}), "/pieces/0/lane",
+             "must leave room for the blocks"),
+            (with_pieces({"type": "narrow", "length": 20, "to": 10}, {"type": "finish"}), "/pieces/0/to", "must differ"),
+            (with_pieces({"type": "narrow", "length": 20}, {"type": "finish"}), "/pieces/0", "missing field \"to\""),
+            (with_pieces({"type": "hump", "length": 20}, {"type": "finish"}), "/pieces/0", "missing field \"height\""),
+            (with_pieces({"type": "s_bend", "angle": 40}, {"type": "finish"}), "/pieces/0", "missing field \"radius\""),
+            # A full circle comes back over its own start at the same height.
+            (with_pieces({"type": "straight", "length": 20}, {"type": "curve", "angle": 360, "radius": 25},
+                         {"type": "finish"}), "/pieces/1", "passes within 0.0 m of its own piece 0"),
         ]
         for level, place, fault in cases:
             with self.subTest(place=place, fault=fault):
@@ -70,6 +79,24 @@ class LevelFileTest(unittest.TestCase):
         # The curve ends heading right (90 degrees), 20 m to the right of where it began.
         end = builder.route[-1]
         self.assertAlmostEqual(end[1], 90, delta=0.01)
+
+    def test_narrowing_and_slalom_shape_the_road_and_the_route(self):
+        node, builder, info = build(with_pieces({"type": "straight", "length": 20}, {"type": "narrow", "length": 16, "to": 6},
+                                                {"type": "straight", "length": 20}, {"type": "slalom", "length": 40},
+                                                {"type": "finish"}))
+        widths = [w for _, _, _, w in builder.route]
+        self.assertEqual(widths[0], 10)
+        self.assertEqual(widths[-1], 6, "the road stays narrow after a narrowing")
+        self.assertTrue(all(a >= b for a, b in zip(widths, widths[1:8])), "it narrows steadily")
+        finish = next(c for c in node.children if c.name == "Finish")
+        self.assertEqual(finish.components[0]["size"][0], 6 + 4)
+        # The route passes each block on its free side: never over a block.
+        road = next(c for c in node.children if c.name == "Road")
+        blocks = [c for c in road.children if c.name.startswith("Block")]
+        self.assertEqual(len(blocks), 4)
+        for b in blocks:
+            nearest = min(abs(p[0] - b.position[0]) for p, _, _, _ in builder.route if abs(p[2] - b.position[2]) < 1)
+            self.assertGreater(nearest, b.scale[0] / 2 + 0.9, b.name)
 
     def test_the_committed_level_scene_is_up_to_date(self):
         done = subprocess.run([sys.executable, os.path.join(ROOT, "tools", "scenes", "make_level_scene.py"), "--check"],

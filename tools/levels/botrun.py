@@ -141,9 +141,9 @@ class Game:
 
 def menu_to_level(level, car):
     """The player's way into a level: splash, garage, level selection, loading, start sequence."""
-    return ["setpref PlayedLevel 40", "advance 4.2", "press /Canvas/MainPanel/Play", "press /Canvas/CarPanel/Select",
-            f"setpref Player {car}", f"call Main.selectLevel {level}", "advance 5.2",
-            "call LevelLoading.SkipButtonCamAnim", "advance 3"]
+    return (["setpref PlayedLevel 40", "advance 4.2", "press /Canvas/MainPanel/Play", "press /Canvas/CarPanel/Select",
+             f"setpref Player {car}", f"call Main.selectLevel {level}", "advance 5.2"]
+            + (["call LevelLoading.SkipButtonCamAnim"] if level == 1 else []) + ["advance 3"])
 
 
 def run_level(binary=DEFAULT_BINARY, level=1, car=0, time_limit=TIME_LIMIT, keep_trace=False):

@@ -45,6 +45,7 @@ ROAD_TEXTURES = ["road_stripes", "road_asphalt", "road_concrete", "road_dirt"]
 THICKNESS = 0.6          # of road slabs
 CURVE_STEP = 6.0         # degrees of curve per road segment
 BANK_EASE = 40.0         # degrees of a banked turn over which its tilt comes in, and goes out
+BANK_STEP = 0.06         # metres; the most that one slab's edge may stand above the last one's there
 PATH_STEP = 4.0          # metres between path waypoints
 SLAB_BELOW = 14.0        # the level's fail zone lies this far under its lowest road
 PILLAR_EVERY = 28.0
@@ -166,9 +167,9 @@ class Builder:
     def arc(self, angle, radius, width, bank=0.0):
         segments = max(2, math.ceil(abs(angle) / CURVE_STEP))
         step = angle / segments
-        # A banked turn tilts in and out over BANK_EASE degrees of the turn, in slabs of a degree or
-        # so there, each tilted a little more than the last, so that no slab's edge stands proud of
-        # the one before by more than a few centimetres.
+        # A banked turn tilts in and out over BANK_EASE degrees of the turn, in short slabs there,
+        # each tilted a little more than the last, so that no slab's edge stands proud of the one
+        # before by more than BANK_STEP.
         ease = min(BANK_EASE, abs(angle) / 2)
         turn = 1 if angle > 0 else -1
 
@@ -177,7 +178,9 @@ class Builder:
         for k in range(segments):
             done = abs(step) * k
             easing = bank and (done < ease or done + abs(step) > abs(angle) - ease)
-            split = math.ceil(abs(step)) if easing else 1
+            # Each slab's outer edge at most BANK_STEP above (or below) the last one's.
+            change = math.radians(bank * abs(step) / ease) * width / 2
+            split = max(1, math.ceil(change / BANK_STEP)) if easing else 1
             for j in range(split):
                 h0 = self.heading
                 # The centre of the turning circle is to the right for a right turn.
