@@ -6,6 +6,10 @@
 #include "app/Inspector.h"
 #include "app/LevelRoute.h"
 #include "engine/ui/UiElements.h"
+#include "game/hud/GamePlay.h"
+#include "game/level/LevelLoading.h"
+#include "game/level/complete.h"
+#include "game/level/failed.h"
 #include "vehicle/CarController.h"
 
 namespace app {
@@ -92,17 +96,29 @@ void AutoPlayer::in_menu() {
 
 void AutoPlayer::in_level() {
     engine::Engine& e = runtime_.engine();
-    Inspector look(e);
+    auto* setup = game::LevelLoading::instance.get();
+    auto* run = game::GamePlay::instance.get();
+    if (!setup || !run || !setup->player) return;  // the level's first frame has not run yet
     if (!level_running_) {
         level_running_ = true;
         engaged_ = false;
         falls_seen_ = 0;
-        level_ = std::stoi(look.get_text("LevelLoading.openedLevel")) + 1;
+        level_ = setup->openedLevel + 1;
         level_start_ = e.time().time();
+        car_ = setup->player->get_component<vehicle::CarController>();
+        zones_.clear();
+        complete_panel_ = nullptr;
+        if (engine::GameObject* level = e.find_path("/Levels/Level" + std::to_string(level_))) {
+            if (auto* zones = level->find_child("FailZones"))
+                for (auto& z : zones->children())
+                    if (auto* f = z->get_component<game::failed>()) zones_.emplace_back(f);
+            if (auto* finish = level->find_child("Finish"))
+                if (auto* c = finish->get_component<game::complete>()) complete_panel_ = c->complete_panel;
+        }
     }
-    press_bound("LevelLoading", "SkipButtonCamAnim");
-    press_bound("LevelLoading", "closeDemo");
-    if (!engaged_ && active(e, "/Canvas/HUD")) {
+    if (setup->SkipButton && setup->SkipButton->active_in_hierarchy()) press_bound("LevelLoading", "SkipButtonCamAnim");
+    if (setup->demoPanel && setup->demoPanel->active_in_hierarchy()) press_bound("LevelLoading", "closeDemo");
+    if (!engaged_ && run->gamePlay && run->gamePlay->active_in_hierarchy()) {
         if (options_.driving == Driving::Autopilot) {
             std::string why;
             if (!engage_autopilot(e, why)) {
@@ -112,19 +128,20 @@ void AutoPlayer::in_level() {
         }
         engaged_ = true;
     }
-    if (active(e, "/Canvas/CompletePanel")) {
+    if (complete_panel_ && complete_panel_->active_in_hierarchy()) {
         end_level(true, "");
         return;
     }
-    if (active(e, "/Canvas/FailPanel") || active(e, "/Canvas/RespawnPanel")) {
+    if ((run->failPanel && run->failPanel->active_in_hierarchy()) ||
+        (run->respawnPanel && run->respawnPanel->active_in_hierarchy())) {
         end_level(false, "fell off more often than the level forgives");
         return;
     }
     // Where the car last stood on its wheels, and its falls, for the report of a level not finished.
     int falls = 0;
-    if (auto* zones = e.find_path("/Levels/Level" + std::to_string(level_) + "/FailZones"))
-        for (auto& z : zones->children()) falls += std::stoi(look.get_text(z->path() + "#failed.failIndex"));
-    if (auto* car = e.find_object_of_type<vehicle::CarController>()) {
+    for (auto& z : zones_)
+        if (z) falls += z->failIndex;
+    if (vehicle::CarController* car = car_.get()) {
         if (falls > falls_seen_) {
             falls_seen_ = falls;
             fell_at_ = last_on_wheels_;
@@ -144,13 +161,13 @@ void AutoPlayer::end_level(bool finished, std::string failure) {
     r.failure = std::move(failure);
     // The complete panel comes a second after the line.
     r.seconds = e.time().time() - level_start_ - (finished ? 1.0 : 0.0);
-    r.coins = std::stoi(look.get_text("GamePlay.collectableValue"));
+    r.coins = game::GamePlay::collectableValue;
     if (auto* coins = e.find_path("/Levels/Level" + std::to_string(level_) + "/Coins"))
         r.coins_available = static_cast<int>(coins->child_count());
-    if (auto* cp = dynamic_cast<engine::GameObject*>(look.get("LevelLoading.checkPoint").object.get())) r.last_checkpoint = cp->name();
-    if (auto* car = dynamic_cast<engine::GameObject*>(look.get("LevelLoading.player").object.get())) {
-        r.where = car->position();
-        r.pose_hash = look.get_text(car->path() + ".posehash");
+    if (engine::GameObject* cp = game::LevelLoading::checkPoint.get()) r.last_checkpoint = cp->name();
+    if (vehicle::CarController* car = car_.get()) {
+        r.where = car->game_object().position();
+        r.pose_hash = look.get_text(car->game_object().path() + ".posehash");
     }
     if (!finished && fell_at_) {
         r.where = *fell_at_;

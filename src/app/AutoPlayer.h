@@ -14,6 +14,15 @@
 #include <glm/glm.hpp>
 
 #include "app/Runtime.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/GameObject.h"
+
+namespace game {
+class failed;
+}
+namespace vehicle {
+class CarController;
+}
 
 namespace app {
 
@@ -63,6 +72,10 @@ private:
     bool engaged_ = false;
     double level_start_ = 0;
     int falls_seen_ = 0;
+    // The level's pieces it watches, found once a level.
+    engine::Ref<vehicle::CarController> car_;
+    std::vector<engine::Ref<game::failed>> zones_;
+    engine::Ref<engine::GameObject> complete_panel_;
     glm::vec3 last_on_wheels_{0};
     std::optional<glm::vec3> fell_at_;
     bool done_ = false;
