@@ -226,9 +226,10 @@ int Driver::run_line(std::string_view line, int number) {
             target.set_position(vectors[0]);
             if (vectors.size() == 2) target.set_euler(vectors[1]);
         } else if (cmd == "autopilot") {
-            need(0, 0, "autopilot");
+            need(0, 1, "autopilot [keys]");
+            if (args == 1 && tokens[1].text != "keys") throw DriverError("usage: autopilot [keys]");
             std::string why;
-            if (!engage_autopilot(runtime_.engine(), why)) throw DriverError("autopilot: " + why);
+            if (!engage_autopilot(runtime_.engine(), why, args == 1)) throw DriverError("autopilot: " + why);
         } else if (cmd == "scene") {
             need(0, 0, "scene");
             out_ << "scene = " << Inspector::quote(runtime_.engine().active_scene_name()) << "\n";

@@ -64,7 +64,7 @@ std::vector<vehicle::RoutePoint> active_level_route(engine::Engine& engine) {
     return route;
 }
 
-bool engage_autopilot(engine::Engine& engine, std::string& why) {
+bool engage_autopilot(engine::Engine& engine, std::string& why, bool keys_only) {
     auto* car = engine.find_object_of_type<vehicle::CarController>();
     if (!car) {
         why = "no car is being driven";
@@ -80,6 +80,7 @@ bool engage_autopilot(engine::Engine& engine, std::string& why) {
     auto* pilot = g.get_component<vehicle::Autopilot>();
     if (!pilot) pilot = &g.add_component<vehicle::Autopilot>();
     pilot->route = std::move(route);
+    pilot->keys_only = keys_only;
     pilot->set_enabled(true);
     if (!g.get_component<Lookout>()) g.add_component<Lookout>();
     return true;

@@ -440,13 +440,26 @@ CarControls Autopilot::decide(const CarController& car, float dt) {
         bend = std::max(bend, curvature(route[i - 1].position, route[i].position, route[i + 1].position));
     }
     float lookahead = std::clamp(3.5f + 0.45f * std::abs(v), 5.0f, 24.0f);
+    if (keys_only) lookahead *= 1.3f;  // late and coarse: steer for further ahead, more calmly
     if (bend > 1e-4f) lookahead = std::max(4.0f, std::min(lookahead, std::sqrt(0.9f / bend)));
     // Never off the line further than the road a little ahead allows (a plank coming up).
     float room = room_[segment_];
     for (std::size_t i = segment_ + 1; i < route.size() && along_[i] - s_ < lookahead + 10; ++i) room = std::min(room, room_[i]);
     offset_ = std::clamp(offset_, -room, room);
-    const glm::vec3 aim = at_distance(s_ + lookahead) + right_at(s_ + lookahead) * offset_;
-    const glm::vec3 local = glm::inverse(rotation) * (aim - at);
+    // At the keys it steers for where the car will be when its press takes hold, as a player learns to.
+    glm::vec3 from = at;
+    glm::quat facing = rotation;
+    float ahead = lookahead;
+    if (keys_only) {
+        if (auto* rb = g.get_component<engine::Rigidbody>()) {
+            constexpr float lead = 0.22f;
+            from += rb->velocity() * lead;
+            facing = glm::angleAxis(rb->angular_velocity().y * lead, glm::vec3(0, 1, 0)) * rotation;
+            ahead += std::abs(v) * lead;
+        }
+    }
+    const glm::vec3 aim = at_distance(s_ + ahead) + right_at(s_ + ahead) * offset_;
+    const glm::vec3 local = glm::inverse(facing) * (aim - from);
     const float alpha = std::atan2(local.x, std::max(local.z, 0.5f));
     const float reach = std::max(2.0f, glm::length(glm::vec2(local.x, local.z)));
     const float wanted = std::atan(2 * wheelbase_ * std::sin(alpha) / reach);
@@ -454,7 +467,7 @@ CarControls Autopilot::decide(const CarController& car, float dt) {
     c.steer = std::clamp(wanted / std::max(lock, 0.05f), -1.0f, 1.0f);
 
     // Speed: what the road ahead allows, and what the balls let it have.
-    float cap = allowed;
+    float cap = keys_only ? 0.85f * allowed : allowed;
     if (choice.speed_cap > 0) cap = std::min(cap, choice.speed_cap);
     if (choice.stop) cap = 0;
     target_kmh_ = cap * 3.6f;
@@ -484,10 +497,34 @@ CarControls Autopilot::decide(const CarController& car, float dt) {
     return c;
 }
 
+CarControls Autopilot::press_keys(const CarControls& wanted, double now) {
+    constexpr double kReaction = 0.15;  // seconds from seeing to pressing
+    constexpr double kTap = 0.05;       // the shortest press or release
+    keys_.seen.emplace_back(now, wanted);
+    while (keys_.seen.size() > 1 && keys_.seen[1].first <= now - kReaction) keys_.seen.pop_front();
+    if (now < keys_.next_tap) return keys_.held;
+    keys_.next_tap = now + kTap;
+    const CarControls& late = keys_.seen.front().second;
+    // Each key on or off, what is left over carried into the next tap: held for the right share of time.
+    auto press = [](float want, float& carry, float lo) {
+        const float v = std::clamp(want + carry, -1.5f, 1.5f);
+        const float out = v > 0.5f ? 1.0f : (lo < 0 && v < -0.5f ? -1.0f : 0.0f);
+        carry = v - out;
+        return out;
+    };
+    keys_.held.steer = press(late.steer, keys_.steer_carry, -1);
+    keys_.held.throttle = press(late.throttle, keys_.throttle_carry, 0);
+    keys_.held.brake = press(late.brake, keys_.brake_carry, 0);
+    keys_.held.handbrake = late.handbrake;
+    return keys_.held;
+}
+
 void Autopilot::update() {
     auto* car = game_object().get_component<CarController>();
     if (!car) return;
-    car->controls = decide(*car, static_cast<float>(engine().time().delta_time()));
+    CarControls c = decide(*car, static_cast<float>(engine().time().delta_time()));
+    if (keys_only) c = press_keys(c, engine().time().time());
+    car->controls = c;
 }
 
 }  // namespace vehicle

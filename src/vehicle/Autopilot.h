@@ -16,6 +16,7 @@
 // It only ever writes `controls`; the car does the rest, as it does for the player.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +53,10 @@ public:
     // What it sees now; whoever runs the autopilot keeps these up to date.
     std::vector<Obstacle> obstacles;
     std::vector<glm::vec3> pickups;  // coins still on the road
+    // Drives as a player at a keyboard does: every control fully on or off, a key pressed or let go
+    // no faster than a finger taps (how long it is held gives the in-between), and all of it a
+    // reaction time behind what it sees. Shows that a level asks nothing a keyboard cannot give.
+    bool keys_only = false;
 
     // The index of the route point the car has reached.
     [[nodiscard]] std::size_t progress() const { return segment_; }
@@ -95,6 +100,7 @@ private:
     [[nodiscard]] float acceleration(float v) const;
     [[nodiscard]] const Jump* next_jump() const;
     [[nodiscard]] CarControls back_up(const glm::vec3& at, const glm::quat& rotation, float v);
+    [[nodiscard]] CarControls press_keys(const CarControls& wanted, double now);
 
     // Per route point.
     std::vector<float> along_;  // distance along the route
@@ -121,6 +127,13 @@ private:
     bool backing_up_ = false;
     float back_to_ = 0;  // where a run-up starts, along the route
     bool planned_ = false;
+
+    struct Keys {
+        std::deque<std::pair<double, CarControls>> seen;  // what it wanted, and when
+        CarControls held;
+        float steer_carry = 0, throttle_carry = 0, brake_carry = 0;
+        double next_tap = 0;
+    } keys_;
 };
 
 }  // namespace vehicle

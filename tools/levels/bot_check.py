@@ -3,7 +3,10 @@
 prints a table of who finished (and in what time) and where the others failed.
 
     python3 tools/levels/bot_check.py [--cars 0-9] [--levels 1-40] [--jobs 6] [--binary PATH]
-                                      [--json FILE]
+                                      [--keys] [--json FILE]
+
+--keys: the autopilot drives as with a keyboard (each control fully on or off, tapped no faster
+than a finger, a reaction time late): what a person at the keys can do.
 
 Exit status 1 when any run did not finish. scripts/botcheck builds the release game and runs this.
 """
@@ -39,6 +42,7 @@ def main():
     ap.add_argument("--levels", type=lambda s: numbers(s, 1, 40), default=list(range(1, 41)))
     ap.add_argument("--jobs", type=int, default=6, help="games at a time (default 6)")
     ap.add_argument("--binary", default=DEFAULT_BINARY)
+    ap.add_argument("--keys", action="store_true", help="drive as with a keyboard")
     ap.add_argument("--json", help="also write every run's result to this file")
     a = ap.parse_args()
     if not os.access(a.binary, os.X_OK):
@@ -47,7 +51,7 @@ def main():
     started = time.monotonic()
     jobs = [(level, car) for level in a.levels for car in a.cars]
     with ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool:
-        runs = list(pool.map(lambda job: run_level(a.binary, job[0], job[1]), jobs))
+        runs = list(pool.map(lambda job: run_level(a.binary, job[0], job[1], keys=a.keys), jobs))
     results = {(r.level, r.car): r for r in runs}
 
     print("level | " + " | ".join(f"car {c}" for c in a.cars))

@@ -146,7 +146,8 @@ def menu_to_level(level, car):
             + (["call LevelLoading.SkipButtonCamAnim"] if level == 1 else []) + ["advance 3"])
 
 
-def run_level(binary=DEFAULT_BINARY, level=1, car=0, time_limit=TIME_LIMIT, keep_trace=False):
+def run_level(binary=DEFAULT_BINARY, level=1, car=0, time_limit=TIME_LIMIT, keep_trace=False, keys=False):
+    """`keys`: the autopilot drives as with a keyboard (every control fully on or off, tapped)."""
     route = LevelRoute(level)
     run = Run(level, car, coins_total=route.coins)
     data_dir = tempfile.mkdtemp(prefix="stuntline-bot-")
@@ -154,7 +155,7 @@ def run_level(binary=DEFAULT_BINARY, level=1, car=0, time_limit=TIME_LIMIT, keep
     root = f"/Levels/Level{level}"
     zones = [f"{root}/FailZones/FailZone{k}#failed.failIndex" for k in range(1, route.fail_zones + 1)]
     try:
-        game.send(*menu_to_level(level, car), "autopilot")
+        game.send(*menu_to_level(level, car), "autopilot keys" if keys else "autopilot")
         index, best, best_at, t = 0, 0, 0.0, 0.0
         falling_from = None
         while True:
@@ -216,8 +217,9 @@ if __name__ == "__main__":
     ap.add_argument("car", type=int, nargs="?", default=0)
     ap.add_argument("--binary", default=DEFAULT_BINARY)
     ap.add_argument("--trace", action="store_true", help="print the car's position every step")
+    ap.add_argument("--keys", action="store_true", help="drive as with a keyboard")
     a = ap.parse_args()
-    r = run_level(a.binary, a.level, a.car, keep_trace=a.trace)
+    r = run_level(a.binary, a.level, a.car, keep_trace=a.trace, keys=a.keys)
     for step in r.trace:
         print(*step)
     print(f"level {r.level} car {r.car}: " + (f"finished in {r.time} s" if r.finished else f"failed: {r.reason} at {r.where}")
