@@ -380,6 +380,7 @@ CarControls Autopilot::decide(const CarController& car, float dt) {
     if (moved) {
         recover_time_ = stuck_time_ = 0;
         backing_up_ = false;
+        backed_for_ = std::numeric_limits<std::size_t>::max();
         offset_ = 0;
     }
     locate(at, !have_last_ || moved);
@@ -403,15 +404,24 @@ CarControls Autopilot::decide(const CarController& car, float dt) {
     // Too slow for the jump just ahead: stop, back up far enough for a run-up, then go.
     if (const Jump* j = next_jump(); j && !airborne) {
         const float to_lip = along_[j->takeoff] - s_;
-        if (!backing_up_ && to_lip > 0 && to_lip < std::max(20.0f, v * v / (2 * brake_decel_) + 8)) {
+        const std::size_t which = static_cast<std::size_t>(j - jumps_.data());
+        if (!backing_up_ && which != backed_for_ && to_lip > 0 && to_lip < std::max(20.0f, v * v / (2 * brake_decel_) + 8)) {
             float reach = v, d = 0;
             for (; d < to_lip; d += 0.5f) reach = std::sqrt(reach * reach + 2 * acceleration(reach) * 0.5f);
             if (reach < j->v_min) {
                 float run = 0;
                 for (float u = 0; u < j->v_min * 1.1f; run += 0.5f) u = std::sqrt(u * u + 2 * 0.9f * acceleration(u) * 0.5f);
-                const float floor = j == &jumps_.front() ? 0.0f : along_[(j - 1)->landing] + 4;
-                back_to_ = std::max(floor, along_[j->takeoff] - run - 6);
-                if (back_to_ < s_ - 3) backing_up_ = true;
+                // Back along plain road only: never back onto a plank, into a container or over a gap.
+                using K = RoutePoint::Kind;
+                std::size_t k = j->takeoff;
+                while (k > 0 && along_[j->takeoff] - along_[k - 1] < run + 6 && route[k - 1].kind != K::Plank &&
+                       route[k - 1].kind != K::Gap && route[k - 1].kind != K::Container)
+                    --k;
+                back_to_ = along_[k] + (k > 0 ? 3.0f : 0.0f);
+                if (back_to_ < s_ - 3) {
+                    backing_up_ = true;
+                    backed_for_ = which;  // once a jump: if that run-up is not enough, no other is
+                }
             }
         }
     }
@@ -467,7 +477,12 @@ CarControls Autopilot::decide(const CarController& car, float dt) {
     c.steer = std::clamp(wanted / std::max(lock, 0.05f), -1.0f, 1.0f);
 
     // Speed: what the road ahead allows, and what the balls let it have.
-    float cap = keys_only ? 0.85f * allowed : allowed;
+    float cap = allowed;
+    if (keys_only) {
+        // Less sure of the line at the keys: a little slower, but never too slow for a jump ahead.
+        cap = 0.85f * allowed;
+        if (const Jump* j = next_jump(); j && along_[j->takeoff] - s_ < 60) cap = std::max(cap, std::min(allowed, j->v_min * 1.15f));
+    }
     if (choice.speed_cap > 0) cap = std::min(cap, choice.speed_cap);
     if (choice.stop) cap = 0;
     target_kmh_ = cap * 3.6f;

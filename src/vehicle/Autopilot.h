@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -126,6 +127,7 @@ private:
     float recover_steer_ = 0;
     bool backing_up_ = false;
     float back_to_ = 0;  // where a run-up starts, along the route
+    std::size_t backed_for_ = std::numeric_limits<std::size_t>::max();  // the jump it last backed up for
     bool planned_ = false;
 
     struct Keys {

@@ -65,13 +65,19 @@ class LevelRoute:
         self.coins = len(builder.coins)
 
     def locate(self, pos, near=0):
-        """The route index closest to `pos`, searched a little behind and ahead of `near`."""
-        best, best_d = near, float("inf")
-        for i in range(max(0, near - 8), min(len(self.points), near + 40)):
-            p = self.points[i]
-            d = math.hypot(pos[0] - p[0], pos[2] - p[2]) + 0.5 * abs(pos[1] - p[1])
-            if d < best_d:
-                best, best_d = i, d
+        """The route index closest to `pos`, searched a little behind and ahead of `near` (and
+        everywhere when the car is far from there: put back at a checkpoint)."""
+        def search(indices):
+            best, best_d = near, float("inf")
+            for i in indices:
+                p = self.points[i]
+                d = math.hypot(pos[0] - p[0], pos[2] - p[2]) + 0.5 * abs(pos[1] - p[1])
+                if d < best_d:
+                    best, best_d = i, d
+            return best, best_d
+        best, best_d = search(range(max(0, near - 8), min(len(self.points), near + 40)))
+        if best_d > 15:
+            best, best_d = search(range(len(self.points)))
         return best
 
     def piece_at(self, index):
@@ -157,7 +163,7 @@ def run_level(binary=DEFAULT_BINARY, level=1, car=0, time_limit=TIME_LIMIT, keep
     try:
         game.send(*menu_to_level(level, car), "autopilot keys" if keys else "autopilot")
         index, best, best_at, t = 0, 0, 0.0, 0.0
-        falling_from = None
+        falling_from, settled = None, 0.0
         while True:
             game.send(f"advance {STEP}")
             t += STEP
@@ -172,6 +178,8 @@ def run_level(binary=DEFAULT_BINARY, level=1, car=0, time_limit=TIME_LIMIT, keep
             if int(sum(falls)) > run.falls:
                 run.fell_at.append(route.describe(falling_from if falling_from is not None else index))
                 falling_from = None
+                # Put back at a checkpoint a moment later: headway counts afresh from there.
+                best, best_at, settled = 0, t, t + 1.5
             run.coins, run.falls = int(coins), int(sum(falls))
             if keep_trace:
                 run.trace.append((round(t, 2), pos, round(route.along[index], 1)))
@@ -183,7 +191,7 @@ def run_level(binary=DEFAULT_BINARY, level=1, car=0, time_limit=TIME_LIMIT, keep
                 if not run.finished:
                     run.reason = "crossed the line but no complete panel came"
                 break
-            if index > best:
+            if index > best and t >= settled:
                 best, best_at = index, t
             if failed:
                 run.reason = "failed the level (fell too often)"
