@@ -79,13 +79,15 @@ void Autopilot::plan(const CarController& car) {
     for (std::size_t i = 1; i < n; ++i) along_[i] = along_[i - 1] + glm::distance(route[i - 1].position, route[i].position);
     limit_.assign(n, top_speed_ * 0.96f);
     room_.assign(n, 0);
+    bend_.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const RoutePoint& p = route[i];
         // The bend here, measured over a few metres either side so that short steps do not make noise.
         std::size_t a = i, b = i;
         while (a > 0 && along_[i] - along_[a] < 3) --a;
         while (b + 1 < n && along_[b] - along_[i] < 3) ++b;
-        float bend = (a < i && b > i) ? curvature(route[a].position, p.position, route[b].position) : 0.0f;
+        const float bend = (a < i && b > i) ? curvature(route[a].position, p.position, route[b].position) : 0.0f;
+        bend_[i] = bend;
         float v = limit_[i];
         if (bend > 1e-4f) v = std::min(v, std::sqrt((p.kind == K::Banked ? grip_ * 1.3f : grip_) / bend));
         float margin = 0.35f;
@@ -117,7 +119,8 @@ void Autopilot::plan(const CarController& car) {
         if (crest < 2 * kPi / 180) continue;
         float beyond = 0;
         for (std::size_t k = i + 1; k < n && beyond < 60; ++k) {
-            if (route[k].kind == K::Gap || route[k].kind == K::Plank || limit_[k] < 12) break;
+            // Come down on straight road: not in a bend, not on a plank.
+            if (route[k].kind == K::Gap || route[k].kind == K::Plank || bend_[k] > 1.0f / 120) break;
             beyond = along_[k] - along_[i];
         }
         const float flight = std::max(8.0f, 0.5f * beyond);

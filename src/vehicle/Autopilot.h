@@ -107,6 +107,7 @@ private:
     std::vector<float> along_;  // distance along the route
     std::vector<float> limit_;  // the highest speed there, m/s
     std::vector<float> room_;   // how far the car's centre may stray from the line, each side
+    std::vector<float> bend_;   // the route's curvature there, 1/m
     std::vector<Jump> jumps_;
 
     // The car, as a driver gets to know it.
