@@ -87,6 +87,7 @@ struct Frontend::Impl {
     [[nodiscard]] std::optional<glm::vec2> canvas_point(glm::vec2 window_point) const;
     void stick(int& state, float value, FocusDirection negative, FocusDirection positive);
     void back_pressed();
+    void window_changed(Uint8 what);
     // What is held down now, for the drivers: keys, the gamepad, pointers, the accelerometer.
     void sample_input();
     // A car is being driven: the arrows and space steer it instead of moving the menu focus.
@@ -246,6 +247,28 @@ void Frontend::Impl::back_pressed() {
     if (auto* e = engine()) back.press(*e);
 }
 
+// As a phone game does in the background: the game hears that it is paused when the window loses the
+// focus or is minimised, and nothing is heard while the window cannot be seen.
+void Frontend::Impl::window_changed(Uint8 what) {
+    engine::Engine* e = engine();
+    if (!e) return;
+    switch (what) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: e->set_application_paused(true); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            e->set_application_paused(true);
+            e->audio().set_muted(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: e->set_application_paused(false); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            e->set_application_paused(false);
+            e->audio().set_muted(false);
+            break;
+        default: break;
+    }
+}
+
 void Frontend::Impl::pointer_down(glm::vec2 p) {
     pointer = p;
     down = true;
@@ -355,6 +378,7 @@ void Frontend::Impl::handle(const SDL_Event& ev) {
         }
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_LEAVE && !down) pointer.reset();
+            window_changed(ev.window.event);
             break;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* p = SDL_GameControllerOpen(ev.cdevice.which)) pads.push_back(p);
