@@ -22,6 +22,7 @@
 #include "app/frontend/TextAtlas.h"
 #include "app/frontend/UiDrawList.h"
 #include "app/frontend/UiRenderer.h"
+#include "app/frontend/WindowBackground.h"
 #include "vehicle/PlayerDriver.h"
 
 namespace app {
@@ -247,26 +248,12 @@ void Frontend::Impl::back_pressed() {
     if (auto* e = engine()) back.press(*e);
 }
 
-// As a phone game does in the background: the game hears that it is paused when the window loses the
-// focus or is minimised, and nothing is heard while the window cannot be seen.
 void Frontend::Impl::window_changed(Uint8 what) {
     engine::Engine* e = engine();
     if (!e) return;
-    switch (what) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: e->set_application_paused(true); break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
-            e->set_application_paused(true);
-            e->audio().set_muted(true);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: e->set_application_paused(false); break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN:
-            e->set_application_paused(false);
-            e->audio().set_muted(false);
-            break;
-        default: break;
-    }
+    BackgroundChange change = background_change(what);
+    if (change.paused) e->set_application_paused(*change.paused);
+    if (change.muted) e->audio().set_muted(*change.muted);
 }
 
 void Frontend::Impl::pointer_down(glm::vec2 p) {
