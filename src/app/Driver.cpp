@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "app/LevelRoute.h"
 #include "engine/platform/Input.h"
 
 namespace app {
@@ -151,10 +152,18 @@ int Driver::run_line(std::string_view line, int number) {
 
         if (cmd == "advance") {
             need(1, 1, "advance SECONDS");
-            runtime_.advance(seconds_arg(tokens[1].text));
+            const double seconds = seconds_arg(tokens[1].text);
+            if (seconds > limits_.advance_seconds)
+                throw DriverError("advance " + tokens[1].text + " is longer than this run allows (" +
+                                  Inspector::format_number(limits_.advance_seconds) + " s)");
+            runtime_.advance(seconds);
         } else if (cmd == "frames") {
             need(1, 1, "frames N");
-            runtime_.frames(count_arg(tokens[1].text));
+            const long long n = count_arg(tokens[1].text);
+            if (n > limits_.frames)
+                throw DriverError("frames " + tokens[1].text + " is more than this run allows (" +
+                                  std::to_string(limits_.frames) + ")");
+            runtime_.frames(n);
         } else if (cmd == "press") {
             need(1, 1, "press PATH");
             auto& target = inspector_.object(tokens[1].text);
@@ -164,7 +173,8 @@ int Driver::run_line(std::string_view line, int number) {
                 std::string why = !r.hit ? "hit nothing"
                                   : r.button ? "reached " + r.button->path() + ", which is not interactable"
                                              : "was taken by " + r.hit->path();
-                runtime_.log().info("press " + tokens[1].text + " " + why);
+                // The driver's own note: the game's log holds only what the game wrote.
+                out_ << "press " << tokens[1].text << " " << why << "\n";
             }
         } else if (cmd == "call") {
             need(1, 2, "call REF [ARG]");
@@ -215,6 +225,10 @@ int Driver::run_line(std::string_view line, int number) {
             if (vectors.empty() || vectors.size() > 2) throw DriverError("usage: place PATH (x, y, z) [(ex, ey, ez)]");
             target.set_position(vectors[0]);
             if (vectors.size() == 2) target.set_euler(vectors[1]);
+        } else if (cmd == "autopilot") {
+            need(0, 0, "autopilot");
+            std::string why;
+            if (!engage_autopilot(runtime_.engine(), why)) throw DriverError("autopilot: " + why);
         } else if (cmd == "scene") {
             need(0, 0, "scene");
             out_ << "scene = " << Inspector::quote(runtime_.engine().active_scene_name()) << "\n";

@@ -4,7 +4,9 @@
 //
 //   advance SECONDS        run frames until that much unscaled time has passed
 //   frames N               run N frames
-//   press PATH             a click at the centre of the UI element at PATH, through hit testing
+//   press PATH             a click at the centre of the UI element at PATH, through hit testing; when
+//                          no button ran, prints "press PATH hit nothing" (or "was taken by OTHER",
+//                          or "reached BUTTON, which is not interactable")
 //   call REF [ARG]         call a handler; ARG is an integer, a number, true/false, "text", an
 //                          enumeration value's name or an object path
 //   get REF                prints REF = VALUE
@@ -21,6 +23,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +45,13 @@ public:
     // How `screenshot FILE` takes its picture (the window's); it throws std::runtime_error when it
     // cannot. Without one the command is an error: a headless run has nothing to show.
     void set_screenshot(std::function<void(const std::string&)> take) { screenshot_ = std::move(take); }
+    // The longest `advance` and `frames` one line may ask for; more is refused like a bad argument.
+    // Unlimited unless set (the fuzz target keeps each input short with it).
+    struct Limits {
+        double advance_seconds = std::numeric_limits<double>::infinity();
+        long long frames = std::numeric_limits<long long>::max();
+    };
+    void set_limits(Limits limits) { limits_ = limits; }
 
 private:
     struct Token {
@@ -55,6 +65,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::function<void(const std::string&)> screenshot_;
+    Limits limits_;
 };
 
 // Thrown by the tokenizer and the commands for a line that cannot run.

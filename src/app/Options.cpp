@@ -1,7 +1,11 @@
 #include "app/Options.h"
 
+#include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <limits>
 #include <sstream>
+#include <system_error>
 
 #include <CLI/CLI.hpp>
 
@@ -20,9 +24,10 @@ ParseResult parse_options(int argc, const char* const* argv) {
     std::string script;
     cli.add_option("--script", script, "Run driver commands from FILE ('-' for standard input), then quit")
         ->type_name("FILE");
-    double seconds = -1;
+    // Numbers are taken as text and read here: CLI11 would take "", hexadecimal and out-of-range values.
+    std::string seconds;
     cli.add_option("--seconds", seconds, "Stop after S seconds of game time")->type_name("S");
-    long long frames = -1;
+    std::string frames;
     cli.add_option("--frames", frames, "Stop after N frames")->type_name("N");
     std::string assets;
     cli.add_option("--assets", assets, "Read the game's content from DIR")->type_name("DIR");
@@ -56,15 +61,28 @@ ParseResult parse_options(int argc, const char* const* argv) {
     }
     if (cli.count("--script")) {
         if (script.empty()) return bad("--script needs a file, or '-' for standard input");
+        std::error_code ec;
+        if (script != "-" && std::filesystem::is_directory(script, ec))
+            return bad("--script needs a file; " + script + " is a directory");
         o.script = script;
     }
     if (cli.count("--seconds")) {
-        if (!std::isfinite(seconds) || seconds < 0) return bad("--seconds must be a number of seconds, 0 or more");
-        o.seconds = seconds;
+        double value = 0;
+        auto [end, ec] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), value);
+        if (seconds.empty() || ec != std::errc() || end != seconds.data() + seconds.size() || !std::isfinite(value) ||
+            value < 0)
+            return bad("--seconds must be a number of seconds, 0 or more, in decimal (got '" + seconds + "')");
+        o.seconds = value;
     }
     if (cli.count("--frames")) {
-        if (frames < 0) return bad("--frames must be a whole number, 0 or more");
-        o.frames = frames;
+        long long value = 0;
+        auto [end, ec] = std::from_chars(frames.data(), frames.data() + frames.size(), value);
+        if (ec == std::errc::result_out_of_range)
+            return bad("--frames " + frames + " is too many; at most " +
+                       std::to_string(std::numeric_limits<long long>::max()));
+        if (frames.empty() || ec != std::errc() || end != frames.data() + frames.size() || value < 0)
+            return bad("--frames must be a whole number, 0 or more, in decimal (got '" + frames + "')");
+        o.frames = value;
     }
     if (cli.count("--assets")) o.assets_dir = assets;
     if (cli.count("--scene")) {

@@ -33,7 +33,9 @@ std::string read_app_identifier(const std::filesystem::path& assets) {
     try {
         auto j = nlohmann::json::parse(in);
         auto id = j.at("application_identifier").get<std::string>();
-        if (id.empty()) throw std::runtime_error("application_identifier is empty");
+        if (!game::is_application_identifier(id))
+            throw std::runtime_error("application_identifier '" + id +
+                                     "' is not of the form of a Java package name, like com.stuntline.game");
         return id;
     } catch (const std::exception& e) {
         throw std::runtime_error(file.string() + ": " + e.what());
@@ -89,6 +91,7 @@ Runtime::Runtime(RuntimeConfig config)
     tween::install(*engine_);
     web_links_ = game::WebLinks::from_file(config_.assets_dir / "config" / "web.json");
     engine_->provide(web_links_);
+    engine_->provide<engine::Calendar>(config_.calendar ? *config_.calendar : system_calendar_);
     engine_->provide(input_);
     vehicle::SteeringSettings::load_config(config_.assets_dir / "config" / "vehicle.json");
     ads_ = std::make_unique<AdServices>(*engine_, config_.assets_dir, config_.headless, config_.tune_ads);

@@ -33,6 +33,8 @@ struct RuntimeConfig {
     std::optional<std::filesystem::path> data_dir;
     bool memory_store = false;  // keep progress in memory only (tests)
     bool offline = false;
+    // The day the game counts by (the daily bonus); the machine's local calendar when null.
+    engine::Calendar* calendar = nullptr;
     std::filesystem::path assets_dir = STUNTLINE_ASSETS_DIR;
     bool console_log = true;    // copy the log to standard error
     std::optional<std::string> start_scene;  // instead of the first scene of the build
@@ -109,6 +111,7 @@ private:
     engine::DesktopBrowser desktop_browser_;
     LoggingAnalytics analytics_;
     engine::RecordingAudio audio_;
+    engine::SystemCalendar system_calendar_;
     engine::InputState input_;
     std::unique_ptr<engine::AudioBackend> audio_backend_;
     engine::ClassRegistry registry_;

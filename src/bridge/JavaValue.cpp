@@ -12,6 +12,9 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// Clang before 17 deduces no template arguments for an aggregate without it.
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 template <class T>
 std::string number(T value) {

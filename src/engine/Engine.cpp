@@ -188,6 +188,9 @@ void Engine::run_updates(void (Component::*hook)(), std::string_view step) {
 void Engine::invoke(Component& owner, std::string_view method, double delay, double interval) {
     scheduler_.invoke(owner, method, delay, interval);
 }
+void Engine::invoke_real(Component& owner, std::string_view method, double delay) {
+    scheduler_.invoke_real(owner, method, delay);
+}
 void Engine::cancel_invoke(Component& owner, std::string_view method) { scheduler_.cancel_invoke(owner, method); }
 bool Engine::is_invoking(const Component& owner, std::string_view method) const {
     return scheduler_.is_invoking(owner, method);

@@ -160,6 +160,7 @@ public:
     // How much posted work waits for the next frame (any thread).
     [[nodiscard]] std::size_t pending_posts() const;
     void invoke(Component& owner, std::string_view method, double delay, double interval = -1);
+    void invoke_real(Component& owner, std::string_view method, double delay);  // unscaled seconds
     void cancel_invoke(Component& owner, std::string_view method);  // empty method: all of them
     [[nodiscard]] bool is_invoking(const Component& owner, std::string_view method) const;
     RoutineHandle start_routine(Component& owner, Routine routine);

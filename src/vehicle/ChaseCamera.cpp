@@ -11,8 +11,11 @@ namespace vehicle {
 
 engine::GameObject* ChaseCamera::find_target() const {
     if (engine::GameObject* t = target.get(); t && t->active_in_hierarchy()) return t;
+    // Searching the scene is slow; the car it found stays the one until it is switched off.
+    if (engine::GameObject* t = found_.get(); t && t->active_in_hierarchy()) return t;
     auto* car = engine().find_object_of_type<CarController>();
-    return car ? &car->game_object() : nullptr;
+    found_ = car ? &car->game_object() : nullptr;
+    return found_.get();
 }
 
 void ChaseCamera::snap() { snap_next_ = true; }

@@ -32,6 +32,7 @@ public:
 private:
     engine::GameObject* find_target() const;
     void follow(float blend);
+    mutable engine::Ref<engine::GameObject> found_;  // the car it last found, kept while it is active
     bool snap_next_ = true;
     glm::vec3 heading_{0, 0, 1};
 };

@@ -2,6 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "vehicle/Autopilot.h"
 #include "vehicle/CarController.h"
 #include "vehicle/ChaseCamera.h"
 #include "vehicle/PlayerDriver.h"
@@ -37,6 +38,9 @@ void register_vehicle_classes(engine::ClassRegistry& registry) {
         .field("gas_button", &PlayerDriver::gas_button)
         .field("brake_button", &PlayerDriver::brake_button)
         .field("steering_wheel", &PlayerDriver::steering_wheel);
+
+    // Added by code, with the route it follows; scene files do not carry one.
+    registry.add<Autopilot>("Autopilot");
 
     registry.add<ChaseCamera>("ChaseCamera")
         .field("distance", &ChaseCamera::distance)

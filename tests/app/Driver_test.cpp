@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -80,11 +81,12 @@ struct Run {
     std::string out, err;
 };
 
-Run drive(const std::string& script) {
+Run drive(const std::string& script, std::optional<Driver::Limits> limits = {}) {
     Runtime runtime(fixture_config());
     EXPECT_TRUE(runtime.start());
     std::ostringstream out, err;
     Driver driver(runtime, out, err);
+    if (limits) driver.set_limits(*limits);
     std::istringstream in(script);
     int code = driver.run(in);
     return {code, out.str(), err.str()};
@@ -153,7 +155,6 @@ expect Counter.ratio 0.250
 call Counter.lock
 press /Canvas/Add
 expect Counter.total 15
-log 1
 setpref Coins 90
 pref Coins
 network off
@@ -168,9 +169,16 @@ scene
               "Counter.speed = Fast\n"
               "Counter.name = \"big \\\"one\\\"\"\n"
               "Counter.ratio = 0.25\n"
-              "INFO press /Canvas/Add was taken by /Canvas/Lock\n"
+              "press /Canvas/Add was taken by /Canvas/Lock\n"
               "Coins = 90\n"
               "scene = \"Other\"\n");
+}
+
+TEST(DriverTest, APressThatRanNoButtonIsNotedInTheOutputNotInTheGamesLog) {
+    auto r = drive("call Counter.lock\npress /Canvas/Add\nlog 50\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.find("press /Canvas/Add was taken by /Canvas/Lock\n"), 0u) << r.out;
+    EXPECT_EQ(r.out.find("press", 1), std::string::npos) << "the log holds no driver line: " << r.out;
 }
 
 TEST(DriverTest, AdvanceRunsFramesOfUnscaledTime) {
@@ -183,6 +191,13 @@ TEST(DriverTest, AdvanceRunsFramesOfUnscaledTime) {
     runtime.engine().time().set_time_scale(0.25);
     runtime.advance(1);
     EXPECT_EQ(runtime.engine().time().frame_count() - before, 30);
+}
+
+TEST(DriverTest, LimitsRefuseLongerTimeCommandsLikeABadArgument) {
+    auto r = drive("advance 1\nframes 5\nadvance 1.5\n", Driver::Limits{1, 5});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "line 3: advance 1.5 is longer than this run allows (1 s)\n");
+    EXPECT_EQ(drive("frames 6\n", Driver::Limits{1, 5}).err, "line 1: frames 6 is more than this run allows (5)\n");
 }
 
 TEST(DriverTest, AFailedExpectExitsOneWithBothValues) {
@@ -210,6 +225,9 @@ TEST(DriverTest, BadLinesExitTwoNamingTheLine) {
                    Case{"call Counter.rename unquoted", "'unquoted' is not a text (argument of Counter.rename)"},
                    Case{"get Counter.add", "'Counter.add': add is a handler; use call"},
                    Case{"advance -1", "'-1' is not a number of seconds"},
+                   Case{"advance nan", "'nan' is not a number of seconds"},
+                   Case{"advance inf", "'inf' is not a number of seconds"},
+                   Case{"advance 1e400", "'1e400' is not a number of seconds"},
                    Case{"frames x", "'x' is not a whole number, 0 or more"},
                    Case{"press /Logic", "'/Logic' is not a UI element on a canvas"},
                    Case{"network maybe", "usage: network on|off"},
@@ -228,7 +246,8 @@ TEST(ExecutableTest, FlagsAndExitCodes) {
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
     EXPECT_EQ(run_binary("--version").out, std::string("stuntline ") + STUNTLINE_VERSION + "\n");
-    for (const char* bad : {"--bogus", "--seconds abc", "--seconds -2", "--frames -1", "--script"})
+    for (const char* bad : {"--bogus", "--seconds abc", "--seconds -2", "--frames -1", "--script",
+                            "--script /", "--frames ''", "--frames 0x10", "--frames 99999999999999999999"})
         EXPECT_EQ(run_binary(bad).code, 2) << bad;
     EXPECT_EQ(run_binary("--headless --script /nonexistent/script.txt").code, 2);
 

@@ -36,6 +36,7 @@ protected:
         RuntimeConfig c;
         c.data_dir = data_dir;
         c.console_log = false;
+        c.calendar = &calendar;
         c.tune_ads = [fill = ad_fill_rate](adnet::Config& ads) {
             for (auto& n : ads.networks) n.fill_rate = fill;  // 1: every request fills, no chance in the tests
             ads.display_time = std::chrono::milliseconds(500);
@@ -77,6 +78,7 @@ protected:
     std::size_t clicks() { return runtime->audio().plays_of("click"); }
 
     std::filesystem::path data_dir;
+    engine::FixedCalendar calendar;
     double ad_fill_rate = 1.0;  // for the next launch; 0: no advert is ever shown
     std::unique_ptr<Runtime> runtime;
 };

@@ -1,9 +1,11 @@
 #pragma once
 // A headless engine with recording services and a small probe behaviour, for the engine's own tests.
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -99,10 +101,10 @@ protected:
         register_probe(registry);
         Probe::journal = &journal;
         Probe::shared_count = 0;
-        dir = std::filesystem::temp_directory_path() /
-              ("stuntline-engine-test-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
+        // A directory of its own; a parameterised test's name has a '/' and would make two levels.
+        std::string pattern = (std::filesystem::temp_directory_path() / "stuntline-engine-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
+        dir = pattern;
         make_engine();
     }
     ~EngineTest() override {

@@ -317,7 +317,9 @@ class Builder:
         ball = Node("Ball", component("MeshRenderer", shape="Sphere", color=[0.85, 0.2, 0.15, 1], texture="hazard",
                                       smoothness=0.5),
                     component("SphereCollider", radius=0.5),
-                    component("Rigidbody", mass=400, is_kinematic=True, drag=0.1),
+                    # A gravity ball waits, held, until it is let go; the others roll along their path
+                    # as moved, yielding a little to what they hit rather than crushing it into the road.
+                    component("Rigidbody", mass=400, is_kinematic=gravity, use_gravity=gravity, drag=0.1),
                     position=at(start), scale=[radius * 2] * 3, active=gravity)
         trigger = Node("Trigger", component("BoxCollider", is_trigger=True, center=[0, 3, 0],
                                             size=[round(self.width + 6, 3), 6, 3]),

@@ -7,11 +7,13 @@ with the file, the place in it and the fault. Edit this script, the pieces in le
 files; never the scene file.
 """
 
+import filecmp
 import glob
 import json
 import math
 import os
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(__file__))
 import hud  # noqa: E402
@@ -81,7 +83,8 @@ def build():
     gameplay = Node("GamePlay")
     ui = hud.build(gameplay, setup)
     for i in range(10):
-        finish_cam = Node("FinishCam", position=[-5.5, 2.6, 7.5], euler=[12, 145, 0])
+        # Far down the run-out, looking back: the car comes towards it and stops in the shot.
+        finish_cam = Node("FinishCam", position=[-4.5, 2.8, 36], euler=[6, 172, 0])
         driver = component("PlayerDriver", left_button=ui["left"], right_button=ui["right"], gas_button=ui["gas"],
                            brake_button=ui["brake"], steering_wheel=ui["wheel"])
         car = driving_car(i, driver=driver, extra=[component("Collectables", finishCam=finish_cam)])
@@ -146,7 +149,17 @@ def build():
 
 def main():
     roots, infos = build()
-    write_scene(os.path.join(ASSETS, "scenes", "GamePlay.scene.json"), roots)
+    scene = os.path.join(ASSETS, "scenes", "GamePlay.scene.json")
+    if "--check" in sys.argv[1:]:
+        # The committed scene must be what the tool makes of the committed level files.
+        with tempfile.TemporaryDirectory() as tmp:
+            fresh = os.path.join(tmp, "GamePlay.scene.json")
+            write_scene(fresh, roots)
+            if not filecmp.cmp(fresh, scene, shallow=False):
+                raise SystemExit("assets/scenes/GamePlay.scene.json is out of date: run tools/scenes/make_level_scene.py")
+        print(f"GamePlay.scene.json is up to date ({len(infos)} levels)")
+        return
+    write_scene(scene, roots)
     summary = [{k: v for k, v in info.items() if k != "route"} for info in infos]
     with open(os.path.join(LEVELS_DIR, "summary.json"), "w") as f:
         json.dump(summary, f, indent=1)

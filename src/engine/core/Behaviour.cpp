@@ -10,6 +10,8 @@ void Behaviour::invoke_repeating(std::string_view method, double delay, double i
     engine().invoke(*this, method, delay, interval);
 }
 
+void Behaviour::invoke_real(std::string_view method, double delay) { engine().invoke_real(*this, method, delay); }
+
 void Behaviour::cancel_invoke(std::string_view method) {
     if (!method.empty()) engine().cancel_invoke(*this, method);
 }

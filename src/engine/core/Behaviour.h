@@ -20,6 +20,8 @@ public:
     void invoke(std::string_view method, double delay);
     // The same, then again every `interval` scaled seconds, at most once a frame, until cancelled.
     void invoke_repeating(std::string_view method, double delay, double interval);
+    // Once, after `delay` seconds of real time whatever the time scale (notices, button unlocks).
+    void invoke_real(std::string_view method, double delay);
     void cancel_invoke(std::string_view method);
     void cancel_invoke();  // all of this behaviour's delayed calls
     [[nodiscard]] bool is_invoking(std::string_view method) const;

@@ -52,6 +52,7 @@ private:
     Rigidbody* body_ = nullptr;
     std::uint64_t serial_ = 0;
     glm::vec3 built_scale_{1};
+    bool bounds_stale_ = false;
 };
 
 // A box of `size` (the unit cube by default, so a box shape's scale is its size). As scenery it is

@@ -179,6 +179,10 @@ void PhysicsWorld::add_static(Collider& c) {
 
 void PhysicsWorld::remove_static(Collider& c) {
     if (!c.static_object_) return;
+    if (c.bounds_stale_) {
+        std::erase(stale_, &c);
+        c.bounds_stale_ = false;
+    }
     impl_->world.removeCollisionObject(c.static_object_.get());
     c.static_object_.reset();
     std::erase(statics_, &c);
@@ -343,27 +347,50 @@ void PhysicsWorld::on_transform_changed(GameObject& object) {
 }
 
 void PhysicsWorld::teleport(GameObject& g) {
+    bool have_pose = false;
+    btTransform pose;
+    auto object_pose_once = [&]() -> const btTransform& {
+        if (!have_pose) {
+            pose = object_pose(g);
+            have_pose = true;
+        }
+        return pose;
+    };
     for (auto& comp : g.components()) {
         if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->in_world_) {
-            btTransform pose = object_pose(g) * offset(rb->com_offset_);
-            rb->body_->setWorldTransform(pose);
-            rb->body_->setInterpolationWorldTransform(pose);
-            rb->motion_->m_graphicsWorldTrans = pose;
+            btTransform body = object_pose_once() * offset(rb->com_offset_);
+            rb->body_->setWorldTransform(body);
+            rb->body_->setInterpolationWorldTransform(body);
+            rb->motion_->m_graphicsWorldTrans = body;
             impl_->world.updateSingleAabb(rb->body_.get());
             ++rb->teleports_;
         } else if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->static_object_) {
-            c->static_object_->setWorldTransform(object_pose(g) * offset(c->center * c->built_scale_));
-            impl_->world.updateSingleAabb(c->static_object_.get());
+            c->static_object_->setWorldTransform(object_pose_once() * offset(c->center * c->built_scale_));
+            // Scenery's bounds are brought up to date before the next step or query: a spinning
+            // coin moves its volume every frame, and once a step is enough.
+            if (!c->bounds_stale_) {
+                c->bounds_stale_ = true;
+                stale_.push_back(c);
+            }
         }
     }
     for (auto& child : g.children())
         if (child->physics_in_subtree_) teleport(*child);
 }
 
+void PhysicsWorld::refresh_bounds() const {
+    for (Collider* c : stale_) {
+        if (c->static_object_) impl_->world.updateSingleAabb(c->static_object_.get());
+        c->bounds_stale_ = false;
+    }
+    stale_.clear();
+}
+
 // ---------------------------------------------------------------- stepping
 
 void PhysicsWorld::step(double seconds) {
     ++steps_;
+    refresh_bounds();
     const auto dt = static_cast<btScalar>(seconds);
     for (Rigidbody* rb : std::vector<Rigidbody*>(bodies_)) {
         if (rb->applied_kinematic_ != rb->is_kinematic || rb->applied_constraints_ != rb->constraints ||
@@ -465,6 +492,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
     float len = glm::length(direction);
     if (!(len > 0) || !(max_distance > 0)) return std::nullopt;
     btVector3 from = to_bt(origin), to = to_bt(origin + direction / len * max_distance);
+    refresh_bounds();
     ClosestSolidRay ray(from, to, ignore ? ignore->body_.get() : nullptr);
     impl_->world.rayTest(from, to, ray);
     if (!ray.hasHit()) return std::nullopt;

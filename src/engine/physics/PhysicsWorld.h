@@ -108,6 +108,7 @@ private:
     void extract_body(Rigidbody& body);
     void forget_pairs(const Collider& collider);
     void teleport(GameObject& object);
+    void refresh_bounds() const;
     void find_overlaps(std::vector<Pair>& now);
     void sweep_fast_bodies(std::vector<Pair>& now);
 
@@ -117,6 +118,7 @@ private:
     std::vector<Collider*> statics_;   // colliders in the world on their own
     std::vector<Pair> pairs_;          // overlapping now, sorted
     std::vector<TriggerEvent> events_;
+    mutable std::vector<Collider*> stale_;  // scenery moved since its bounds were last updated
     std::uint64_t next_serial_ = 0;
     std::int64_t steps_ = 0;
     int trigger_count_ = 0;

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <thread>
 #include <string>
@@ -18,10 +20,22 @@ bool is_web_address(std::string_view url) {
     else if (url.starts_with("http://")) rest = url.substr(7);
     else return false;
     if (rest.empty() || rest.front() == '/' || rest.front() == '-') return false;
+    // Printable ASCII only: anything else (C1 controls such as U+0085, bidirectional overrides such
+    // as U+202E, any other non-ASCII text) must come percent-encoded.
     for (unsigned char c : url) {
-        if (c <= 0x20 || c == 0x7f) return false;
+        if (c <= 0x20 || c >= 0x7f) return false;
     }
     return true;
+}
+
+std::int32_t SystemCalendar::today() const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    using namespace std::chrono;
+    const sys_days day = year{local.tm_year + 1900} / month{static_cast<unsigned>(local.tm_mon + 1)} /
+                         static_cast<unsigned>(local.tm_mday);
+    return static_cast<std::int32_t>(day.time_since_epoch().count());
 }
 
 bool RecordingBrowser::open(std::string_view url) {

@@ -3,6 +3,7 @@
 // implementation and a test one, so that tests and the headless driver can watch what the game asks for.
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -48,8 +49,34 @@ public:
     bool open(std::string_view url) override;
 };
 
-// True for a well-formed http:// or https:// address with a host and no control characters or blanks.
+// True for an http:// or https:// address with a host, made of printable ASCII only (no blanks, no
+// control characters, no raw non-ASCII text: those must be percent-encoded).
 [[nodiscard]] bool is_web_address(std::string_view url);
+
+// The player's calendar day, as days since 1970-01-01 in local time. Game logic asks this, never the
+// wall clock, so that tests can set the day.
+class Calendar {
+public:
+    virtual ~Calendar() = default;
+    [[nodiscard]] virtual std::int32_t today() const = 0;
+};
+
+// The machine's clock and time zone.
+class SystemCalendar final : public Calendar {
+public:
+    [[nodiscard]] std::int32_t today() const override;
+};
+
+// A day set by hand.
+class FixedCalendar final : public Calendar {
+public:
+    explicit FixedCalendar(std::int32_t day = 20000) : day_(day) {}
+    [[nodiscard]] std::int32_t today() const override { return day_; }
+    void set_today(std::int32_t day) { day_ = day; }
+
+private:
+    std::int32_t day_;
+};
 
 class Analytics {
 public:

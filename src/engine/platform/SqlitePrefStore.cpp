@@ -13,6 +13,9 @@
 #include <stdexcept>
 #include <system_error>
 #include <utility>
+#include <vector>
+
+#include "engine/platform/CrashPoint.h"
 
 namespace engine {
 namespace {
@@ -20,7 +23,7 @@ namespace {
 // Tells our store from any other SQLite file; "STLN".
 constexpr std::int64_t store_application_id = 0x53544C4E;
 constexpr std::int64_t store_schema_version = 1;
-// The write-ahead log is kept between sessions (see open_file()), so its file stays at up to
+// The write-ahead log is kept for a session (see open_file()), so its file stays at up to
 // autocheckpoint pages; small pages keep it near 1 MiB. Write latency does not depend on them.
 constexpr int store_page_size = 1024;
 constexpr int store_autocheckpoint_pages = 1000;
@@ -31,9 +34,26 @@ constexpr const char* create_table_sql =
     " value INTEGER NOT NULL CHECK (typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647)"
     ") WITHOUT ROWID";
 
+// Faults of the file itself. SQLITE_ERROR is among them: damaged schema text gives "no such column"
+// or "unknown function" errors. What is left (busy, locked, I/O, permission, disk full) is the
+// machine's fault and leaves the file alone.
 bool is_damage(int rc) {
     rc &= 0xff;
-    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_ERROR || rc == SQLITE_SCHEMA ||
+           rc == SQLITE_MISMATCH || rc == SQLITE_FORMAT;
+}
+
+// True when the file's header says it is an SQLite database of this game, whatever else is damaged:
+// read from the bytes, so that a schema that does not parse does not hide it.
+bool has_store_header(const std::filesystem::path& file) {
+    unsigned char header[72] = {};
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (f == nullptr) return false;
+    const std::size_t got = std::fread(header, 1, sizeof header, f);
+    std::fclose(f);
+    if (got != sizeof header || std::memcmp(header, "SQLite format 3", 16) != 0) return false;
+    const std::int64_t id = (std::int64_t{header[68]} << 24) | (header[69] << 16) | (header[70] << 8) | header[71];
+    return id == store_application_id;
 }
 
 std::string key_text(std::string_view key) {
@@ -112,8 +132,13 @@ int has_store_columns(sqlite3* db, bool& matches) {
 template <class Values>
 int read_all(sqlite3* db, Values& out) {
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &raw, nullptr);
+    // By place, not by name: damage to the schema text can change a column's name.
+    int rc = sqlite3_prepare_v2(db, "SELECT * FROM prefs", -1, &raw, nullptr);
     if (rc != SQLITE_OK) return rc;
+    if (sqlite3_column_count(raw) < 2) {
+        sqlite3_finalize(raw);
+        return SQLITE_CORRUPT;
+    }
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         if (sqlite3_column_type(raw, 0) != SQLITE_TEXT || sqlite3_column_type(raw, 1) != SQLITE_INTEGER) continue;
         std::int64_t value = sqlite3_column_int64(raw, 1);
@@ -125,6 +150,20 @@ int read_all(sqlite3* db, Values& out) {
     }
     sqlite3_finalize(raw);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// What can be read of a damaged store of this game: through its own connection, then through a
+// read-only one, which reads past schema text that a writable connection refuses to parse.
+template <class Values>
+void salvage(sqlite3* db, const std::filesystem::path& file, Values& out) {
+    if (db != nullptr && read_all(db, out) == SQLITE_OK) return;
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        Values more;
+        (void)read_all(raw, more);
+        out.merge(more);  // keeps what the first reading found
+    }
+    sqlite3_close_v2(raw);
 }
 
 std::string count_of(std::size_t n, std::string_view thing) {
@@ -163,6 +202,10 @@ int rename_no_replace(const std::filesystem::path& from, const std::filesystem::
 }
 
 constexpr const char* companion_suffixes[] = {"-wal", "-shm", "-journal"};
+// A fresh store is built as "<aside>.building", where <aside> is the name the damaged store moves
+// to, and renamed "<aside>.fresh" once it is complete and synced: a ".fresh" file is always whole.
+constexpr std::string_view building_suffix = ".building";
+constexpr std::string_view fresh_suffix = ".fresh";
 
 std::filesystem::path with_suffix(const std::filesystem::path& path, std::string_view suffix) {
     std::filesystem::path result = path;
@@ -170,42 +213,58 @@ std::filesystem::path with_suffix(const std::filesystem::path& path, std::string
     return result;
 }
 
-// Moves the store and its companion files to "<name>.damaged-<local time>[-n]", a name that no
-// file has yet, and returns the new name of the store. Throws std::runtime_error when it cannot.
-std::filesystem::path move_aside(const std::filesystem::path& file) {
+void sync_file(const std::filesystem::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::uintmax_t file_size_or_zero(const std::filesystem::path& path) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+// "<name>.damaged-<local time>[-n]": a name that neither a file nor its companions nor a fresh
+// store being built for it has yet.
+std::filesystem::path free_aside_name(const std::filesystem::path& file) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-
-    std::filesystem::path aside;
     for (int attempt = 1;; ++attempt) {
-        aside = with_suffix(file, std::string(".damaged-") + stamp);
-        if (attempt > 1) {
-            aside += "-";
-            aside += std::to_string(attempt);
-        }
-        bool taken = exists_any(aside);
+        auto aside = with_suffix(file, std::string(".damaged-") + stamp);
+        if (attempt > 1) aside += "-" + std::to_string(attempt);
+        bool taken = exists_any(aside) || exists_any(with_suffix(aside, fresh_suffix)) ||
+                     exists_any(with_suffix(aside, building_suffix));
         for (const char* suffix : companion_suffixes) taken = taken || exists_any(with_suffix(aside, suffix));
-        if (taken) continue;
-        int err = rename_no_replace(file, aside);
-        if (err == EEXIST) continue;
-        if (err != 0)
-            throw std::runtime_error("Cannot move the damaged save store " + file.string() + " aside to " +
-                                     aside.string() + ": " + std::strerror(err));
-        break;
+        if (!taken) return aside;
     }
-    // A log left behind would be replayed into the fresh store, so each companion must go with it.
+}
+
+// Moves the companion files of `file` (its log, its index, a journal) beside `aside`. A log left
+// behind would be replayed into the fresh store, so each must go. Throws std::runtime_error.
+void move_companions(const std::filesystem::path& file, const std::filesystem::path& aside) {
     for (const char* suffix : companion_suffixes) {
         auto from = with_suffix(file, suffix);
         if (!exists_any(from)) continue;
         if (int err = rename_no_replace(from, with_suffix(aside, suffix)); err != 0)
             throw std::runtime_error("Cannot move " + from.string() + " aside with the damaged save store: " +
                                      std::strerror(err));
+        sync_directory(file.parent_path());
+        crash_point("replace.companion-aside");
     }
+}
+
+// The last step of a replacement: the complete fresh store takes the store's name.
+void put_fresh_in_place(const std::filesystem::path& fresh, const std::filesystem::path& file) {
+    if (int err = rename_no_replace(fresh, file); err != 0)
+        throw std::runtime_error("Cannot put the fresh save store " + fresh.string() + " in place of " +
+                                 file.string() + ": " + std::strerror(err));
     sync_directory(file.parent_path());
-    return aside;
+    crash_point("replace.fresh-in-place");
 }
 
 // A commit that makes the log file longer costs a second journal commit of the file system, so a
@@ -227,6 +286,78 @@ void grow_log(sqlite3* db) {
     exec(db, "PRAGMA wal_checkpoint(PASSIVE)");
 }
 
+struct CloseRaw {
+    void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+};
+using RawDb = std::unique_ptr<sqlite3, CloseRaw>;
+
+// Writes a complete store holding `values` to `path` and makes it durable. A file left half-written
+// by a stop is never read: the next start removes it. Throws std::runtime_error.
+template <class Values>
+void write_fresh_store(const std::filesystem::path& path, const Values& values) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    RawDb db(raw);
+    auto fail = [&](std::string_view what) {
+        std::string text = "Cannot write the fresh save store " + path.string() + " (" + std::string(what) +
+                           "): " + errmsg(db.get());
+        db.reset();
+        std::filesystem::remove(path, ignored);
+        throw std::runtime_error(text);
+    };
+    if (rc != SQLITE_OK) fail("open");
+    // No journal: the file counts for nothing until it is complete and synced below.
+    const std::string setup_sql = "PRAGMA page_size=" + std::to_string(store_page_size) +
+                                  ";PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF";
+    if (exec(raw, setup_sql.c_str()) != SQLITE_OK) fail("set-up");
+    crash_point("replace.fresh-opened");
+    const std::string init_sql = "BEGIN;"
+                                 "PRAGMA application_id=" + std::to_string(store_application_id) + ";"
+                                 "PRAGMA user_version=" + std::to_string(store_schema_version) + ";" +
+                                 create_table_sql;
+    if (exec(raw, init_sql.c_str()) != SQLITE_OK) fail("layout");
+    sqlite3_stmt* insert_raw = nullptr;
+    if (sqlite3_prepare_v2(raw, "INSERT INTO prefs (key, value) VALUES (?1, ?2)", -1, &insert_raw, nullptr) !=
+        SQLITE_OK)
+        fail("insert");
+    for (const auto& [key, value] : values) {
+        bind_key(insert_raw, key);
+        sqlite3_bind_int(insert_raw, 2, value);
+        if (step_once(insert_raw) != SQLITE_DONE) {
+            sqlite3_finalize(insert_raw);
+            fail("insert");
+        }
+    }
+    sqlite3_finalize(insert_raw);
+    crash_point("replace.fresh-filled");
+    if (exec(raw, "COMMIT") != SQLITE_OK) fail("commit");
+    if (sqlite3_close(db.release()) != SQLITE_OK) {
+        std::filesystem::remove(path, ignored);
+        throw std::runtime_error("Cannot write the fresh save store " + path.string() + " (close)");
+    }
+    sync_file(path);
+    sync_directory(path.parent_path());
+}
+
+// The number of values in a complete fresh store at `path`; -1 when it is not one.
+long long fresh_store_values(const std::filesystem::path& path) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    RawDb db(raw);
+    if (rc != SQLITE_OK) return -1;
+    std::int64_t app_id = 0, version = 0, count = 0;
+    std::string check;
+    if (query(raw, "PRAGMA application_id", &app_id) != SQLITE_OK || app_id != store_application_id ||
+        query(raw, "PRAGMA user_version", &version) != SQLITE_OK || version != store_schema_version ||
+        query(raw, "PRAGMA integrity_check", nullptr, &check) != SQLITE_OK || check != "ok" ||
+        query(raw, "SELECT count(*) FROM prefs", &count) != SQLITE_OK)
+        return -1;
+    return count;
+}
+
 }  // namespace
 
 void SqlitePrefStore::CloseDb::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
@@ -234,6 +365,7 @@ void SqlitePrefStore::FinalizeStmt::operator()(sqlite3_stmt* stmt) const noexcep
 
 struct SqlitePrefStore::Opened {
     Db db;
+    Stmt select, upsert, begin, commit, rollback;  // after `db`: they go first
     Values values;       // the file's values, or what could be read of a damaged file
     std::string damage;  // why the file is not a usable store; empty when it is
 };
@@ -241,20 +373,26 @@ struct SqlitePrefStore::Opened {
 SqlitePrefStore::SqlitePrefStore(std::filesystem::path file, Log& log, std::chrono::milliseconds busy_timeout)
     // Absolute, so that no file name is ever taken for an SQLite "file:" address.
     : file_(std::filesystem::absolute(file)), log_(log), busy_timeout_(busy_timeout) {
+    finish_replacement();
     Opened opened = open_file();
     if (!opened.damage.empty()) {
         Values salvaged = std::move(opened.values);
         const std::string why = std::move(opened.damage);
         sqlite3_db_config(opened.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         opened.db.reset();
-        opened = replace_damaged(why, salvaged.size());
-        for (const auto& [key, value] : salvaged) unsaved_.insert(key);
-        known_ = std::move(salvaged);
+        crash_point("salvage.read");
+        try {
+            opened = replace_damaged(why, salvaged);
+        } catch (const std::exception& e) {
+            // The damaged store stays where it is, so the next start salvages it again.
+            log_.error("The save store " + file_.string() + " could not be used (" + why +
+                       ") and could not be replaced: " + e.what() + "; keeping the " +
+                       count_of(salvaged.size(), "value") + " read from it for this session only");
+            known_ = std::move(salvaged);
+            return;
+        }
     }
     adopt(std::move(opened));
-    if (!unsaved_.empty() && save_unsaved() != SQLITE_DONE)
-        log_.error("Could not save the values read from the damaged save store to " + file_.string() + ": " +
-                   last_error_ + "; keeping them for this session and retrying with the next write");
 }
 
 SqlitePrefStore::~SqlitePrefStore() {
@@ -272,22 +410,38 @@ SqlitePrefStore::~SqlitePrefStore() {
     } catch (...) {
         // Nothing more can be done for them while closing.
     }
+    if (db_) {
+        // Everything into the file and the log emptied, so that no log is left to replay over a
+        // store that is copied or restored here later; the log and its index then go at close.
+        crash_point("close.before-checkpoint");
+        exec(db_.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
+        crash_point("close.after-checkpoint");
+        int persist_wal = 0;
+        sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist_wal);
+    }
     close_db(false);
 }
 
 SqlitePrefStore::Opened SqlitePrefStore::open_file() {
     Opened opened;
+    // A clean close leaves no log; one with writes in it is from a session that was stopped (or from
+    // a copy of the game still running), and SQLite applies it to the store.
+    const bool had_log = file_size_or_zero(with_suffix(file_, "-wal")) > 0;
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     opened.db.reset(raw);
     if (rc != SQLITE_OK) fail_open(file_, raw, rc);
+    crash_point("open.opened");
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, static_cast<int>(busy_timeout_.count()));
 
-    auto damaged = [&](int code, std::string why) {
+    // A file of this game is salvaged; someone else's file, or one of a later layout, is not.
+    bool ours = has_store_header(file_);
+    auto damaged = [&](int code, std::string why, bool salvageable = true) {
         if (!is_damage(code)) fail_open(file_, raw, code);
         opened.damage = std::move(why);
+        if (ours && salvageable && opened.values.empty()) salvage(raw, file_, opened.values);
         return std::move(opened);
     };
 
@@ -303,34 +457,41 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file() {
         bool columns = false;
         if (rc = query(raw, "PRAGMA application_id", &app_id); rc != SQLITE_OK)
             return damaged(rc, "it is damaged: " + errmsg(raw));
+        ours = app_id == store_application_id;  // what the log holds counts too
         if (rc = query(raw, "PRAGMA user_version", &version); rc != SQLITE_OK)
             return damaged(rc, "it is damaged: " + errmsg(raw));
         if (rc = has_store_columns(raw, columns); rc != SQLITE_OK) return damaged(rc, "it is damaged: " + errmsg(raw));
-        if (app_id != store_application_id || !columns)
-            return damaged(SQLITE_NOTADB, "it is a database but not a save store of this game");
+        if (app_id != store_application_id)
+            return damaged(SQLITE_NOTADB, "it is a database but not a save store of this game", false);
         if (version != store_schema_version)
-            return damaged(SQLITE_NOTADB, "it has save store layout " + std::to_string(version) + ", this game knows " +
-                                              std::to_string(store_schema_version));
+            return damaged(SQLITE_NOTADB,
+                           "it has save store layout " + std::to_string(version) + ", this game knows " +
+                               std::to_string(store_schema_version),
+                           false);
+        if (!columns) return damaged(SQLITE_CORRUPT, "it is damaged: its table's columns are not the store's");
+    }
+    if (!fresh || file_size_or_zero(file_) > 0) {
+        // The full check: the quick one misses keys out of order, which make a lookup miss a value
+        // that is there. A store is a few pages, so it costs well under a millisecond.
         std::string check;
-        rc = query(raw, "PRAGMA quick_check", nullptr, &check);
+        rc = query(raw, "PRAGMA integrity_check", nullptr, &check);
         if (rc != SQLITE_OK || check != "ok") {
             std::string why = rc != SQLITE_OK ? errmsg(raw) : check;
             // The check's report starts with a heading line that says nothing.
             if (auto heading = why.find("***\n"); heading != std::string::npos) why.erase(0, heading + 4);
             std::replace(why.begin(), why.end(), '\n', ' ');
             why = "it is damaged: " + why;
-            (void)read_all(raw, opened.values);
             return damaged(rc != SQLITE_OK ? rc : SQLITE_CORRUPT, std::move(why));
         }
     }
 
     // One durable commit per write: the write-ahead log with a sync of the log at every commit
-    // is a single fdatasync. The log is kept when the store closes (its file then stays
-    // allocated), and a checkpoint now lets the first write start it over from the top, so
-    // writes overwrite the log in place instead of growing a file.
+    // is a single fdatasync. The log is grown to its working size at open and kept for the
+    // session, and a checkpoint now lets the first write start it over from the top, so writes
+    // overwrite the log in place instead of growing a file. A clean close empties it.
     if (fresh) {
         const std::string page_size_sql = "PRAGMA page_size=" + std::to_string(store_page_size);
-        if (rc = exec(raw, page_size_sql.c_str()); rc != SQLITE_OK) fail_open(file_, raw, rc);
+        if (rc = exec(raw, page_size_sql.c_str()); rc != SQLITE_OK) return damaged(rc, "it is damaged: " + errmsg(raw));
     }
     std::string journal_mode;
     const std::string autocheckpoint_sql = "PRAGMA wal_autocheckpoint=" + std::to_string(store_autocheckpoint_pages);
@@ -347,53 +508,133 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file() {
                                      "PRAGMA user_version=" + std::to_string(store_schema_version) + ";" +
                                      create_table_sql + ";COMMIT";
         if (rc = exec(raw, init_sql.c_str()); rc != SQLITE_OK) {
+            std::string why = "it is damaged: " + errmsg(raw);
             if (!sqlite3_get_autocommit(raw)) exec(raw, "ROLLBACK");
-            fail_open(file_, raw, rc);
+            return damaged(rc, std::move(why));
         }
         sync_directory(file_.parent_path());
-        if (journal_mode == "wal") grow_log(raw);
+        crash_point("open.fresh-created");
     } else {
         if (rc = exec(raw, "PRAGMA wal_checkpoint(PASSIVE)"); rc != SQLITE_OK && is_damage(rc))
             return damaged(rc, "it is damaged: " + errmsg(raw));
     }
+    if (journal_mode == "wal" &&
+        file_size_or_zero(with_suffix(file_, "-wal")) <
+            static_cast<std::uintmax_t>(store_autocheckpoint_pages) * store_page_size) {
+        grow_log(raw);
+        crash_point("open.log-grown");
+    }
     if (rc = read_all(raw, opened.values); rc != SQLITE_OK) return damaged(rc, "it is damaged: " + errmsg(raw));
+    auto prepare = [&](const char* sql, Stmt& stmt) {
+        sqlite3_stmt* prepared = nullptr;
+        int prc = sqlite3_prepare_v3(raw, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
+        stmt.reset(prepared);
+        return prc;
+    };
+    if ((rc = prepare("SELECT value FROM prefs WHERE key = ?1", opened.select)) != SQLITE_OK ||
+        (rc = prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                      opened.upsert)) != SQLITE_OK ||
+        (rc = prepare("BEGIN IMMEDIATE", opened.begin)) != SQLITE_OK ||
+        (rc = prepare("COMMIT", opened.commit)) != SQLITE_OK || (rc = prepare("ROLLBACK", opened.rollback)) != SQLITE_OK)
+        return damaged(rc, "it is damaged: " + errmsg(raw));
+    if (had_log && !fresh)
+        log_.info("Applied the writes in the write-ahead log " + with_suffix(file_, "-wal").string() +
+                  " to the save store: the last session did not close it, or another copy of the game has it open");
     return opened;
 }
 
-SqlitePrefStore::Opened SqlitePrefStore::replace_damaged(const std::string& why, std::size_t kept) {
-    auto aside = move_aside(file_);
+SqlitePrefStore::Opened SqlitePrefStore::replace_damaged(const std::string& why, const Values& keep) {
+    // Complete and durable before it takes the store's name, so that a stop at any step leaves
+    // either the damaged store (salvaged again at the next start) or the complete fresh one.
+    const auto aside = free_aside_name(file_);
+    const auto building = with_suffix(aside, building_suffix);
+    const auto fresh = with_suffix(aside, fresh_suffix);
+    write_fresh_store(building, keep);
+    if (int err = rename_no_replace(building, fresh); err != 0) {
+        std::error_code ignored;
+        std::filesystem::remove(building, ignored);
+        throw std::runtime_error("Cannot name the fresh save store " + fresh.string() + ": " + std::strerror(err));
+    }
+    sync_directory(file_.parent_path());
+    crash_point("replace.fresh-durable");
+    // From here on the next start finishes the replacement if this one stops (finish_replacement()).
+    swap_in_fresh(fresh, aside);
     std::string text = "The save store " + file_.string() + " could not be used (" + why + "); moved it to " +
                        aside.string() + " and started a fresh store";
-    if (kept > 0) text += " with the " + count_of(kept, "value") + " that could be kept";
+    if (!keep.empty()) text += " with the " + count_of(keep.size(), "value") + " that could be kept";
     log_.warning(text);
+    crash_point("replace.logged");
+    return open_fresh();
+}
+
+void SqlitePrefStore::swap_in_fresh(const std::filesystem::path& fresh, const std::filesystem::path& aside) {
+    if (exists_any(file_)) {
+        if (int err = rename_no_replace(file_, aside); err != 0)
+            throw std::runtime_error("Cannot move the damaged save store " + file_.string() + " aside to " +
+                                     aside.string() + ": " + std::strerror(err));
+        sync_directory(file_.parent_path());
+        crash_point("replace.store-aside");
+    }
+    move_companions(file_, aside);
+    put_fresh_in_place(fresh, file_);
+}
+
+SqlitePrefStore::Opened SqlitePrefStore::open_fresh() {
     Opened fresh = open_file();
     if (!fresh.damage.empty())
         throw std::runtime_error("The fresh save store " + file_.string() + " is unusable: " + fresh.damage);
     return fresh;
 }
 
+void SqlitePrefStore::finish_replacement() {
+    // Files of a replacement that was stopped: "<name>.damaged-<time>.building" or ".fresh".
+    const std::string prefix = file_.filename().string() + ".damaged-";
+    std::vector<std::filesystem::path> building, fresh;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(file_.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        if (name.ends_with(building_suffix)) building.push_back(entry.path());
+        if (name.ends_with(fresh_suffix)) fresh.push_back(entry.path());
+    }
+    std::error_code ignored;
+    // Never complete: the damaged store it was for is still in place and is salvaged again.
+    for (const auto& stale : building) {
+        std::filesystem::remove(stale, ignored);
+        log_.info("Removed " + stale.string() + ", a fresh save store whose writing was stopped");
+    }
+    if (fresh.empty()) return;
+    // A complete fresh store: it holds everything salvaged and all the session had, so the stopped
+    // replacement is finished (two would mean two copies of the game replacing at once: the latest wins).
+    std::sort(fresh.begin(), fresh.end());
+    const auto latest = fresh.back();
+    fresh.pop_back();
+    const std::string latest_name = latest.filename().string();
+    const auto aside = latest.parent_path() / latest_name.substr(0, latest_name.size() - fresh_suffix.size());
+    const long long values = fresh_store_values(latest);
+    if (values >= 0) {
+        swap_in_fresh(latest, aside);
+        log_.warning("The save store " + file_.string() + " was being replaced when the game stopped: moved it to " +
+                     aside.string() + " and started a fresh store with the " +
+                     count_of(static_cast<std::size_t>(values), "value") + " that could be kept");
+    } else {
+        fresh.push_back(latest);
+    }
+    for (const auto& other : fresh) {
+        std::filesystem::remove(other, ignored);
+        log_.warning("Removed " + other.string() + ", a fresh save store that cannot be used");
+    }
+}
+
 void SqlitePrefStore::adopt(Opened opened) {
-    sqlite3* db = opened.db.get();
-    auto prepare = [&](const char* sql) {
-        sqlite3_stmt* raw = nullptr;
-        int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-        Stmt stmt(raw);
-        if (rc != SQLITE_OK) fail_open(file_, db, rc);
-        return stmt;
-    };
-    Stmt select = prepare("SELECT value FROM prefs WHERE key = ?1");
-    Stmt upsert = prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-                          "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
-    Stmt begin = prepare("BEGIN IMMEDIATE");
-    Stmt commit = prepare("COMMIT");
-    Stmt rollback = prepare("ROLLBACK");
     close_db(false);
+    select_ = std::move(opened.select);
+    upsert_ = std::move(opened.upsert);
+    begin_ = std::move(opened.begin);
+    commit_ = std::move(opened.commit);
+    rollback_ = std::move(opened.rollback);
     db_ = std::move(opened.db);
-    select_ = std::move(select);
-    upsert_ = std::move(upsert);
-    begin_ = std::move(begin);
-    commit_ = std::move(commit);
-    rollback_ = std::move(rollback);
     known_.merge(opened.values);  // keeps what this session already knew
 }
 
@@ -480,7 +721,11 @@ void SqlitePrefStore::write(std::string_view key, std::int32_t value) {
     if (unsaved_.empty()) {
         bind_key(upsert_.get(), key);
         sqlite3_bind_int(upsert_.get(), 2, value);
-        if (rc = step_once(upsert_.get()); rc == SQLITE_DONE) return;
+        crash_point("write.before-commit");
+        if (rc = step_once(upsert_.get()); rc == SQLITE_DONE) {
+            crash_point("write.after-commit");
+            return;
+        }
         last_error_ = error_text();
         unsaved_.emplace(key);
     } else {
@@ -510,15 +755,14 @@ void SqlitePrefStore::recover_from_damage(std::string what) {
     for (const auto& [key, value] : known_) values[key] = value;  // this session's values are the latest
     close_db(true);
     known_ = std::move(values);
-    unsaved_.clear();
-    for (const auto& [key, value] : known_) unsaved_.insert(key);
+    crash_point("recover.read");
     try {
-        adopt(replace_damaged("it is damaged: " + what, known_.size()));
-        if (save_unsaved() != SQLITE_DONE)
-            log_.error("Could not save to the fresh save store " + file_.string() + ": " + last_error_ +
-                       "; keeping the values for this session and retrying with the next write");
+        adopt(replace_damaged("it is damaged: " + what, known_));
+        unsaved_.clear();
     } catch (const std::exception& e) {
         close_db(false);
+        unsaved_.clear();
+        for (const auto& [key, value] : known_) unsaved_.insert(key);
         log_.error(std::string("Could not start a fresh save store: ") + e.what() +
                    "; this session's values are kept in memory only");
     }

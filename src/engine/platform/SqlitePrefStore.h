@@ -4,13 +4,16 @@
 // Damage never costs the player silently. A file that is not a usable store (not a database,
 // damaged, someone else's tables) is moved aside under a name with the time, never deleted, and a
 // fresh store takes its place, seeded with every value that could still be read from the old one.
-// Damage found in the middle of a session is handled the same way, and the values this session has
-// seen are kept too. A write that cannot be saved (disk full, read-only, locked too long) is logged
+// The fresh store is complete and synced before it takes the name, so a stop at any moment leaves
+// the damaged store (salvaged again at the next start) or the complete fresh one, whose
+// replacement the next start then finishes. Damage found in the
+// middle of a session is handled the same way, and the values this session has seen are kept too. A write that cannot be saved (disk full, read-only, locked too long) is logged
 // as an error and kept in memory for the session; the next write retries it.
 //
 // A second copy of the game may use the same file: a write that finds it locked waits up to the
-// busy timeout. The file keeps its write-ahead log ("<file>-wal", about 1 MiB) and "<file>-shm"
-// beside it. Use from one thread at a time.
+// busy timeout. While open, the store keeps its write-ahead log ("<file>-wal", about 1 MiB) and
+// "<file>-shm" beside it; a clean close copies everything into the file and removes them, so the
+// file alone is the whole save. Use from one thread at a time.
 
 #include <chrono>
 #include <cstddef>
@@ -63,7 +66,10 @@ private:
 
     struct Opened;
     Opened open_file();
-    Opened replace_damaged(const std::string& why, std::size_t kept);
+    Opened replace_damaged(const std::string& why, const Values& keep);
+    Opened open_fresh();
+    void swap_in_fresh(const std::filesystem::path& fresh, const std::filesystem::path& aside);
+    void finish_replacement();
     void adopt(Opened opened);
     void close_db(bool keep_file_as_is);
     void recover_from_damage(std::string what);

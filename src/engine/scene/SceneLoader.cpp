@@ -1,6 +1,7 @@
 #include "engine/scene/SceneLoader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -33,7 +34,10 @@ std::string json_type_name(const json& j) {
 
 float number(const json& j) {
     if (!j.is_number()) wrong(j, "a number");
-    return j.get<float>();
+    const double x = j.get<double>();
+    if (!(std::fabs(x) <= static_cast<double>(std::numeric_limits<float>::max())))
+        throw std::runtime_error("number " + j.dump() + " is out of range");
+    return static_cast<float>(x);
 }
 
 glm::vec4 vector_of(const json& j, std::size_t min, std::size_t max, std::string_view what) {
@@ -50,10 +54,11 @@ Value scalar_to_value(const json& j, const FieldType& type, SceneResolver& resol
             return Value::from(j.get<bool>());
         case ValueKind::Int: {
             if (!j.is_number_integer()) wrong(j, "an integer");
-            auto x = j.get<std::int64_t>();
-            if (x < std::numeric_limits<std::int32_t>::min() || x > std::numeric_limits<std::int32_t>::max())
-                throw std::runtime_error("integer " + std::to_string(x) + " does not fit in 32 bits");
-            return Value::from(static_cast<std::int32_t>(x));
+            if (j.is_number_unsigned() ? j.get<std::uint64_t>() > std::numeric_limits<std::int32_t>::max()
+                                       : j.get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
+                                             j.get<std::int64_t>() > std::numeric_limits<std::int32_t>::max())
+                throw std::runtime_error("integer " + j.dump() + " does not fit in 32 bits");
+            return Value::from(static_cast<std::int32_t>(j.get<std::int64_t>()));
         }
         case ValueKind::Float: return Value::from(number(j));
         case ValueKind::Text:
@@ -114,12 +119,32 @@ private:
         throw SceneError(file_, where.empty() ? "/" : where, fault);
     }
 
-    static std::size_t count(const json& objects) {
+    // Counts the objects, refusing a tree deeper than max_scene_depth before anything walks it
+    // recursively (the builder, and the engine's walks of a hierarchy, go one call per level).
+    std::size_t count(const json& objects) const {
+        struct Level {
+            const json* list;
+            std::size_t next;
+            std::string where;
+        };
+        std::vector<Level> stack{{&objects, 0, "/objects"}};
         std::size_t n = 0;
-        for (auto& o : objects) {
+        while (!stack.empty()) {
+            Level& level = stack.back();
+            if (level.next == level.list->size()) {
+                stack.pop_back();
+                continue;
+            }
+            const std::size_t i = level.next++;
+            const json& o = (*level.list)[i];
             ++n;
-            if (o.is_object())
-                if (auto c = o.find("children"); c != o.end() && c->is_array()) n += count(*c);
+            if (!o.is_object()) continue;
+            auto c = o.find("children");
+            if (c == o.end() || !c->is_array() || c->empty()) continue;
+            std::string where = level.where + "/" + std::to_string(i) + "/children";
+            if (stack.size() == max_scene_depth)
+                fail(where + "/0", "objects nest deeper than " + std::to_string(max_scene_depth) + " levels");
+            stack.push_back({&*c, 0, std::move(where)});
         }
         return n;
     }
@@ -234,6 +259,32 @@ private:
     std::size_t built_ = 0;
 };
 
+// Where the parser stopped in a text it refused: it says so for syntax errors and for numbers out
+// of range alike (the latter are thrown without a place).
+std::size_t error_offset(std::string_view text) {
+    struct FindError : nlohmann::json_sax<json> {
+        std::size_t at = 0;
+        bool null() override { return true; }
+        bool boolean(bool) override { return true; }
+        bool number_integer(number_integer_t) override { return true; }
+        bool number_unsigned(number_unsigned_t) override { return true; }
+        bool number_float(number_float_t, const string_t&) override { return true; }
+        bool string(string_t&) override { return true; }
+        bool binary(binary_t&) override { return true; }
+        bool start_object(std::size_t) override { return true; }
+        bool key(string_t&) override { return true; }
+        bool end_object() override { return true; }
+        bool start_array(std::size_t) override { return true; }
+        bool end_array() override { return true; }
+        bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
+            at = position;
+            return false;
+        }
+    } finder;
+    json::sax_parse(text, &finder);
+    return finder.at;
+}
+
 }  // namespace
 
 GameObject& SceneResolver::resolve(std::string_view path) const {
@@ -286,14 +337,16 @@ std::unique_ptr<Scene> load_scene_text(std::string_view text, const std::string&
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // Turn the byte offset into a line and column a person can find.
+    } catch (const json::exception& e) {
+        const std::size_t at = error_offset(text);
         std::size_t line = 1, col = 1;
-        for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+        for (std::size_t i = 0; i + 1 < at && i < text.size(); ++i) {
             if (text[i] == '\n') { ++line; col = 1; } else ++col;
         }
         std::string msg = e.what();
-        if (auto p = msg.find("parse error"); p != std::string::npos) msg = msg.substr(p);
+        // "[json.exception.parse_error.101] parse error at line 2, ...": the part after the tag.
+        if (auto tag = msg.find("] "); msg.starts_with("[json.exception.") && tag != std::string::npos)
+            msg.erase(0, tag + 2);
         throw SceneError(file_label, "line " + std::to_string(line) + ", column " + std::to_string(col),
                          "broken JSON: " + msg);
     }
@@ -315,7 +368,7 @@ SceneCatalog SceneCatalog::from_file(const std::filesystem::path& build_file) {
     json doc;
     try {
         doc = json::parse(in);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         throw SceneError(build_file.string(), "", std::string("broken JSON: ") + e.what());
     }
     auto it = doc.find("scenes");

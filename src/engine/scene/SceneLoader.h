@@ -11,6 +11,7 @@
 //                    "children": [ ... ] } ] }
 // Component keys other than "type" and "enabled" are fields of the class (or keys it reads itself).
 // References are absolute object paths; arrays are JSON arrays; colours are [r, g, b] or [r, g, b, a].
+// Objects nest at most max_scene_depth levels deep (a root and its children are two levels).
 
 #include <atomic>
 #include <filesystem>
@@ -25,6 +26,8 @@
 #include "engine/scene/Scene.h"
 
 namespace engine {
+
+inline constexpr std::size_t max_scene_depth = 100;
 
 class SceneError : public std::runtime_error {
 public:

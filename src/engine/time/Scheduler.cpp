@@ -28,6 +28,7 @@ struct Scheduler::Invocation {
     const HandlerInfo* handler;
     double due;
     double interval;  // < 0: once
+    bool real;        // counts unscaled time
     std::int64_t last_frame = -1;
     bool cancelled = false;
 };
@@ -53,6 +54,14 @@ Scheduler::~Scheduler() {
 // ---------------------------------------------------------------- delayed calls
 
 void Scheduler::invoke(Component& owner, std::string_view method, double delay, double interval) {
+    schedule(owner, method, delay, interval, false);
+}
+
+void Scheduler::invoke_real(Component& owner, std::string_view method, double delay) {
+    schedule(owner, method, delay, -1, true);
+}
+
+void Scheduler::schedule(Component& owner, std::string_view method, double delay, double interval, bool real) {
     const ClassInfo* info = owner.class_info_if_any();
     const HandlerInfo* h = info ? info->handler(method, false) : nullptr;
     if (!h && info) h = info->handler(method);
@@ -69,8 +78,9 @@ void Scheduler::invoke(Component& owner, std::string_view method, double delay, 
     inv->owner_raw = &owner;
     inv->owner = &owner;
     inv->handler = h;
-    inv->due = time_.time() + std::max(0.0, delay);
+    inv->due = (real ? time_.unscaled_time() : time_.time()) + std::max(0.0, delay);
     inv->interval = interval;
+    inv->real = real;
     invocations_.push_back(std::move(inv));
 }
 
@@ -92,12 +102,16 @@ std::size_t Scheduler::pending_invoke_count() const {
 }
 
 void Scheduler::run_due_invocations() {
-    const double now = time_.time() + kTimeSlack;
+    const double scaled_now = time_.time() + kTimeSlack;
+    const double real_now = time_.unscaled_time() + kTimeSlack;
     const std::int64_t frame = time_.frame_count();
     std::vector<Invocation*> due;
     for (auto& inv : invocations_)
-        if (!inv->cancelled && inv->due <= now && inv->last_frame != frame) due.push_back(inv.get());
+        if (!inv->cancelled && inv->due <= (inv->real ? real_now : scaled_now) && inv->last_frame != frame)
+            due.push_back(inv.get());
+    // The two clocks' times do not compare: scaled calls first, then real-time ones.
     std::sort(due.begin(), due.end(), [](const Invocation* a, const Invocation* b) {
+        if (a->real != b->real) return !a->real;
         return a->due != b->due ? a->due < b->due : a->seq < b->seq;
     });
     for (Invocation* inv : due) {

@@ -4,7 +4,9 @@
 // ends a component's routines when it goes inactive and everything of it when it is destroyed.
 //
 // Timing rules:
-//   - a delayed call is due once its scaled time has come; a repeated one runs at most once a frame;
+//   - a delayed call is due once its scaled time has come (a real-time one: its unscaled time); a
+//     repeated one runs at most once a frame; in a frame the due scaled calls run first, then the
+//     due real-time ones, each in the order they fell due;
 //   - starting a routine runs it at once up to its first wait; a wait resumes on a later frame, never
 //     in the frame in which it began, even when it lasts 0 seconds;
 //   - scaled waits and delayed calls count the clock's scaled time, real waits its unscaled time.
@@ -35,6 +37,10 @@ public:
     // Calls the owner's handler `method` (one without argument) after `delay` scaled seconds, then
     // every `interval` seconds when that is not negative. Unknown names are logged, not scheduled.
     void invoke(Component& owner, std::string_view method, double delay, double interval = -1);
+    // The same once, after `delay` real (unscaled) seconds, whatever the time scale: for notices and
+    // button unlocks, which must not stretch while the game is slowed or paused. Cancelled by name
+    // like any other.
+    void invoke_real(Component& owner, std::string_view method, double delay);
     void cancel_invoke(const Component& owner, std::string_view method);  // empty method: all of them
     [[nodiscard]] bool is_invoking(const Component& owner, std::string_view method) const;
     [[nodiscard]] std::size_t pending_invoke_count() const;
@@ -53,6 +59,7 @@ public:
 private:
     struct Invocation;
     struct RoutineEntry;
+    void schedule(Component& owner, std::string_view method, double delay, double interval, bool real);
     void resume(RoutineEntry& entry);
 
     const Time& time_;

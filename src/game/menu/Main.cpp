@@ -158,7 +158,7 @@ void Main::showMenuItem(const std::string& name, const Objects& items) {
 void Main::show_internet_warning() {
     set_active(internetWarning, true);
     restart_tween(internetWarning);
-    invoke("closeInternetWarning", 2);
+    invoke_real("closeInternetWarning", 2);
 }
 
 // ---------------------------------------------------------------- garage
@@ -321,9 +321,22 @@ void Main::unlockLevels() {
     }
 }
 
+namespace {
+// Why a page switch that shows page `shown` and hides page `hidden` cannot be made; empty when it can.
+// Names the page that is missing, in 64 bits so that no index overflows on the way.
+std::string missing_page(std::int64_t shown, std::int64_t hidden, std::size_t pages) {
+    const auto count = static_cast<std::int64_t>(pages);
+    for (std::int64_t page : {shown, hidden})
+        if (page < 0 || page >= count)
+            return "there is no page " + std::to_string(page) +
+                   (count > 0 ? " (pages 0 to " + std::to_string(count - 1) + ")" : " (there are no pages)");
+    return "";
+}
+}  // namespace
+
 void Main::nextPanel(std::int32_t index) {
-    if (index < 1 || index >= static_cast<std::int32_t>(levelPanels.size())) {
-        log().warning("Main.nextPanel: there is no page " + std::to_string(index));
+    if (auto why = missing_page(index, std::int64_t{index} - 1, levelPanels.size()); !why.empty()) {
+        log().warning("Main.nextPanel: " + why);
         return;
     }
     set_active(levelPanels[static_cast<std::size_t>(index)], true);
@@ -331,8 +344,8 @@ void Main::nextPanel(std::int32_t index) {
 }
 
 void Main::previousPanel(std::int32_t index) {
-    if (index < 1 || index >= static_cast<std::int32_t>(levelPanels.size())) {
-        log().warning("Main.previousPanel: there is no page " + std::to_string(index - 1));
+    if (auto why = missing_page(std::int64_t{index} - 1, index, levelPanels.size()); !why.empty()) {
+        log().warning("Main.previousPanel: " + why);
         return;
     }
     set_active(levelPanels[static_cast<std::size_t>(index)], false);
@@ -420,7 +433,7 @@ void Main::reward_pack(std::int32_t coins) {
         showStoreWarning();
         return;
     }
-    invoke("enableVideoBtn", 1);
+    invoke_real("enableVideoBtn", 1);
     if (!_adController) {
         log().error("Main: no ad facade; no rewarded advert can show");
         return;
@@ -443,7 +456,7 @@ void Main::reward2500Coins() { reward_pack(2500); }
 
 void Main::showStoreWarning() {
     set_active(storeWarning, true);
-    invoke("closeStoreWarning", 1.2);
+    invoke_real("closeStoreWarning", 1.2);
     clickCoin = true;
 }
 
@@ -456,7 +469,22 @@ void Main::rewardCoins(std::int32_t reward) {
     if (coinTxt) coinTxt->set_text(std::to_string(sum));
 }
 
-void Main::rewardCoinsStore() { rewardCoins(100); }
+void Main::rewardCoinsStore() {
+    // It pays without an advert, so once a calendar day only.
+    auto* calendar = engine().find_service<engine::Calendar>();
+    if (!calendar) {
+        log().error("Main: this build has no calendar; the daily bonus cannot be paid");
+        return;
+    }
+    const std::int32_t today = calendar->today();
+    if (!saved_state::daily_bonus_due(prefs().read(keys::DailyBonusDay), today)) {
+        log().info("Main: the daily bonus was already paid today");
+        return;
+    }
+    // Coins first: a stop between the two writes may pay twice, never not at all.
+    rewardCoins(100);
+    prefs().write(keys::DailyBonusDay, today);
+}
 
 // ---------------------------------------------------------------- rating and links
 
@@ -507,10 +535,10 @@ void Main::rateClicked() {
     if (engine().network().reachable()) {
         open_link(store_page());
         prefs().write(keys::Rate, 1);
-        invoke("closeRatePanel", 0.2);
+        invoke_real("closeRatePanel", 0.2);
     } else {
         set_active(warning, true);
-        invoke("closeRatePanel", 1.5);
+        invoke_real("closeRatePanel", 1.5);
     }
 }
 

@@ -16,7 +16,25 @@ bool is_host(const std::string& h) {
             return false;
     return true;
 }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 }  // namespace
+
+bool is_application_identifier(std::string_view id) {
+    std::size_t parts = 0;
+    bool at_part_start = true;
+    for (char c : id) {
+        if (at_part_start) {
+            if (!is_letter(c)) return false;
+            at_part_start = false;
+            ++parts;
+        } else if (c == '.') {
+            at_part_start = true;
+        } else if (!is_letter(c) && !(c >= '0' && c <= '9') && c != '_') {
+            return false;
+        }
+    }
+    return parts >= 2 && !at_part_start;
+}
 
 WebLinks WebLinks::from_file(const std::filesystem::path& file) {
     std::ifstream in(file);

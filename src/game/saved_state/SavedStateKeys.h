@@ -16,6 +16,9 @@ inline constexpr std::string_view LevelAnalytics = "LevelAnalytics";  // written
 // 1: the menu scene was the last scene created, 2: the level scene was; never read.
 inline constexpr std::string_view MainSceneCarSelectionCheck = "MainSceneCarSelectionCheck";
 inline constexpr std::string_view newconsent = "newconsent";  // advert consent: 1 accepted, 2 rejected
+// The local calendar day (days since 1970-01-01) on which the coin store's daily bonus was last paid;
+// 0: never.
+inline constexpr std::string_view DailyBonusDay = "DailyBonusDay";
 
 // "Player" followed by the car index in decimal ("Player0", "Player10"): 1 when that car is owned.
 // Not the same key as `Player`.

@@ -10,6 +10,13 @@ ParseResult parse(std::vector<const char*> args) {
     return parse_options(static_cast<int>(args.size()), args.data());
 }
 
+void expect_refused(const std::vector<const char*>& args, const char* message) {
+    auto r = parse(args);
+    EXPECT_FALSE(r.options) << message;
+    EXPECT_EQ(r.exit_code, 2) << message;
+    EXPECT_NE(r.message.find(message), std::string::npos) << r.message;
+}
+
 TEST(FrontendOptionsTest, WindowFlags) {
     auto ok = parse({"--windowed", "1024x576", "--screenshot", "a.png", "--frames", "3", "--frame-stats"});
     ASSERT_TRUE(ok.options) << ok.message;
@@ -33,12 +40,36 @@ TEST(FrontendOptionsTest, WindowFlags) {
              {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window; leave out --headless"},
              {{"--headless", "--fullscreen"}, "--fullscreen needs a window"},
              {{"--headless", "--frame-stats"}, "--frame-stats needs a window"},
-             {{"--screenshot", ""}, "--screenshot needs a file name"}}) {
-        auto r = parse(c.args);
-        EXPECT_FALSE(r.options) << c.message;
-        EXPECT_EQ(r.exit_code, 2) << c.message;
-        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
-    }
+             {{"--screenshot", ""}, "--screenshot needs a file name"}})
+        expect_refused(c.args, c.message);
+}
+
+TEST(OptionsTest, NumbersAndTheScriptAreCheckedWhole) {
+    auto ok = parse({"--headless", "--frames", "120", "--seconds", "2.5", "--script", "-"});
+    ASSERT_TRUE(ok.options) << ok.message;
+    EXPECT_EQ(ok.options->frames, 120);
+    EXPECT_EQ(ok.options->seconds, 2.5);
+    EXPECT_EQ(ok.options->script, "-");
+
+    struct Case {
+        std::vector<const char*> args;
+        const char* message;
+    };
+    for (auto& c : std::vector<Case>{
+             {{"--frames", ""}, "--frames must be a whole number, 0 or more, in decimal (got '')"},
+             {{"--frames", "0x10"}, "(got '0x10')"},
+             {{"--frames", "1.5"}, "(got '1.5')"},
+             {{"--frames", "-1"}, "(got '-1')"},
+             {{"--frames", "99999999999999999999"}, "--frames 99999999999999999999 is too many"},
+             {{"--seconds", ""}, "--seconds must be a number of seconds, 0 or more, in decimal (got '')"},
+             {{"--seconds", "0x1p3"}, "(got '0x1p3')"},
+             {{"--seconds", "1e400"}, "(got '1e400')"},
+             {{"--seconds", "inf"}, "(got 'inf')"},
+             {{"--seconds", "nan"}, "(got 'nan')"},
+             {{"--seconds", "-0.5"}, "(got '-0.5')"},
+             {{"--script", "/"}, "--script needs a file; / is a directory"},
+             {{"--script", ""}, "--script needs a file"}})
+        expect_refused(c.args, c.message);
 }
 
 }  // namespace

@@ -77,6 +77,34 @@ TEST_F(CoinStoreTest, TheBonusAddsAHundredAndSumsSaturateInsteadOfTurningNegativ
     EXPECT_EQ(get("/Canvas/TopBar/Coins.text"), "\"2147483647\"");
 }
 
+TEST_F(CoinStoreTest, TheDailyBonusPaysOnceACalendarDay) {
+    calendar.set_today(20400);
+    open_store(10);
+    ASSERT_TRUE(press(kStore + "/Bonus"));
+    EXPECT_EQ(pref("Coins"), 110);
+    EXPECT_EQ(pref("DailyBonusDay"), 20400);
+    ASSERT_TRUE(press(kStore + "/Bonus"));  // the same day
+    EXPECT_EQ(pref("Coins"), 110);
+    EXPECT_EQ(get("/Canvas/TopBar/Coins.text"), "\"110\"");
+    EXPECT_TRUE(logged(LogLevel::Info, "Main: the daily bonus was already paid today"));
+
+    struct Case {
+        int today;
+        int coins;  // after one more press
+        const char* what;
+    };
+    for (auto c : {Case{20400, 110, "a new launch the same day"}, Case{20401, 210, "the next day"},
+                   Case{20400, 210, "the clock set back a day"}, Case{20300, 310, "the clock set back a long way"}}) {
+        SCOPED_TRACE(c.what);
+        calendar.set_today(c.today);
+        launch_to_menu();
+        ASSERT_TRUE(press("/Canvas/TopBar/StoreButton"));
+        advance(0.4);
+        ASSERT_TRUE(press(kStore + "/Bonus"));
+        EXPECT_EQ(pref("Coins"), c.coins);
+    }
+}
+
 class RatingTest : public GameTest {
 protected:
     void open_rating() {
@@ -137,6 +165,34 @@ TEST_F(RatingTest, WithoutNetworkRatingClosesWithoutMarkingTheGameRated) {
     EXPECT_FALSE(active("/Canvas/RatePanel"));
     EXPECT_EQ(pref("Rate"), 0);
     EXPECT_TRUE(runtime->opened_urls().empty());
+}
+
+TEST_F(RatingTest, NoticesAndUnlocksCountRealSecondsWhateverTheTimeScale) {
+    // Slowed to a quarter: scaled delays would take four times as long.
+    open_rating();
+    engine().time().set_time_scale(0.25);
+    runtime->network().set_reachable(false);
+    press(kRate + "/Star4");
+    ASSERT_TRUE(press(kRate + "/Rate"));
+    advance(1.6);
+    EXPECT_FALSE(active("/Canvas/RatePanel")) << "closeRatePanel after 1.5 s";
+
+    ASSERT_TRUE(press(kMainPanel + "/Links/MoreGamesLink"));
+    advance(2.1);
+    EXPECT_FALSE(active("/Canvas/InternetWarning")) << "closeInternetWarning after 2 s";
+
+    ASSERT_TRUE(press("/Canvas/TopBar/StoreButton"));
+    advance(0.4 / 0.25);  // the store's frame pops open in scaled time
+    ASSERT_TRUE(press(kStore + "/Pack100"));
+    EXPECT_TRUE(active(kStore + "/StoreWarning"));
+    advance(1.3);
+    EXPECT_FALSE(active(kStore + "/StoreWarning")) << "closeStoreWarning after 1.2 s";
+
+    runtime->network().set_reachable(true);
+    ASSERT_TRUE(press(kStore + "/Pack100"));
+    EXPECT_EQ(get("Main.clickCoin"), "false");
+    advance(1.05);
+    EXPECT_EQ(get("Main.clickCoin"), "true") << "enableVideoBtn after 1 s";
 }
 
 TEST_F(RatingTest, ThankYouMarksRatedAndCloses) {

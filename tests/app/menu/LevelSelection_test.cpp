@@ -57,6 +57,24 @@ TEST_F(LevelSelectionTest, PagingArrowsSwitchPages) {
     EXPECT_TRUE(active(kLevelFrame + "/Page2"));
 }
 
+TEST_F(LevelSelectionTest, APageSwitchToNoPageIsAWarningNamingTheMissingPage) {
+    open(25);
+    struct Case {
+        const char* call;
+        const char* arg;
+        const char* warning;
+    };
+    for (auto c : {Case{"Main.previousPanel", "-2147483648", "Main.previousPanel: there is no page -2147483649 (pages 0 to 3)"},
+                   Case{"Main.previousPanel", "0", "Main.previousPanel: there is no page -1 (pages 0 to 3)"},
+                   Case{"Main.previousPanel", "4", "Main.previousPanel: there is no page 4 (pages 0 to 3)"},
+                   Case{"Main.nextPanel", "2147483647", "Main.nextPanel: there is no page 2147483647 (pages 0 to 3)"},
+                   Case{"Main.nextPanel", "0", "Main.nextPanel: there is no page -1 (pages 0 to 3)"}}) {
+        Inspector(engine()).call(c.call, c.arg);
+        EXPECT_TRUE(logged(engine::LogLevel::Warning, c.warning)) << c.call << " " << c.arg;
+        EXPECT_TRUE(active(kLevelFrame + "/Page3"));
+    }
+}
+
 TEST_F(LevelSelectionTest, AStoreEditedByHandDoesNotBreakTheScreen) {
     open(500);  // more levels than exist
     EXPECT_TRUE(active(kLevelFrame + "/Page4"));

@@ -20,6 +20,11 @@ TEST(WebAddressTest, OnlyWellFormedHttpAndHttpsPass) {
                    Case{"https://-n", false},
                    Case{"https://a.com/x y", false},
                    Case{"https://a.com/\n--flag", false},
+                   Case{"https://a.com/\u0085x", false},          // a C1 control, NEXT LINE
+                   Case{"https://a.com/\u202egpj.exe", false},    // RIGHT-TO-LEFT OVERRIDE
+                   Case{"https://caf\u00e9.com", false},           // raw non-ASCII text
+                   Case{"https://a.com/caf%C3%A9?q=%E2%80%AE", true},  // the same, percent-encoded
+                   Case{"https://a.com/\x7f", false},
                    Case{"", false}}) {
         EXPECT_EQ(is_web_address(c.url), c.ok) << c.url;
     }

@@ -1,4 +1,4 @@
-#include "engine/platform/SqlitePrefStore.h"
+#include "engine/platform/StoreFiles.h"
 
 #include <signal.h>
 #include <sqlite3.h>
@@ -24,92 +24,6 @@
 
 namespace engine {
 namespace {
-
-namespace fs = std::filesystem;
-using ::testing::HasSubstr;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void put(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// A second connection to the same file, standing in for another copy of the game or another program.
-class RawDb {
-public:
-    explicit RawDb(const fs::path& path) {
-        EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
-        sqlite3_busy_timeout(db_, 5000);
-    }
-    ~RawDb() { sqlite3_close_v2(db_); }
-    RawDb(const RawDb&) = delete;
-    RawDb& operator=(const RawDb&) = delete;
-    void exec(const std::string& sql) {
-        char* error = nullptr;
-        int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
-        std::string message = error != nullptr ? error : "";
-        sqlite3_free(error);
-        ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << message;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
-class SqlitePrefStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "stuntline-prefstore-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        file_ = dir_ / "prefs.sqlite";
-        log_.add_sink(capture_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::unique_ptr<SqlitePrefStore> open(std::chrono::milliseconds timeout = SqlitePrefStore::default_busy_timeout) {
-        return std::make_unique<SqlitePrefStore>(file_, log_, timeout);
-    }
-
-    std::vector<LogLine> lines(LogLevel level) const {
-        std::vector<LogLine> found;
-        for (auto& line : capture_->lines())
-            if (line.level == level) found.push_back(line);
-        return found;
-    }
-
-    // "prefs.sqlite.damaged-YYYYMMDD-HHMMSS", perhaps with "-N" after it.
-    static bool is_moved_aside_name(const std::string& name) {
-        const std::string prefix = "prefs.sqlite.damaged-";
-        const std::string shape = "dddddddd-dddddd";
-        if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < prefix.size() + shape.size()) return false;
-        for (std::size_t i = 0; i < shape.size(); ++i) {
-            char c = name[prefix.size() + i];
-            if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[i]) return false;
-        }
-        auto rest = name.substr(prefix.size() + shape.size());
-        return rest.empty() || (rest.size() > 1 && rest[0] == '-' &&
-                                std::all_of(rest.begin() + 1, rest.end(), [](char c) { return std::isdigit(c); }));
-    }
-
-    // The files next to the store whose names say they were moved aside.
-    std::vector<fs::path> moved_aside() const {
-        std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(dir_))
-            if (is_moved_aside_name(entry.path().filename().string())) found.push_back(entry.path());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
-    fs::path dir_;
-    fs::path file_;
-    Log log_;
-    std::shared_ptr<CaptureSink> capture_ = std::make_shared<CaptureSink>();
-};
 
 TEST_F(SqlitePrefStoreTest, KeepsEveryKeyApartAndEveryValueAcrossReopening) {
     using Limits = std::numeric_limits<std::int32_t>;
@@ -148,23 +62,6 @@ TEST_F(SqlitePrefStoreTest, AnEmptyFileIsANewStore) {
     EXPECT_TRUE(lines(LogLevel::Warning).empty());
 }
 
-// Leaves a store of this game whose rows sit on many pages and damages its last page.
-void make_damaged_store(const fs::path& file, Log& log) {
-    { SqlitePrefStore store(file, log); }
-    {
-        RawDb raw(file);
-        std::string fill = "BEGIN";
-        for (int i = 0; i < 300; ++i)
-            fill += "; INSERT INTO prefs VALUES ('key" + std::to_string(1000 + i) + "', " + std::to_string(i + 1) + ")";
-        raw.exec(fill + "; COMMIT");
-        raw.exec("PRAGMA journal_mode=DELETE");  // everything into the main file, no log beside it
-    }
-    auto bytes = slurp(file);
-    ASSERT_GT(bytes.size(), 4096u);
-    std::fill(bytes.end() - 1024, bytes.end(), '\xA5');
-    put(file, bytes);
-}
-
 TEST_F(SqlitePrefStoreTest, MovesAsideWhatIsNotAUsableStoreAndStartsFresh) {
     struct Case {
         const char* name;
@@ -176,6 +73,7 @@ TEST_F(SqlitePrefStoreTest, MovesAsideWhatIsNotAUsableStoreAndStartsFresh) {
          [](const fs::path& file, Log&) {
              put(file, std::string("Coins=900\n") + std::string(5000, 'x'));
              put(fs::path(file) += "-wal", "stale log");  // must go with it, or the fresh store replays it
+             put(fs::path(file) += "-shm", std::string(32768, '\x01'));
          },
          "it is not a database"},
         {"damaged", make_damaged_store, "it is damaged"},
@@ -207,6 +105,7 @@ TEST_F(SqlitePrefStoreTest, MovesAsideWhatIsNotAUsableStoreAndStartsFresh) {
         EXPECT_EQ(slurp(aside[0]), original);
         if (had_log) {
             EXPECT_EQ(slurp(fs::path(aside[0]) += "-wal"), original_log);
+            EXPECT_TRUE(fs::exists(fs::path(aside[0]) += "-shm"));
             EXPECT_FALSE(fs::exists(fs::path(file_) += "-wal") && slurp(fs::path(file_) += "-wal") == original_log);
         }
 
@@ -243,6 +142,33 @@ TEST_F(SqlitePrefStoreTest, KeepsTheValuesThatCanStillBeReadFromADamagedStore) {
     EXPECT_THAT(warnings[0].text, HasSubstr("with the " + std::to_string(kept) + " values that could be kept"));
     store.reset();
     EXPECT_EQ(open()->read("key1000"), 1);
+}
+
+TEST_F(SqlitePrefStoreTest, AStoreWhoseSchemaTextIsDamagedIsSalvagedNotRefused) {
+    // Damage that leaves the rows readable but the table's definition wrong: a function name that
+    // no longer exists (which SQLite reports as an error, not as damage), a column type changed.
+    for (const char* edit : {"replace(sql, 'typeof(key)', 'tyreof(key)')", "replace(sql, 'value INTEGER', 'value INTEGEV')"}) {
+        SCOPED_TRACE(edit);
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        {
+            auto store = open();
+            store->write("Coins", 77);
+            store->write("Player", 3);
+        }
+        {
+            RawDb raw(file_);
+            raw.exec(std::string("PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = ") + edit +
+                     " WHERE name = 'prefs'");
+        }
+        capture_->clear();
+        auto store = open();
+        EXPECT_EQ(store->read("Coins"), 77);
+        EXPECT_EQ(store->read("Player"), 3);
+        EXPECT_EQ(moved_aside().size(), 1u);
+        ASSERT_EQ(lines(LogLevel::Warning).size(), 1u);
+        EXPECT_THAT(lines(LogLevel::Warning)[0].text, HasSubstr("with the 2 values that could be kept"));
+    }
 }
 
 TEST_F(SqlitePrefStoreTest, NeverOverwritesAStoreMovedAsideEarlier) {
@@ -334,28 +260,24 @@ TEST_F(SqlitePrefStoreTest, AWriteThatCannotBeSavedIsLoggedKeptAndRetried) {
 }
 
 TEST_F(SqlitePrefStoreTest, AWriteThatReturnedSurvivesTheProcessBeingKilled) {
-    int acks[2];
-    ASSERT_EQ(pipe(acks), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(acks[0]);
+    int acks = -1;
+    pid_t child = fork_session(acks, [&](int report) {
         Log log;
         SqlitePrefStore store(file_, log);
         for (std::int32_t i = 1;; ++i) {
             store.write("Coins", i);
-            if (::write(acks[1], &i, sizeof i) != sizeof i) _exit(1);
+            if (::write(report, &i, sizeof i) != sizeof i) _exit(1);
         }
-    }
-    close(acks[1]);
+    });
+    ASSERT_GE(child, 0);
     std::int32_t last = 0;
     std::int32_t acked = 0;
-    for (int n = 0; n < 50 && ::read(acks[0], &acked, sizeof acked) == sizeof acked; ++n) last = acked;
+    for (int n = 0; n < 50 && ::read(acks, &acked, sizeof acked) == sizeof acked; ++n) last = acked;
     kill(child, SIGKILL);  // most likely in the middle of a write
     int status = 0;
     waitpid(child, &status, 0);
-    while (::read(acks[0], &acked, sizeof acked) == sizeof acked) last = acked;
-    close(acks[0]);
+    while (::read(acks, &acked, sizeof acked) == sizeof acked) last = acked;
+    close(acks);
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_GE(last, 50);
 
@@ -363,6 +285,51 @@ TEST_F(SqlitePrefStoreTest, AWriteThatReturnedSurvivesTheProcessBeingKilled) {
     EXPECT_GE(stored, last);  // every write that returned
     EXPECT_LE(stored, last + 1);  // and at most the one under way
     EXPECT_TRUE(moved_aside().empty());
+}
+
+TEST_F(SqlitePrefStoreTest, NoLogIsLeftToReplayOverACopiedOrRestoredStore) {
+    const fs::path wal = fs::path(file_) += "-wal";
+    const fs::path shm = fs::path(file_) += "-shm";
+    // A backup made elsewhere: the file alone, after a clean close.
+    const fs::path backup_dir = dir_ / "backup";
+    fs::create_directory(backup_dir);
+    {
+        SqlitePrefStore backup(backup_dir / "prefs.sqlite", log_);
+        backup.write("Coins", 88888);
+    }
+    EXPECT_FALSE(fs::exists(backup_dir / "prefs.sqlite-wal"));
+
+    {
+        auto store = open();
+        for (int i = 0; i < 50; ++i) store->write("Coins", i);
+    }
+    EXPECT_FALSE(fs::exists(wal) && fs::file_size(wal) > 0) << "a clean close leaves no log with writes in it";
+    fs::copy_file(backup_dir / "prefs.sqlite", file_, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(open()->read("Coins"), 88888);
+
+    // A session that was killed leaves its log, which the next start applies, and says so.
+    int reports = -1;
+    pid_t child = fork_session(reports, [&](int) {
+        Log quiet;
+        SqlitePrefStore store(file_, quiet);
+        store.write("Coins", 5);
+        kill(getpid(), SIGKILL);
+    });
+    ASSERT_GE(child, 0);
+    close(reports);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(fs::exists(wal) && fs::file_size(wal) > 0);
+    capture_->clear();
+    EXPECT_EQ(open()->read("Coins"), 5);
+    ASSERT_EQ(lines(LogLevel::Info).size(), 1u);
+    EXPECT_THAT(lines(LogLevel::Info)[0].text, HasSubstr("Applied the writes in the write-ahead log " + wal.string()));
+
+    // Restoring with the game closed, as the README says: the file, and no log or index beside it.
+    fs::copy_file(backup_dir / "prefs.sqlite", file_, fs::copy_options::overwrite_existing);
+    fs::remove(wal);
+    fs::remove(shm);
+    EXPECT_EQ(open()->read("Coins"), 88888);
 }
 
 TEST_F(SqlitePrefStoreTest, AFileThatCannotBeOpenedIsAClearError) {

@@ -77,6 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "/objects/0/components/0/cuont", "Probe has no field 'cuont'"},
         BrokenCase{"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": "3"}]}]})",
                    "/objects/0/components/0/count", "expected an integer, found a text"},
+        BrokenCase{"number beyond a double", "{\"objects\": [{\"name\": \"A\",\n  \"position\": [1e400, 0, 0]}]}",
+                   "line 2, column 20", "number overflow parsing '1e400'"},
+        BrokenCase{"number beyond a float",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": -1e39}]}]})",
+                   "/objects/0/components/0/speed", "out of range"},
+        BrokenCase{"unsigned overflow",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 18446744073709551615}]}]})",
+                   "/objects/0/components/0/count", "18446744073709551615 does not fit in 32 bits"},
         BrokenCase{"int overflow",
                    R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 4294967296}]}]})",
                    "/objects/0/components/0/count", "does not fit in 32 bits"},
@@ -117,6 +125,33 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+// Objects nested `depth` levels deep: a root, its child, its grandchild, ...
+std::string nested_scene(std::size_t depth) {
+    std::string text = R"({"objects": [)";
+    for (std::size_t i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+    for (std::size_t i = 0; i < depth; ++i) text += "]}";
+    return text + "]}";
+}
+
+TEST_F(SceneLoaderTest, NestingIsRefusedPastTheDepthLimitWithoutGoingDeepFirst) {
+    auto scene = load(nested_scene(max_scene_depth));
+    const GameObject* deepest = scene->roots()[0].get();
+    for (std::size_t level = 1; level < max_scene_depth; ++level) deepest = deepest->child(0);
+    EXPECT_EQ(deepest->child_count(), 0u);
+
+    for (std::size_t depth : {max_scene_depth + 1, std::size_t{20000}}) {
+        try {
+            (void)load(nested_scene(depth));
+            ADD_FAILURE() << depth << " levels were accepted";
+        } catch (const SceneError& e) {
+            std::string place = "/objects/0";
+            for (std::size_t level = 1; level <= max_scene_depth; ++level) place += "/children/0";
+            EXPECT_EQ(e.where(), place);
+            EXPECT_EQ(e.fault(), "objects nest deeper than 100 levels");
+        }
+    }
+}
 
 class SceneLoadingTest : public EngineTest {};
 

@@ -32,6 +32,25 @@ TEST_F(DelayedCallTest, ASingleCallRunsOnceAfterItsScaledDelay) {
     EXPECT_EQ(probe->count, 2);
 }
 
+TEST_F(DelayedCallTest, ARealTimeCallCountsUnscaledSecondsWhateverTheTimeScale) {
+    for (double scale : {0.0, 0.25, 1.0, 4.0}) {
+        SCOPED_TRACE(scale);
+        engine->time().set_time_scale(scale);
+        const int before = probe->count;
+        probe->invoke_real("ping", 1);
+        probe->invoke("ping", 1);  // scaled, for comparison
+        EXPECT_TRUE(probe->is_invoking("ping"));
+        frames(29);
+        EXPECT_EQ(probe->count - before, scale >= 4.0 ? 1 : 0);
+        frames(1);  // one real second
+        EXPECT_EQ(probe->count - before, scale >= 1.0 ? 2 : 1);
+        probe->cancel_invoke("ping");  // takes both kinds
+        frames(200);
+        EXPECT_EQ(probe->count - before, scale >= 1.0 ? 2 : 1);
+        EXPECT_FALSE(probe->is_invoking("ping"));
+    }
+}
+
 TEST_F(DelayedCallTest, ARepeatedCallRunsAtMostOnceAFrameUntilCancelled) {
     // The interval (0.02 s) is shorter than a frame (1/30 s): one call a frame.
     probe->invoke_repeating("ping", 0.02, 0.02);

@@ -1,0 +1,89 @@
+// The level scene.
+//   BM_LevelSceneLoad:  reading "GamePlay" (40 levels, 10 cars, the HUD): the work of a background load.
+//   BM_LevelSwitchOn:   the main thread's part: the frame that switches the loaded scene on and the
+//                       level's first frame (the chosen level and car switched on).
+//   BM_Level1Drive:     the autopilot drives level 1 from the start line to the finish, headless;
+//                       reports game seconds per wall second.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
+#include <filesystem>
+#include <sstream>
+
+#include "app/Driver.h"
+#include "app/Runtime.h"
+#include "engine/scene/SceneCatalog.h"
+#include "engine/scene/SceneLoader.h"
+
+namespace {
+
+std::filesystem::path level_scene() { return std::filesystem::path(STUNTLINE_ASSETS_DIR) / "scenes" / "GamePlay.scene.json"; }
+
+// Straight into a scene, without the splash (whose held-back menu load would queue ours behind it).
+app::RuntimeConfig headless(const char* scene) {
+    app::RuntimeConfig config;
+    config.memory_store = true;
+    config.console_log = false;
+    config.start_scene = scene;
+    return config;
+}
+
+void BM_LevelSceneLoad(benchmark::State& state) {
+    app::Runtime runtime(headless("Proving"));
+    for (auto _ : state) {
+        auto scene = engine::load_scene_file(level_scene(), "GamePlay", runtime.registry());
+        benchmark::DoNotOptimize(scene);
+    }
+}
+BENCHMARK(BM_LevelSceneLoad)->Unit(benchmark::kMillisecond);
+
+void BM_LevelSwitchOn(benchmark::State& state) {
+    app::Runtime runtime(headless("Proving"));
+    runtime.start();
+    runtime.prefs().write("OpenedLevel", 5);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto load = runtime.engine().load_scene_async("GamePlay");
+        load->set_allow_activation(false);
+        while (load->progress() < 0.9f) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        load->set_allow_activation(true);
+        state.ResumeTiming();
+        runtime.frame();  // switches the scene on
+        runtime.frame();  // the level's first frame
+        if (runtime.engine().active_scene_name() != "GamePlay") state.SkipWithError("the level scene did not switch on");
+    }
+}
+BENCHMARK(BM_LevelSwitchOn)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_Level1Drive(benchmark::State& state) {
+    double game = 0, wall = 0;
+    for (auto _ : state) {
+        app::Runtime runtime(headless("Proving"));
+        runtime.prefs().write("OpenedLevel", 1);
+        runtime.start();
+        runtime.engine().load_scene("GamePlay");
+        std::ostringstream out, err;
+        app::Driver driver(runtime, out, err);
+        std::istringstream setup("frames 2\ncall LevelLoading.SkipButtonCamAnim\nadvance 3\nautopilot\n");
+        driver.run(setup);
+        auto t0 = std::chrono::steady_clock::now();
+        const double start = runtime.engine().time().time();
+        auto* panel = runtime.engine().find_path("/Canvas/CompletePanel");
+        if (!panel) {
+            state.SkipWithError("no level scene");
+            return;
+        }
+        while (!panel->active_in_hierarchy() && runtime.engine().time().time() - start < 120) runtime.frame();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        game += runtime.engine().time().time() - start;
+        state.counters["finished"] = panel->active_in_hierarchy() ? 1 : 0;
+    }
+    state.counters["game_s_per_wall_s"] = game / wall;
+}
+BENCHMARK(BM_Level1Drive)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

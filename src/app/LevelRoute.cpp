@@ -1,0 +1,76 @@
+#include "app/LevelRoute.h"
+
+#include "game/level/PathPoint.h"
+#include "vehicle/CarController.h"
+#include "vehicle/PlayerDriver.h"
+
+namespace app {
+
+namespace {
+engine::GameObject* active_level(engine::Engine& engine) {
+    engine::GameObject* levels = engine.find_path("/Levels");
+    if (!levels) return nullptr;
+    for (auto& level : levels->children())
+        if (level->active_in_hierarchy()) return level.get();
+    return nullptr;
+}
+
+// Keeps the autopilot's view of the balls on the road up to date, as a player's eyes would.
+class ObstacleWatch final : public engine::Component {
+public:
+    void update() override {
+        auto* pilot = game_object().get_component<vehicle::Autopilot>();
+        engine::GameObject* level = active_level(engine());
+        if (!pilot || !level) return;
+        pilot->obstacles.clear();
+        engine::GameObject* balls = level->find_child("Balls");
+        if (!balls) return;
+        for (auto& group : balls->children()) {
+            engine::GameObject* ball = group->find_child("Ball");
+            if (!ball || !ball->active_in_hierarchy() || group->destroy_pending()) continue;
+            pilot->obstacles.push_back({ball->position(), 0.5f * ball->local_scale().x});
+        }
+    }
+};
+}  // namespace
+
+std::vector<vehicle::RoutePoint> active_level_route(engine::Engine& engine) {
+    std::vector<vehicle::RoutePoint> route;
+    engine::GameObject* level = active_level(engine);
+    if (!level) return route;
+    if (engine::GameObject* path = level->find_child("Path")) {
+        for (auto& point : path->children()) {
+            vehicle::RoutePoint p;
+            p.position = point->position();
+            if (auto* info = point->get_component<game::PathPoint>()) {
+                p.kind = vehicle::route_kind(info->kind);
+                p.width = info->width;
+            }
+            route.push_back(p);
+        }
+    }
+    return route;
+}
+
+bool engage_autopilot(engine::Engine& engine, std::string& why) {
+    auto* car = engine.find_object_of_type<vehicle::CarController>();
+    if (!car) {
+        why = "no car is being driven";
+        return false;
+    }
+    auto route = active_level_route(engine);
+    if (route.size() < 2) {
+        why = "no level with a route is switched on";
+        return false;
+    }
+    engine::GameObject& g = car->game_object();
+    if (auto* player = g.get_component<vehicle::PlayerDriver>()) player->set_enabled(false);
+    auto* pilot = g.get_component<vehicle::Autopilot>();
+    if (!pilot) pilot = &g.add_component<vehicle::Autopilot>();
+    pilot->route = std::move(route);
+    pilot->set_enabled(true);
+    if (!g.get_component<ObstacleWatch>()) g.add_component<ObstacleWatch>();
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,63 @@
+#include "engine/platform/CrashPoint.h"
+
+#if defined(STUNTLINE_CRASH_POINTS)
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+namespace engine {
+namespace {
+
+struct Armed {
+    std::string name;
+    int remaining = 0;  // 0: nothing armed
+};
+
+std::mutex armed_mutex;
+
+Armed& armed() {
+    static Armed point = [] {
+        Armed from_env;
+        const char* spec = std::getenv("STUNTLINE_CRASH_AT");
+        if (spec == nullptr || *spec == '\0') return from_env;
+        std::string_view text(spec);
+        int times = 1;
+        if (auto colon = text.rfind(':'); colon != std::string_view::npos) {
+            auto count = text.substr(colon + 1);
+            auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), times);
+            if (ec != std::errc() || end != count.data() + count.size() || times < 1) times = 1;
+            text = text.substr(0, colon);
+        }
+        from_env.name = std::string(text);
+        from_env.remaining = times;
+        return from_env;
+    }();
+    return point;
+}
+
+}  // namespace
+
+void crash_point(std::string_view name) {
+    std::lock_guard lock(armed_mutex);
+    Armed& point = armed();
+    if (point.remaining == 0 || point.name != name) return;
+    if (--point.remaining > 0) return;
+    ::kill(::getpid(), SIGKILL);
+    std::_Exit(137);  // not reached
+}
+
+void arm_crash_point(std::string_view name, int times) {
+    std::lock_guard lock(armed_mutex);
+    Armed& point = armed();
+    point.name = std::string(name);
+    point.remaining = times < 1 ? 1 : times;
+}
+
+}  // namespace engine
+
+#endif

@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+"""Kill-and-restart cycles against the real game: each cycle starts `stuntline --headless` on one data
+directory, lets it write, and kills it with SIGKILL at a random moment. The next start must read every
+write that had been acknowledged and every value a damaged store could give up, from a store that
+opens. Some cycles first damage the store in one of several ways, so that the kill can land in the
+salvage and the replacement of the store.
+
+Prints the cycles run, lost writes, unreadable stores and lost salvage, and one line per kind of
+damage; exits 1 when anything was lost or unreadable.
+"""
+
+import argparse
+import os
+import random
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+from concurrent.futures import ProcessPoolExecutor
+
+SALVAGE_KEYS = [f"Salvage{i:04d}" for i in range(300)]
+PAGE = 1024
+
+
+def readable_rows(path):
+    """The rows of the prefs table that can be read before any damage, as the store's salvage reads them."""
+    rows, seen = {}, set()
+    try:
+        con = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
+        con.text_factory = lambda b: b.decode(errors="surrogateescape")
+        try:
+            for row in con.execute("SELECT * FROM prefs"):
+                key, value = row[0], row[1]
+                if isinstance(key, str) and isinstance(value, int) and -2**31 <= value < 2**31:
+                    if key in seen:
+                        rows.pop(key, None)  # damage made two rows of one key: either may be the one kept
+                    else:
+                        rows[key] = value
+                    seen.add(key)
+        finally:
+            con.close()
+    except (sqlite3.DatabaseError, UnicodeDecodeError):  # damage to a column's name
+        pass
+    return rows
+
+
+def fill_store(path, seed):
+    """Adds the salvage keys to the store and leaves everything in the main file, with no log beside it."""
+    con = sqlite3.connect(path)
+    try:
+        if not con.execute("SELECT 1 FROM sqlite_schema WHERE name = 'prefs'").fetchall():
+            return False  # a start was killed before the store was set up
+        con.execute("BEGIN")
+        for i, key in enumerate(SALVAGE_KEYS):
+            con.execute("INSERT INTO prefs (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                        (key, seed * 1000 + i + 1))
+        con.execute("COMMIT")
+        con.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+        con.execute("PRAGMA journal_mode=DELETE")
+    finally:
+        con.close()
+    for suffix in ("-wal", "-shm"):
+        if os.path.exists(path + suffix):
+            os.remove(path + suffix)
+    return True
+
+
+def overwrite(path, offset, data):
+    with open(path, "r+b") as f:
+        f.seek(offset)
+        f.write(data)
+
+
+# Each kind of damage: (name, whether the store is ours, so that what can be read is salvaged, damage).
+def damage_last_page(path, rng):
+    size = os.path.getsize(path)
+    overwrite(path, size - PAGE, b"\xA5" * PAGE)
+
+
+def damage_middle_page(path, rng):
+    pages = os.path.getsize(path) // PAGE
+    overwrite(path, rng.randrange(2, max(3, pages)) * PAGE, bytes(rng.randrange(256) for _ in range(PAGE)))
+
+
+def damage_truncate(path, rng):
+    size = os.path.getsize(path)
+    with open(path, "r+b") as f:
+        f.truncate(rng.randrange(PAGE + 1, size))
+
+
+def damage_bit_flips(path, rng):
+    size = os.path.getsize(path)
+    with open(path, "r+b") as f:
+        for _ in range(8):
+            at = rng.randrange(100, size)
+            f.seek(at)
+            byte = f.read(1)[0]
+            f.seek(at)
+            f.write(bytes([byte ^ (1 << rng.randrange(8))]))
+
+
+def damage_header(path, rng):
+    overwrite(path, 0, bytes(rng.randrange(256) for _ in range(100)))
+
+
+def damage_garbage(path, rng):
+    with open(path, "wb") as f:
+        f.write(bytes(rng.randrange(256) for _ in range(rng.randrange(1, 20000))))
+
+
+def damage_foreign(path, rng):
+    os.remove(path)
+    con = sqlite3.connect(path)
+    con.execute("CREATE TABLE prefs (name TEXT, score REAL)")
+    con.execute("INSERT INTO prefs VALUES ('Coins', 1.5)")
+    con.commit()
+    con.close()
+
+
+def damage_future_layout(path, rng):
+    con = sqlite3.connect(path)
+    con.execute("PRAGMA user_version=2")
+    con.commit()
+    con.close()
+
+
+def add_stale_log(path, rng):
+    with open(path + "-wal", "wb") as f:
+        f.write(bytes(rng.randrange(256) for _ in range(rng.randrange(32, 40000))))
+    with open(path + "-shm", "wb") as f:
+        f.write(b"\x01" * 32768)
+
+
+# Each kind of damage: its name, whether the file is still this game's store (so that what can be
+# read of it is salvaged), the damage, and whether a stale log and index lie beside it.
+DAMAGE = [
+    ("last page overwritten", True, damage_last_page, False),
+    ("middle page overwritten", True, damage_middle_page, False),
+    ("file cut short", True, damage_truncate, False),
+    ("bits flipped", True, damage_bit_flips, False),
+    ("header overwritten", True, damage_header, False),
+    ("not a database", False, damage_garbage, False),
+    ("another program's tables", False, damage_foreign, False),
+    ("a later layout", False, damage_future_layout, False),
+    ("last page overwritten, stale log beside it", True, damage_last_page, True),
+]
+
+
+def run_worker(args):
+    binary, cycles, damage_every, seed, window = args
+    rng = random.Random(seed)
+    data = tempfile.mkdtemp(prefix="stuntline-kill-")
+    stats = {"cycles": 0, "lost_writes": 0, "unreadable": 0, "lost_salvage": 0, "damage": {}}
+    problems = []
+    try:
+        run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems)
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
+    return stats, problems
+
+
+def run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems):
+    store = os.path.join(data, "prefs.sqlite")
+    script_path = os.path.join(data, "script.txt")
+    acked = 0            # the highest Counter value acknowledged so far
+    salvage = {}         # salvaged key -> value that a start must read
+    pending = None       # the damage whose handling has not been seen to finish yet
+    last_damage = None   # the damage the salvage expectations come from
+    next_value = 1
+
+    def listing():
+        return os.listdir(data)
+
+    def asides():
+        return [n for n in listing() if ".damaged-" in n and not n.endswith((".fresh", ".building"))]
+
+    for cycle in range(cycles):
+        damaged = None
+        half_built = any(n.endswith((".fresh", ".building")) for n in listing())
+        if (damage_every and cycle % damage_every == damage_every - 1 and pending is None and not salvage and not half_built
+                and os.path.exists(store) and fill_store(store, cycle % 2000)):
+            damaged, ours, damage, stale_log = DAMAGE[(cycle // damage_every) % len(DAMAGE)]
+            before = readable_rows(store)
+            damage(store, rng)
+            after = readable_rows(store) if ours else {}
+            if stale_log:
+                add_stale_log(store, rng)
+            # A key or a value that reads back other than it was written was hit by the damage
+            # itself (two rows may then claim one key): only the rows that read back whole count.
+            filled = {k: (cycle % 2000) * 1000 + i + 1 for i, k in enumerate(SALVAGE_KEYS)}
+            salvage = {k: v for k, v in after.items() if filled.get(k) == v}
+            acked = after.get("Counter", 0)
+            pending = last_damage = damaged
+            entry = stats["damage"].setdefault(damaged, {"cycles": 0, "moved_aside": 0, "values": 0, "kept": 0,
+                                                         "lost": 0})
+            entry["cycles"] += 1
+            entry["values"] += sum(1 for k in SALVAGE_KEYS if k in before)
+            entry["kept"] += len(salvage)
+        asides_before = len(asides())
+
+        lines = ["pref Counter"] + [f"pref {k}" for k in salvage]
+        for _ in range(4000):
+            lines += [f"setpref Counter {next_value}", "pref Counter"]
+            next_value += 1
+        with open(script_path, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        proc = subprocess.Popen([binary, "--headless", "--data-dir", data, "--script", script_path],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+        # Kills after damage land early, where the store is opened, salvaged and replaced.
+        time.sleep(rng.uniform(0, window * (0.4 if damaged else 1.0)))
+        proc.send_signal(signal.SIGKILL)
+        out, err = proc.communicate()
+        stats["cycles"] += 1
+        err = err.decode(errors="replace")
+
+        counters, values = [], {}
+        for line in out.decode(errors="replace").splitlines():
+            key, sep, value = line.partition(" = ")
+            if sep and key == "Counter":
+                counters.append(int(value))
+            elif sep:
+                values[key] = int(value)
+
+        replaced = "could not be used" in err or "was being replaced" in err
+        moved = len(asides()) > asides_before
+        if pending is None and (replaced or moved):
+            stats["unreadable"] += 1
+            problems.append(f"cycle {cycle}: a store without damage was replaced: {err.strip()[-300:]}")
+        if proc.returncode not in (-signal.SIGKILL, 0):
+            stats["unreadable"] += 1
+            problems.append(f"cycle {cycle}: exit {proc.returncode}: {err.strip()[-300:]}")
+        if pending is not None and moved:
+            stats["damage"][pending]["moved_aside"] += 1
+
+        if counters:  # the store opened: this start's first line says what it holds
+            if counters[0] < acked:
+                stats["lost_writes"] += 1
+                problems.append(f"cycle {cycle}: Counter = {counters[0]} after {acked} was acknowledged")
+            lost = [k for k, v in values.items() if k in salvage and v != salvage[k]]
+            if lost:
+                stats["lost_salvage"] += 1
+                stats["damage"][last_damage]["lost"] += 1
+                problems.append(f"cycle {cycle}, after {last_damage}: salvaged {lost[0]} = {salvage[lost[0]]}, "
+                                f"read {values[lost[0]]} ({len(lost)} of {len(salvage)} differ)")
+            if len(values) == len(salvage):
+                salvage = {}
+            if not any(n.endswith((".fresh", ".building")) for n in listing()):
+                pending = None
+            acked = max(acked, counters[-1])
+        for name in asides():
+            os.remove(os.path.join(data, name))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("cycles", type=int, nargs="?", default=100)
+    parser.add_argument("--binary", required=True, help="the stuntline executable")
+    parser.add_argument("--jobs", type=int, default=1, help="data directories killed in parallel")
+    parser.add_argument("--damage-every", type=int, default=5, help="damage the store before every N-th cycle (0: never)")
+    parser.add_argument("--seed", type=int, default=None)
+    args = parser.parse_args()
+
+    # A copy of the binary, so that a rebuild while this runs changes nothing.
+    work = tempfile.mkdtemp(prefix="stuntline-crashtest-")
+    binary = os.path.join(work, "stuntline")
+    shutil.copy2(args.binary, binary)
+    seed = args.seed if args.seed is not None else random.randrange(1 << 30)
+
+    # The kill window: about as long as a start and its first writes take here.
+    probe = tempfile.mkdtemp(prefix="stuntline-probe-", dir=work)
+    script = os.path.join(probe, "script.txt")
+    with open(script, "w") as f:
+        f.write("setpref Counter 1\npref Counter\n" * 20)
+    started = time.monotonic()
+    subprocess.run([binary, "--headless", "--data-dir", probe, "--script", script], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window = max(0.02, 1.5 * (time.monotonic() - started))
+
+    jobs = max(1, args.jobs)
+    shares = [args.cycles // jobs + (1 if i < args.cycles % jobs else 0) for i in range(jobs)]
+    tasks = [(binary, n, args.damage_every, seed + i, window) for i, n in enumerate(shares) if n]
+    total = {"cycles": 0, "lost_writes": 0, "unreadable": 0, "lost_salvage": 0, "damage": {}}
+    problems = []
+    with ProcessPoolExecutor(max_workers=jobs) as pool:
+        for stats, found in pool.map(run_worker, tasks):
+            for k in ("cycles", "lost_writes", "unreadable", "lost_salvage"):
+                total[k] += stats[k]
+            for name, d in stats["damage"].items():
+                t = total["damage"].setdefault(name, {k: 0 for k in d})
+                for k, v in d.items():
+                    t[k] += v
+            problems += found
+    shutil.rmtree(work, ignore_errors=True)
+
+    for p in problems[:20]:
+        print(p)
+    print(f"cycles {total['cycles']}, lost writes {total['lost_writes']}, unreadable stores {total['unreadable']}, "
+          f"lost salvage {total['lost_salvage']} (seed {seed}, kill window {window * 1000:.0f} ms)")
+    for name, *_ in DAMAGE:
+        d = total["damage"].get(name)
+        if d:
+            print(f"  {name}: {d['cycles']} cycles, moved aside {d['moved_aside']}, "
+                  f"{d['kept']} of {d['values']} values readable and kept, lost salvage {d['lost']}")
+    bad = total["lost_writes"] + total["unreadable"] + total["lost_salvage"]
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

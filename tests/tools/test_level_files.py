@@ -1,0 +1,81 @@
+"""The level files' builder refuses broken levels with the file, the place and the fault, and the
+committed level scene is what the builder makes of the committed level files."""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools", "scenes"))
+import levels  # noqa: E402
+from scene_builder import Node  # noqa: E402
+
+GOOD = {"name": "T", "par_time": 30, "road_texture": 1,
+        "pieces": [{"type": "straight", "length": 40}, {"type": "finish"}]}
+
+
+def build(level):
+    with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
+        json.dump(level, f)
+        path = f.name
+    try:
+        return levels.load_level(path, 0, Node("Road"))
+    finally:
+        os.unlink(path)
+
+
+def with_pieces(*pieces):
+    return dict(GOOD, pieces=list(pieces))
+
+
+class LevelFileTest(unittest.TestCase):
+    def test_broken_levels_name_the_place_and_the_fault(self):
+        cases = [
+            (with_pieces({"type": "loop"}), "/pieces/0/type", "unknown piece 'loop'"),
+            (with_pieces({"type": "curve", "radius": 30}, {"type": "finish"}), "/pieces/0", "missing field \"angle\""),
+            (with_pieces({"type": "straight", "length": "far"}, {"type": "finish"}), "/pieces/0/length", "must be a number"),
+            (with_pieces({"type": "straight", "length": 20}, {"type": "ball", "path": []}, {"type": "finish"}),
+             "/pieces/1/path", "at least one waypoint"),
+            (with_pieces({"type": "straight", "length": 20}), "/pieces", "no finish"),
+            (with_pieces({"type": "finish"}, {"type": "straight", "length": 5}), "/pieces/1", "after the finish"),
+            (dict(GOOD, pieces=[]), "/pieces", "non-empty"),
+            ({k: v for k, v in GOOD.items() if k != "par_time"}, "/", "missing field \"par_time\""),
+            (dict(GOOD, road_texture=9), "/road_texture", "from 1 to"),
+            (with_pieces({"type": "straight", "length": 10}, {"type": "coins", "count": 50, "spacing": 10},
+                         {"type": "finish"}), "/pieces/1", "beyond the end of the road"),
+        ]
+        for level, place, fault in cases:
+            with self.subTest(place=place, fault=fault):
+                with self.assertRaises(levels.LevelError) as caught:
+                    build(level)
+                self.assertEqual(caught.exception.place, place)
+                self.assertIn(fault, caught.exception.fault)
+                self.assertTrue(caught.exception.file.endswith(".json"))
+
+    def test_a_level_has_the_named_objects_tools_and_the_autopilot_rely_on(self):
+        node, builder, info = build(with_pieces({"type": "straight", "length": 40}, {"type": "coins", "count": 3},
+                                                {"type": "checkpoint"}, {"type": "curve", "angle": 90, "radius": 20},
+                                                {"type": "finish"}))
+        names = [c.name for c in node.children]
+        for name in ("Start", "Road", "Coins", "CheckPoints", "FailZones", "Containers", "Balls", "Finish", "Path"):
+            self.assertIn(name, names)
+        coins = next(c for c in node.children if c.name == "Coins")
+        self.assertEqual([c.name for c in coins.children], ["Coin1", "Coin2", "Coin3"])
+        path = next(c for c in node.children if c.name == "Path")
+        self.assertGreaterEqual(len(path.children), 2)
+        self.assertAlmostEqual(info["length"], 40 + 40 + 3.14159 * 20 / 2, delta=2)
+        # The curve ends heading right (90 degrees), 20 m to the right of where it began.
+        end = builder.route[-1]
+        self.assertAlmostEqual(end[1], 90, delta=0.01)
+
+    def test_the_committed_level_scene_is_up_to_date(self):
+        done = subprocess.run([sys.executable, os.path.join(ROOT, "tools", "scenes", "make_level_scene.py"), "--check"],
+                              capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
