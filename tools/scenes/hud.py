@@ -69,10 +69,10 @@ def driving_control(name, x, y, w, h, color, ax, ay, on_use, sprite=None, captio
     return node
 
 
-def coin_counter(name, x, y, w, value_text, size, color, icon_size, ax=0.5, ay=0.5, pill=None):
+def coin_counter(name, x, y, w, value_text, size, color, icon_size, ax=0.5, ay=0.5, pill=None, value_name="Value"):
     node = Node(name, rect(x, y, w, icon_size + 30, ax, ay), *( [image(pill, (icon_size + 30) / 2, raycast=False)] if pill else []))
     node.add(icon("Coin", "coin", 20 + icon_size / 2, 0, icon_size, GOLD, ax=0, ay=0.5))
-    value = label("Value", value_text, icon_size + 40 + (w - icon_size - 60) / 2, 0, w - icon_size - 60, icon_size + 20,
+    value = label(value_name, value_text, icon_size + 40 + (w - icon_size - 60) / 2, 0, w - icon_size - 60, icon_size + 20,
                   size, color, align="left", bold=True, ax=0, ay=0.5)
     node.add(value)
     return node, value
@@ -97,7 +97,7 @@ def build(gameplay, setup):
     level_no = label("Level", "LEVEL 1", 360, 0, 340, 90, 52, WHITE, bold=True, ax=0, ay=0.5, align="left")
     level_no.components.append(component("SavedValueText", key="OpenedLevel", prefix="LEVEL "))
     run_coins, run_value = coin_counter("RunCoins", -230, 0, 300, "0", 60, GOLD, 70, ax=1, ay=0.5,
-                                        pill=[0.02, 0.03, 0.06, 0.55])
+                                        pill=[0.02, 0.03, 0.06, 0.55], value_name="Count")
     balance, balance_value = coin_counter("Balance", -560, 0, 280, "0", 38, MUTED, 44, ax=1, ay=0.5)
     balance_value.components.append(component("SavedValueText", key="Coins"))
     top.add(pause, level_no, balance, run_coins)
@@ -269,18 +269,16 @@ def build(gameplay, setup):
     win_level = level_caption(win, -280)
     for i, (x, y, size) in enumerate([(-150, -175, 110), (0, -195, 140), (150, -175, 110)]):
         win.add(icon(f"Star{i + 1}", "star", x, y, size, GOLD))
-    won = Node("Won", rect(0, -55, 700, 120))
-    won.add(icon("Coin", "coin", -120, 0, 100, GOLD))
-    win_coins = label("Coins", "0", 90, 0, 300, 120, 100, GOLD, bold=True, align="left")
-    coins2x = Node("Doubled", rect(250, -30, 140, 64), image(GREEN, 32, raycast=False), active=False)
+    win_coin = icon("CoinIcon", "coin", -120, -55, 100, GOLD)
+    win_coins = label("Coins", "0", 90, -55, 300, 120, 100, GOLD, bold=True, align="left")
+    coins2x = Node("Doubled", rect(250, -85, 140, 64), image(GREEN, 32, raycast=False), active=False)
     coins2x.add(label("Label", "\u00d72", 0, 0, 140, 64, 44, WHITE, bold=True))
-    won.add(win_coins, coins2x)
     total = Node("Total", rect(0, 40, 600, 60))
     total.add(label("Caption", "TOTAL", -110, 0, 200, 60, 36, MUTED, align="right", bold=True),
               icon("Coin", "coin", 20, 0, 40, GOLD))
     balance_win = label("Value", "0", 150, 0, 220, 60, 40, WHITE, align="left", bold=True)
     total.add(balance_win)
-    win.add(won, total)
+    win.add(win_coin, win_coins, coins2x, total)
     double = button("DoubleCoins", "\u25b6  WATCH VIDEO  \u00d72 COINS", 0, 150, 760, 110, ORANGE, [], size=42)
     double.components[2]["onClick"] = [on("doubleReward", double), on("showDoubleCoinsAd")]
     next_btn = button("Next", "NEXT  \u25b6", 0, 300, 460, 120, GREEN, [on("nextLevel")], size=60)

@@ -15,12 +15,12 @@ TEST_F(WinRewardsTest, PickupsCountTenOnTheHudAndAtTheFinishAndAVideoDoublesThem
     for (int pickups : {0, 7}) {
         SCOPED_TRACE(pickups);
         play_level(2, [](engine::PrefStore& p) { p.write("Coins", 1000); });
-        EXPECT_EQ(text(kHud + "/TopBar/RunCoins/Value"), "\"0\"");
+        EXPECT_EQ(text(kHud + "/TopBar/RunCoins/Count"), "\"0\"");
         EXPECT_EQ(text(kHud + "/TopBar/Balance/Value"), "\"1000\"");
         pick_up(pickups);
-        EXPECT_EQ(text(kHud + "/TopBar/RunCoins/Value"), quoted(pickups * 10));
+        EXPECT_EQ(text(kHud + "/TopBar/RunCoins/Count"), quoted(pickups * 10));
         finish_level();
-        EXPECT_EQ(text(kWin + "/Won/Coins"), quoted(pickups * 10));
+        EXPECT_EQ(text(kWin + "/Coins"), quoted(pickups * 10));
         EXPECT_EQ(text(kWin + "/Total/Value"), quoted(1000 + pickups * 10));
         EXPECT_EQ(pref("Coins"), 1000 + pickups * 10);
         EXPECT_EQ(pref("PlayedLevel"), 2);
@@ -30,11 +30,11 @@ TEST_F(WinRewardsTest, PickupsCountTenOnTheHudAndAtTheFinishAndAVideoDoublesThem
         EXPECT_FALSE(button->interactable) << "locked while the advert comes";
         EXPECT_FALSE(press(kWin + "/DoubleCoins"));
         frames(3);
-        EXPECT_EQ(text(kWin + "/Won/Coins"), quoted(pickups * 20));
+        EXPECT_EQ(text(kWin + "/Coins"), quoted(pickups * 20));
         EXPECT_EQ(text(kWin + "/Total/Value"), quoted(1000 + pickups * 20));
         EXPECT_EQ(pref("Coins"), 1000 + pickups * 20);
         EXPECT_FALSE(active(kWin + "/DoubleCoins"));
-        EXPECT_TRUE(active(kWin + "/Won/Doubled"));
+        EXPECT_TRUE(active(kWin + "/Doubled"));
         // One win is doubled once, whatever asks again.
         gameplay().showDoubleCoinsAd();
         gameplay().rewardCoins();
@@ -53,7 +53,7 @@ TEST_F(WinRewardsTest, NoVideoNoCoinsAndTheOfferComesBackASecondLater) {
     frames(3);
     EXPECT_TRUE(active(kWin + "/NotAvailable"));
     EXPECT_EQ(pref("Coins"), 1030);
-    EXPECT_EQ(text(kWin + "/Won/Coins"), "\"30\"");
+    EXPECT_EQ(text(kWin + "/Coins"), "\"30\"");
     ASSERT_TRUE(press(kWin + "/NotAvailable/Ok"));
     EXPECT_FALSE(active(kWin + "/NotAvailable"));
     EXPECT_TRUE(active(kWin + "/DoubleCoins"));
