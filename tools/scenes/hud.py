@@ -267,7 +267,7 @@ def build(gameplay, setup):
     win = card("Card", 1100, 860)
     win.add(label("Title", "LEVEL COMPLETE", 0, -360, 1000, 100, 80, WHITE, bold=True))
     win_level = level_caption(win, -280)
-    for i, (x, y, size) in enumerate([(-150, -175, 110), (0, -195, 140), (150, -175, 110)]):
+    for i, (x, y, size) in enumerate([(-140, -165, 100), (0, -178, 120), (140, -165, 100)]):
         win.add(icon(f"Star{i + 1}", "star", x, y, size, GOLD))
     win_coin = icon("CoinIcon", "coin", -120, -55, 100, GOLD)
     win_coins = label("Coins", "0", 90, -55, 300, 120, 100, GOLD, bold=True, align="left")
