@@ -60,6 +60,21 @@ TEST_F(PauseMenuTest, TheLevelsSettingsRunAtAThousandthAndTheSchemeHoldsWhenDriv
     vehicle::SteeringSettings::wheel = false;
 }
 
+TEST_F(PauseMenuTest, MusicSwitchedOffInTheLevelStaysOffInTheMenu) {
+    play_level(2);
+    press(kPauseButton);
+    press(kPause + "/Settings");
+    ASSERT_TRUE(press(kSettings + "/MusicOff"));
+    EXPECT_TRUE(active(kSettings + "/MusicOn"));
+    press(kSettings + "/Done");
+    ASSERT_TRUE(press(kPause + "/Home"));
+    for (int i = 0; i < 100 && engine().active_scene_name() != "Main"; ++i) frames(1);
+    ASSERT_TRUE(press(kMainPanel + "/Settings"));
+    EXPECT_TRUE(active(kControls + "/MusicOn"));
+    EXPECT_FALSE(active(kControls + "/MusicOff"));
+    EXPECT_FALSE(engine().find_path("/SoundManager")->get_component<engine::AudioSource>()->enabled());
+}
+
 TEST_F(PauseMenuTest, GoingToTheBackgroundPausesADrivenCarOnce) {
     play_level(2);
     const auto shows0 = shows();
