@@ -10,7 +10,7 @@ presses the topmost button tagged BACK).
 
 from scene_builder import Node, bind, component
 from ui import (BACK, BACKDROP, BLUE, GOLD, GREEN, GREY, INK, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED, WHITE,
-                backdrop, button, image, label, pop_tween, rect, stretch, text)
+                backdrop, button, image, label, pop_tween, rect, settings_panel, stretch, text)
 
 DARK_BAND = [0.04, 0.05, 0.09, 0.6]
 COVER = [0.06, 0.07, 0.1, 1]
@@ -33,6 +33,14 @@ def icon(name, sprite, x, y, size, color, ax=0.5, ay=0.5):
 def card(name, w, h, y=0, x=0):
     """A dialog's frame, popping in when shown."""
     return Node(name, rect(x, y, w, h), image(PANEL, 40), pop_tween())
+
+
+def dialog(name, w, h, x=0):
+    """A panel over the level, hidden until shown, that takes every touch behind its card."""
+    panel = Node(name, stretch(), active=False)
+    frame = card("Card", w, h, x=x)
+    panel.add(backdrop(), frame)
+    return panel, frame
 
 
 def staggered_pop(i):
@@ -132,9 +140,7 @@ def build(gameplay, setup):
     canvas.add(skip, map_btn)
 
     # The controls tutorial at the end of the first level's fly-over.
-    demo = Node("DemoPanel", stretch(), active=False)
-    demo.add(backdrop())
-    demo_card = card("Card", 1100, 640)
+    demo, demo_card = dialog("DemoPanel", 1100, 640)
     demo_card.add(label("Title", "HOW TO DRIVE", 0, -240, 900, 90, 64, GOLD, bold=True),
                   label("Gas", "GAS (or \u2191): drive", 0, -130, 1000, 70, 46),
                   label("Brake", "BRAKE (or \u2193): slow down, reverse", 0, -55, 1000, 70, 46),
@@ -142,13 +148,10 @@ def build(gameplay, setup):
                   label("Goal", "Take the coins, reach the finish!", 0, 110, 1000, 70, 44, MUTED))
     demo_close = button("Close", "GOT IT", 0, 230, 360, 110, GREEN, [], size=48, tag=BACK)
     demo_card.add(demo_close)
-    demo.add(demo_card)
     canvas.add(demo)
 
     # ------------------------------------------------------------------ pause
-    pause_panel = Node("PausePanel", stretch(), active=False)
-    pause_panel.add(backdrop())
-    pause_card = card("Card", 880, 800, x=-200)
+    pause_panel, pause_card = dialog("PausePanel", 880, 800, x=-200)
     pause_card.components[-1]["play_on_enable"] = False  # pause() replays it
     pause_card.add(label("Title", "PAUSED", 0, -320, 800, 100, 84, WHITE, bold=True))
     lvl_pause = level_caption(pause_card, -235)
@@ -180,42 +183,16 @@ def build(gameplay, setup):
                       children=[label("Label", "PLAY FREE", 0, 0, 200, 46, 26, WHITE, bold=True)]))
         more.add(tile)
         promos.append(tile)
-    pause_panel.add(pause_card, more)
+    pause_panel.add(more)
     canvas.add(pause_panel)
 
     # ------------------------------------------------------------------ the level's settings panel
-    control_panel = Node("ControlPanel", stretch(), active=False)
-    control_panel.add(backdrop())
-    control_frame = Node("ControlFrame", rect(0, 40, 1100, 780), image(PANEL, 40), pop_tween(),
-                         component("AudioSource", clip="click"))
-    control_panel.add(control_frame)
-    control_frame.add(label("Title", "SETTINGS", 0, -320, 800, 100, 64, WHITE, bold=True),
-                      label("SteeringTitle", "STEERING", 0, -210, 800, 60, 40, MUTED))
-
-    def on_controls(handler):
-        return bind(control_frame, "Controls", handler)
-
-    choice_btn = button("Buttons", "BUTTONS", -340, -120, 300, 110, GREY, [on_controls("selectBtns")], size=40)
-    choice_tilt = button("Tilt", "TILT", 0, -120, 300, 110, GREY, [on_controls("selectTilt")], size=40)
-    choice_wheel = button("Wheel", "WHEEL", 340, -120, 300, 110, GREY, [on_controls("selectSteering")], size=40)
-    control_frame.add(choice_btn, choice_tilt, choice_wheel)
-    control_frame.add(label("SoundTitle", "SOUND", -250, 0, 400, 60, 40, MUTED),
-                      label("MusicTitle", "MUSIC", 250, 0, 400, 60, 40, MUTED))
-    sound_on = button("SoundOn", "EFFECTS OFF", -250, 90, 420, 100, RED, [on_controls("soundOnBtn")], size=38)
-    sound_off = button("SoundOff", "EFFECTS ON", -250, 90, 420, 100, GREEN, [on_controls("soundOffBtn")], size=38)
-    music_on = button("MusicOn", "MUSIC OFF", 250, 90, 420, 100, RED, [on_controls("musicOnBtn")], size=38)
-    music_off = button("MusicOff", "MUSIC ON", 250, 90, 420, 100, GREEN, [on_controls("musicOffBtn")], size=38)
-    control_frame.add(sound_on, sound_off, music_on, music_off)
+    control_panel, control_frame = settings_panel()
     control_frame.add(button("Done", "DONE", 0, 250, 420, 100, BLUE, [on("closeControls")], size=44, tag=BACK))
-    control_frame.components.insert(0, component(
-        "Controls", btn=choice_btn, tilt=choice_tilt, steering=choice_wheel, soundOn=sound_on, soundOff=sound_off,
-        musicOn=music_on, musicOff=music_off, guiSound=control_frame))
     canvas.add(control_panel)
 
     # ------------------------------------------------------------------ respawn offer
-    respawn = Node("RespawnPanel", stretch(), active=False)
-    respawn.add(backdrop())
-    offer = card("Card", 900, 620)
+    respawn, offer = dialog("RespawnPanel", 900, 620)
     offer.add(label("Title", "OFF THE ROAD!", 0, -230, 800, 100, 72, GOLD, bold=True),
               label("Line", "Back on the road at your last checkpoint?", 0, -150, 820, 60, 38, WHITE))
     respawn_btn = button("Respawn", "\u21ba  RESPAWN", 0, -30, 540, 130, GREEN, [], size=58)
@@ -227,7 +204,6 @@ def build(gameplay, setup):
     video_na = notice("VideoNotAvailable", "No video available", 0, 150, 600, 60, size=32)
     offer.add(respawn_btn, track, timer, label("TimerCaption", "the offer runs out", 0, 140, 540, 40, 26, MUTED),
               no_thanks, video_na)
-    respawn.add(offer)
     # A whole respawn: stop the countdown, put the car back, lift the freeze, close the offer, drive on.
     respawn_btn.components[2]["onClick"] = [
         on("respawnClicked"), on("respawnOnBtn", respawn_btn), bind(setup, "LevelLoading", "unfreezePlayer"),
@@ -236,9 +212,7 @@ def build(gameplay, setup):
     canvas.add(respawn)
 
     # ------------------------------------------------------------------ fail
-    fail_panel = Node("FailPanel", stretch(), active=False)
-    fail_panel.add(backdrop())
-    lost = card("Card", 1000, 780)
+    fail_panel, lost = dialog("FailPanel", 1000, 780)
     lost.add(label("Title", "LEVEL FAILED", 0, -300, 900, 100, 80, RED, bold=True))
     fail_level = level_caption(lost, -215)
     retry = button("Restart", "\u21bb  TRY AGAIN", 0, -85, 600, 130, ORANGE, [on("restart")], size=58)
@@ -258,13 +232,10 @@ def build(gameplay, setup):
     fail_home = button("Home", "\u2302 MENU", 150, 265, 280, 100, PANEL_LIGHT, [on("main")], size=40)
     coins_warning = notice("CoinsWarning", "Not enough coins: a skip costs 90", 0, 60, 720)
     lost.add(fail_wallet, retry, skip_level, fail_levels, fail_home, coins_warning)
-    fail_panel.add(lost)
     canvas.add(fail_panel)
 
     # ------------------------------------------------------------------ level complete
-    complete_panel = Node("CompletePanel", stretch(), active=False)
-    complete_panel.add(backdrop())
-    win = card("Card", 1100, 860)
+    complete_panel, win = dialog("CompletePanel", 1100, 860)
     win.add(label("Title", "LEVEL COMPLETE", 0, -360, 1000, 100, 80, WHITE, bold=True))
     win_level = level_caption(win, -280)
     for i, (x, y, size) in enumerate([(-140, -165, 100), (0, -178, 120), (140, -165, 100)]):
@@ -292,13 +263,10 @@ def build(gameplay, setup):
                              tag=BACK))
     not_available.components.append(component("ActiveSwitch"))
     win.add(double, next_btn, win_restart, win_levels, win_home, not_available)
-    complete_panel.add(win)
     canvas.add(complete_panel)
 
     # ------------------------------------------------------------------ rating, after the last level
-    rate_panel = Node("RatePanel", stretch(), active=False)
-    rate_panel.add(backdrop())
-    rate_card = card("Card", 1100, 720)
+    rate_panel, rate_card = dialog("RatePanel", 1100, 720)
     rate_card.add(label("Title", "YOU BEAT EVERY LEVEL!", 0, -270, 1000, 100, 70, GOLD, bold=True),
                   label("Line", "How do you like Stuntline?", 0, -190, 1000, 70, 44, WHITE))
     unlit = Node("UnlitStar", rect(0, 0, 10, 10), image(UNLIT_STAR, raycast=False), active=False)
@@ -314,17 +282,13 @@ def build(gameplay, setup):
     later = button("Later", "not now", 0, 260, 300, 70, PANEL_LIGHT, [on("main")], size=32, radius=20, tag=BACK)
     internet = notice("InternetWarning", "No internet connection", 0, 200, 700)
     rate_card.add(rate_btn, thanku_btn, later, internet)
-    rate_panel.add(rate_card)
     canvas.add(rate_panel)
 
     # ------------------------------------------------------------------ no video, over anything
-    video_panel = Node("NoVideoPanel", stretch(), active=False)
-    video_panel.add(backdrop())
-    video_card = card("Card", 820, 400)
+    video_panel, video_card = dialog("NoVideoPanel", 820, 400)
     video_card.add(label("Title", "No video available", 0, -100, 760, 90, 56, WHITE, bold=True),
                    label("Line", "Please try again later.", 0, -20, 760, 60, 38, MUTED),
                    button("Later", "LATER", 0, 110, 300, 100, BLUE, [on("LaterVedioNot")], size=46, tag=BACK))
-    video_panel.add(video_card)
     canvas.add(video_panel)
 
     # A red flash over the screen for a fall (the fail zones hide it at their start).

@@ -51,6 +51,14 @@ protected:
     std::size_t shows() { return count_logged("SDKService -> Show Interstitial"); }
     bool press_back() { return BackButton().press(engine()); }
 
+    // Music off as a player switches it: the level's settings panel, through the pause menu and back.
+    void switch_music_off() {
+        press(kPauseButton);
+        press(kPause + "/Settings");
+        ASSERT_TRUE(press(kSettings + "/MusicOff"));
+        press(kSettings + "/Done");
+        press(kPause + "/Resume");
+    }
     // The car put on the finish line of the level being played, and the second until the panel shows.
     void finish_level() {
         engine::GameObject* line = engine().find_path(level_path() + "/Finish");

@@ -88,13 +88,7 @@ TEST_F(RespawnOfferTest, NoThanksFailsAtOnceAndTheJingleFollowsTheMusicSwitch) {
     for (bool music : {true, false}) {
         SCOPED_TRACE(music);
         play_level(2);
-        if (!music) {
-            press(kPauseButton);
-            press(kPause + "/Settings");
-            ASSERT_TRUE(press(kSettings + "/MusicOff"));
-            press(kSettings + "/Done");
-            press(kPause + "/Resume");
-        }
+        if (!music) switch_music_off();
         fall_to_the_offer();
         ASSERT_TRUE(press(kRespawn + "/NoThanks"));
         EXPECT_FALSE(active(kRespawn));

@@ -85,13 +85,7 @@ TEST_F(WinRewardsTest, TheWinJingleFollowsTheMusicSwitch) {
     for (bool music : {true, false}) {
         SCOPED_TRACE(music);
         play_level(2);
-        if (!music) {
-            press(kPauseButton);
-            press(kPause + "/Settings");
-            ASSERT_TRUE(press(kSettings + "/MusicOff"));
-            press(kSettings + "/Done");
-            press(kPause + "/Resume");
-        }
+        if (!music) switch_music_off();
         finish_level();
         EXPECT_EQ(active("/Sounds/WinSound"), music);
     }
