@@ -9,8 +9,8 @@ presses the topmost button tagged BACK).
 """
 
 from scene_builder import Node, bind, component
-from ui import (BACK, BACKDROP, BLUE, GOLD, GREEN, GREY, INK, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED, WHITE,
-                backdrop, button, image, label, pop_tween, rect, settings_panel, stretch, text)
+from ui import (BACK, BLUE, GOLD, GREEN, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED, WHITE, backdrop, button, image,
+                label, loading_panel, pop_tween, rect, settings_panel, stretch, text)
 
 DARK_BAND = [0.04, 0.05, 0.09, 0.6]
 COVER = [0.06, 0.07, 0.1, 1]
@@ -300,19 +300,12 @@ def build(gameplay, setup):
     dummy = Node("DummyPanel", stretch(), image(COVER), active=False)
     dummy.add(label("Title", "STUNTLINE", 0, -60, 1400, 200, 150, GOLD, bold=True),
               label("Loading", "LOADING", 0, 90, 600, 70, 44, MUTED))
-    loading_panel = Node("LoadingPanel", stretch(), image(COVER), active=False)
-    bar_fill = Node("Fill", stretch(), image(ORANGE, 20, raycast=False))
-    bar_fill.components[1]["fill"] = 0
-    loading_panel.add(label("Title", "STUNTLINE", 0, -120, 1400, 200, 150, GOLD, bold=True),
-                      Node("Bar", rect(0, 120, 900, 40), image([0.2, 0.22, 0.3, 1], 20, raycast=False), children=[bar_fill]),
-                      label("Loading", "LOADING", 0, 200, 600, 70, 44, MUTED),
-                      label("Tip", "Tip: a paid skip counts the level as done.", 0, 400, 1400, 60, 36, MUTED))
-    loading_panel.components.append(component("ProgressBar", bar=bar_fill, duration=1))
-    canvas.add(dummy, loading_panel)
+    loading = loading_panel("Tip: a paid skip counts the level as done.", 1)
+    canvas.add(dummy, loading)
 
     gameplay_fields = dict(
         VedioNotAvailable=video_panel, pausePanel=pause_panel, failPanel=fail_panel, gamePlay=hud, pauseImg=pause_card,
-        controlPanel=control_panel, controlImg=control_frame, coins2x=coins2x, loadingPanel=loading_panel,
+        controlPanel=control_panel, controlImg=control_frame, coins2x=coins2x, loadingPanel=loading,
         respawnPanel=respawn, respawnTimerBtn=timer, videoNotAvailable=video_na, NotAvailable2x=not_available,
         dummyPanel=dummy, winRatePanel=rate_panel, internetWarningImg=internet, coinsWarningImg=coins_warning,
         pauseBtns=[resume, restart, settings, levels, home] + promos, controlBtns=[left, right, gas, brake, wheel],

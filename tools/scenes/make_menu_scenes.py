@@ -12,7 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from scene_builder import Node, bind, component, write_scene  # noqa: E402
 from cars import load_json, part_node, unique_names  # noqa: E402
-from ui import settings_panel  # noqa: E402
+from ui import loading_panel as loading_panel_of, settings_panel  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -309,14 +309,7 @@ def build_main():
     internet_warning.add(label("Text", "No internet connection", 0, 0, 740, 90, 42, WHITE, bold=True))
 
     # Loading screen: covers everything and takes every touch.
-    loading_panel = Node("LoadingPanel", stretch(), image([0.06, 0.07, 0.1, 1]), active=False)
-    bar_fill = Node("Fill", stretch(), image(ORANGE, 20, raycast=False))
-    bar_fill.components[1]["fill"] = 0
-    loading_panel.add(label("Title", "STUNTLINE", 0, -120, 1400, 200, 150, GOLD, bold=True),
-                      Node("Bar", rect(0, 120, 900, 40), image([0.2, 0.22, 0.3, 1], 20, raycast=False), children=[bar_fill]),
-                      label("Loading", "LOADING", 0, 200, 600, 70, 44, MUTED),
-                      label("Tip", "Tip: checkpoints bring you back after a fall.", 0, 400, 1400, 60, 36, MUTED))
-    loading_panel.components.append(component("ProgressBar", bar=bar_fill, duration=5))
+    loading_panel = loading_panel_of("Tip: checkpoints bring you back after a fall.", 5)
 
     canvas.add(main_panel, car_panel, level_panel, control_panel, topbar, store_panel, rate_panel, quit_panel,
                dialogs, internet_warning, loading_panel)

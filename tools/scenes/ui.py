@@ -89,3 +89,17 @@ def settings_panel():
         "Controls", btn=choice_btn, tilt=choice_tilt, steering=choice_wheel, soundOn=sound_on, soundOff=sound_off,
         musicOn=music_on, musicOff=music_off, guiSound=control_frame))
     return control_panel, control_frame
+
+
+def loading_panel(tip, duration):
+    """The loading screen of the menu and of a level: it covers everything and takes every touch, and its
+    bar follows the scene load it is given for at least `duration` real seconds."""
+    panel = Node("LoadingPanel", stretch(), image([0.06, 0.07, 0.1, 1]), active=False)
+    bar_fill = Node("Fill", stretch(), image(ORANGE, 20, raycast=False))
+    bar_fill.components[1]["fill"] = 0
+    panel.add(label("Title", "STUNTLINE", 0, -120, 1400, 200, 150, GOLD, bold=True),
+              Node("Bar", rect(0, 120, 900, 40), image([0.2, 0.22, 0.3, 1], 20, raycast=False), children=[bar_fill]),
+              label("Loading", "LOADING", 0, 200, 600, 70, 44, MUTED),
+              label("Tip", tip, 0, 400, 1400, 60, 36, MUTED))
+    panel.components.append(component("ProgressBar", bar=bar_fill, duration=duration))
+    return panel
