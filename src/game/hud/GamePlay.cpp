@@ -196,6 +196,7 @@ engine::Routine GamePlay::watch_menu_load() {
     if (!sync || !sync->failed()) co_return;
     log().error("GamePlay: the menu could not be loaded; staying in the level");
     set_active(loadingPanel, false);
+    prefs().write(keys::Levelbtn, 0);
     leaving_ = false;
 }
 

@@ -4,8 +4,8 @@
 // Other level classes reach it through `instance`.
 //
 // Which button calls which handler is scene data (tools/scenes/hud.py). Leaving the level (restart,
-// next, skip, menu, level selection) starts one scene load; presses after it, until the scene is
-// replaced, change nothing, so a double press never charges or reloads twice.
+// next, skip, menu, level selection) starts one scene load; the leaving handlers run after it, until
+// the scene is replaced, do nothing, so a double press never charges or reloads twice.
 
 #include <cstdint>
 #include <memory>
