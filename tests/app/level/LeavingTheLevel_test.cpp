@@ -1,4 +1,5 @@
 #include <climits>
+#include <fstream>
 
 #include "app/level/LevelHarness.h"
 
@@ -186,6 +187,37 @@ TEST_F(LeavingTheLevelTest, PressesWhileTheLevelIsLeftChangeNothing) {
     frames(3);
     EXPECT_EQ(engine().active_scene_name(), "Main");
     EXPECT_EQ(time_scale(), 1);
+}
+
+TEST_F(LeavingTheLevelTest, AMenuThatCannotBeLoadedGivesTheLevelBack) {
+    // The game's own content with a damaged menu scene.
+    namespace fs = std::filesystem;
+    const fs::path assets = data_dir / "assets";
+    fs::create_directories(assets / "scenes");
+    for (auto& entry : fs::directory_iterator(STUNTLINE_ASSETS_DIR))
+        if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
+    for (auto& entry : fs::directory_iterator(fs::path(STUNTLINE_ASSETS_DIR) / "scenes"))
+        if (entry.path().filename() != "Main.scene.json") fs::create_symlink(entry.path(), assets / "scenes" / entry.path().filename());
+    std::ofstream(assets / "scenes" / "Main.scene.json") << "{\"objects\": [";
+    RuntimeConfig c;
+    c.data_dir = data_dir / "store";
+    c.console_log = false;
+    c.assets_dir = assets;
+    c.start_scene = "GamePlay";
+    runtime = std::make_unique<Runtime>(c);
+    runtime->prefs().write("OpenedLevel", 2);
+    ASSERT_TRUE(runtime->start());
+    for (int i = 0; i < 40 && !active(kHud); ++i) advance(0.1);
+
+    press(kPauseButton);
+    ASSERT_TRUE(press(kPause + "/Levels"));
+    frames(3);
+    EXPECT_EQ(engine().active_scene_name(), "GamePlay");
+    EXPECT_FALSE(active("/Canvas/LoadingPanel")) << "the cover goes again";
+    EXPECT_TRUE(logged(engine::LogLevel::Error, "GamePlay: the menu could not be loaded; staying in the level"));
+    EXPECT_EQ(pref("Levelbtn"), 0);
+    ASSERT_TRUE(press(kPause + "/Resume")) << "the level plays on";
+    EXPECT_TRUE(active(kHud));
 }
 
 }  // namespace
