@@ -34,6 +34,15 @@ ParseResult parse_options(int argc, const char* const* argv) {
     std::string scene;
     cli.add_option("--scene", scene, "Open scene NAME straight away instead of the start-up scene (e.g. Proving)")
         ->type_name("NAME");
+    std::string autoplay, car, record, replay;
+    cli.add_option("--autoplay", autoplay,
+                   "The autopilot plays from the menu, from LEVEL on (default 1), on a scratch save")
+        ->type_name("[LEVEL]")
+        ->expected(0, 1);
+    cli.add_option("--car", car, "The car --autoplay picks in the garage, 0 to 9")->type_name("N");
+    cli.add_option("--record", record, "Write the controls of every fixed step to FILE at the end")->type_name("FILE");
+    cli.add_option("--replay", replay, "Play back the controls recorded in FILE, from the menu, on a scratch save")
+        ->type_name("FILE");
     std::string windowed;
     cli.add_option("--windowed", windowed, "Open a window of WxH pixels (default 1280x720)")->type_name("WxH");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 switches)");
@@ -85,6 +94,32 @@ ParseResult parse_options(int argc, const char* const* argv) {
         o.frames = value;
     }
     if (cli.count("--assets")) o.assets_dir = assets;
+    auto small_number = [](const std::string& text, int lo, int hi) -> std::optional<int> {
+        int value = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < lo || value > hi)
+            return std::nullopt;
+        return value;
+    };
+    if (cli.count("--autoplay")) {
+        o.autoplay = autoplay.empty() ? std::optional<int>(1) : small_number(autoplay, 1, 40);
+        if (!o.autoplay) return bad("--autoplay takes a level from 1 to 40 (got '" + autoplay + "')");
+    }
+    if (cli.count("--car")) {
+        o.car = small_number(car, 0, 9);
+        if (!o.car) return bad("--car takes a car from 0 to 9 (got '" + car + "')");
+        if (!o.autoplay) return bad("--car goes with --autoplay");
+    }
+    if (cli.count("--record")) {
+        if (record.empty()) return bad("--record needs a file");
+        o.record = record;
+    }
+    if (cli.count("--replay")) {
+        if (replay.empty()) return bad("--replay needs a file");
+        if (o.autoplay) return bad("--replay and --autoplay exclude each other: the replay drives");
+        o.replay = replay;
+    }
+    if ((o.autoplay || o.replay) && o.script) return bad("--script does not go with --autoplay or --replay");
     if (cli.count("--scene")) {
         if (scene.empty()) return bad("--scene needs a scene name");
         o.scene = scene;

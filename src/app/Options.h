@@ -17,6 +17,11 @@ struct Options {
     std::optional<long long> frames;
     std::filesystem::path assets_dir;
     std::optional<std::string> scene;    // open this scene instead of the start-up scene
+    // The autopilot plays from the menu, from this level on (a scratch save; yours is not touched).
+    std::optional<int> autoplay;
+    std::optional<int> car;              // the car it picks in the garage (--car N)
+    std::optional<std::filesystem::path> record;  // write the controls of every step here at exit
+    std::optional<std::filesystem::path> replay;  // play a recorded drive back
     // The window (none of these with --headless).
     struct Size {
         int width, height;

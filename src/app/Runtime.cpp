@@ -115,6 +115,7 @@ bool Runtime::start() {
 void Runtime::frame() {
     if (config_.headless) {
         if (before_frame_) before_frame_();
+        if (auto_player_) auto_player_();
         engine_->run_virtual_frame();
         return;
     }
@@ -126,6 +127,7 @@ void Runtime::frame() {
     }
     // Input that came in while waiting reaches this frame.
     if (before_frame_) before_frame_();
+    if (auto_player_) auto_player_();
     double now = clock_seconds();
     double dt = last_frame_clock_ ? now - *last_frame_clock_ : engine_->time().virtual_frame_time();
     last_frame_clock_ = now;

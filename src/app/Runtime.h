@@ -100,6 +100,8 @@ public:
     void frames(long long n);
     // Runs at the start of every frame, before the engine's (the window's input); empty for none.
     void set_before_frame(std::function<void()> hook) { before_frame_ = std::move(hook); }
+    // Runs after that: a player other than the person at the window (the autoplay), seeing the input.
+    void set_auto_player(std::function<void()> hook) { auto_player_ = std::move(hook); }
 
 private:
     RuntimeConfig config_;
@@ -121,6 +123,7 @@ private:
     std::unique_ptr<AdServices> ads_;  // after the engine: it goes first
     std::optional<double> last_frame_clock_;
     std::function<void()> before_frame_;
+    std::function<void()> auto_player_;
     std::vector<std::string> no_urls_;
 };
 

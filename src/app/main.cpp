@@ -7,6 +7,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "app/AutoPlayer.h"
+#include "app/ControlTapes.h"
 #include "app/Driver.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
@@ -24,8 +26,9 @@ void check_leaks_before_the_window_closes() {
 #endif
 }
 
-// Runs the started game to its end: the script, or frames until the limits or a quit.
-int play(const app::Options& o, app::Runtime& runtime, app::Frontend* frontend, std::istream* script) {
+// Runs the started game to its end: the script, the autoplay or replay, or frames until the limits or a quit.
+int play(const app::Options& o, app::Runtime& runtime, app::Frontend* frontend, std::istream* script,
+         app::AutoPlayer* auto_player) {
     int code = 0;
     if (script) {
         app::Driver driver(runtime, std::cout, std::cerr);
@@ -35,12 +38,17 @@ int play(const app::Options& o, app::Runtime& runtime, app::Frontend* frontend, 
         auto& engine = runtime.engine();
         const double start = engine.time().unscaled_time();
         long long frames = 0;
-        while (!engine.quit_requested()) {
+        while (!engine.quit_requested() && !(auto_player && auto_player->done())) {
             if (o.frames && frames >= *o.frames) break;
             if (o.seconds && engine.time().unscaled_time() - start + 1e-9 >= *o.seconds) break;
             runtime.frame();
             ++frames;
         }
+    }
+    if (auto_player) {
+        for (const auto& r : auto_player->results()) std::cout << app::AutoPlayer::describe(r) << "\n";
+        const auto& results = auto_player->results();
+        if (results.empty() || !results.back().finished) code = 1;
     }
     if (frontend && o.screenshot) {
         try {
@@ -96,6 +104,17 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A replay is read whole before anything starts: a damaged file is refused at once.
+    std::vector<app::TapeSection> tape;
+    if (o.replay) {
+        try {
+            tape = app::read_tape(*o.replay);
+        } catch (const app::TapeError& e) {
+            std::cerr << "stuntline: " << e.what() << "\n";
+            return 2;
+        }
+    }
+
     std::unique_ptr<app::Runtime> runtime;
     try {
         app::RuntimeConfig config;
@@ -104,6 +123,8 @@ int main(int argc, char** argv) {
         config.offline = o.offline;
         config.assets_dir = o.assets_dir;
         config.start_scene = o.scene;
+        // The autopilot and replays play on a scratch save: a demo never changes the player's progress.
+        if (o.autoplay || o.replay) config.memory_store = true;
         if (frontend) {
             config.audio_backend = [assets = o.assets_dir](engine::Log& log) -> std::unique_ptr<engine::AudioBackend> {
                 return app::MixerAudio::open(log, assets);
@@ -116,12 +137,44 @@ int main(int argc, char** argv) {
         if (frontend) frontend->detach();
         return 1;
     }
+    std::unique_ptr<app::AutoPlayer> auto_player;
+    std::unique_ptr<app::TapePlayer> tape_player;
+    std::unique_ptr<app::TapeRecorder> recorder;
+    if (o.autoplay || o.replay) {
+        app::AutoPlayer::Options ao;
+        if (o.autoplay) {
+            ao.first_level = *o.autoplay;
+            ao.car = o.car;
+        } else {
+            ao.first_level = tape.front().level;
+            ao.last_level = tape.back().level;
+            ao.car = tape.front().car;
+            ao.driving = app::AutoPlayer::Driving::Tape;
+            tape_player = std::make_unique<app::TapePlayer>(tape);
+            runtime->engine().provide<vehicle::ControlTape>(*tape_player);
+        }
+        app::AutoPlayer::prepare_save(runtime->prefs(), ao);
+        auto_player = std::make_unique<app::AutoPlayer>(*runtime, ao);
+        runtime->set_auto_player([p = auto_player.get()] { p->step(); });
+    }
+    if (o.record && !tape_player) {
+        recorder = std::make_unique<app::TapeRecorder>(runtime->prefs());
+        runtime->engine().provide<vehicle::ControlTape>(*recorder);
+    }
     int code = 0;
     if (!runtime->start()) {
         std::cerr << "stuntline: the first scene could not start (see the log above)\n";
         code = 1;
     } else {
-        code = play(o, *runtime, frontend.get(), script);
+        code = play(o, *runtime, frontend.get(), script, auto_player.get());
+    }
+    if (recorder) {
+        try {
+            app::write_tape(*o.record, recorder->sections());
+        } catch (const app::TapeError& e) {
+            std::cerr << "stuntline: " << e.what() << "\n";
+            if (code == 0) code = 1;
+        }
     }
     // The window lets go of the game before the game goes, and the game goes before the window.
     if (frontend) frontend->detach();

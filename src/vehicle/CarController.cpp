@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
+#include "vehicle/ControlTape.h"
 
 namespace vehicle {
 
@@ -180,6 +181,7 @@ void CarController::fixed_update() {
             vehicle_->raycast->updateWheelTransform(i, false);
         }
     }
+    if (auto* tape = engine().find_service<ControlTape>()) tape->step(*this, controls);
     if (on_step) on_step(controls);
     drive(static_cast<float>(engine::Time::kFixedStep));
 }

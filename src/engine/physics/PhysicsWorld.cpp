@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -406,7 +407,9 @@ void PhysicsWorld::step(double seconds) {
         body.setLinearVelocity(body.getLinearVelocity() / (1 + std::max(0.0f, rb->drag) * dt));
         body.setAngularVelocity(body.getAngularVelocity() / (1 + std::max(0.0f, rb->angular_drag) * dt));
     }
+    const auto bullet_began = std::chrono::steady_clock::now();
     impl_->world.stepSimulation(dt, 0, dt);
+    bullet_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - bullet_began).count();
 
     writing_back_ = true;
     for (Rigidbody* rb : bodies_) {

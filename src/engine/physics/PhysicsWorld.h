@@ -82,6 +82,8 @@ public:
     [[nodiscard]] std::size_t static_count() const { return statics_.size(); }
     [[nodiscard]] std::size_t trigger_pair_count() const { return pairs_.size(); }
     [[nodiscard]] std::int64_t steps() const { return steps_; }
+    // Wall-clock seconds spent in Bullet's own step so far, for profiling.
+    [[nodiscard]] double bullet_seconds() const { return bullet_seconds_; }
 
     // --- called by Rigidbody and Collider when they are switched on and off ---
     void add_body(Rigidbody& body);
@@ -121,6 +123,7 @@ private:
     mutable std::vector<Collider*> stale_;  // scenery moved since its bounds were last updated
     std::uint64_t next_serial_ = 0;
     std::int64_t steps_ = 0;
+    double bullet_seconds_ = 0;
     int trigger_count_ = 0;
     bool writing_back_ = false;  // objects follow bodies: not a teleport
 };

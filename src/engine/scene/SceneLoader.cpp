@@ -332,11 +332,10 @@ Value json_to_value(const json& j, const FieldType& type, SceneResolver& resolve
     return Value::from_list(std::move(items));
 }
 
-std::unique_ptr<Scene> load_scene_text(std::string_view text, const std::string& file_label, std::string scene_name,
-                                       const ClassRegistry& registry, std::atomic<float>* progress) {
-    json doc;
+namespace {
+json parse_scene_text(std::string_view text, const std::string& file_label) {
     try {
-        doc = json::parse(text);
+        return json::parse(text);
     } catch (const json::exception& e) {
         const std::size_t at = error_offset(text);
         std::size_t line = 1, col = 1;
@@ -350,16 +349,31 @@ std::unique_ptr<Scene> load_scene_text(std::string_view text, const std::string&
         throw SceneError(file_label, "line " + std::to_string(line) + ", column " + std::to_string(col),
                          "broken JSON: " + msg);
     }
+}
+}  // namespace
+
+std::unique_ptr<Scene> load_scene_text(std::string_view text, const std::string& file_label, std::string scene_name,
+                                       const ClassRegistry& registry, std::atomic<float>* progress) {
+    const json doc = parse_scene_text(text, file_label);
+    return build_scene(doc, file_label, std::move(scene_name), registry, progress);
+}
+
+std::unique_ptr<Scene> build_scene(const nlohmann::json& doc, const std::string& file_label, std::string scene_name,
+                                   const ClassRegistry& registry, std::atomic<float>* progress) {
     return Builder(file_label, registry, progress).build(doc, std::move(scene_name));
 }
 
-std::unique_ptr<Scene> load_scene_file(const std::filesystem::path& file, std::string scene_name,
-                                       const ClassRegistry& registry, std::atomic<float>* progress) {
+std::shared_ptr<const nlohmann::json> parse_scene_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw SceneError(file.string(), "", "cannot open the file");
     std::stringstream buffer;
     buffer << in.rdbuf();
-    return load_scene_text(buffer.str(), file.string(), std::move(scene_name), registry, progress);
+    return std::make_shared<const json>(parse_scene_text(buffer.str(), file.string()));
+}
+
+std::unique_ptr<Scene> load_scene_file(const std::filesystem::path& file, std::string scene_name,
+                                       const ClassRegistry& registry, std::atomic<float>* progress) {
+    return build_scene(*parse_scene_file(file), file.string(), std::move(scene_name), registry, progress);
 }
 
 SceneCatalog SceneCatalog::from_file(const std::filesystem::path& build_file) {

@@ -9,6 +9,8 @@
 #include "engine/scene/SceneLoad.h"
 #include "engine/scene/SceneLoader.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 SceneQueue::SceneQueue(const ClassRegistry& registry, const SceneCatalog& catalog, Log& log, bool deterministic)
@@ -29,7 +31,7 @@ bool SceneQueue::load(std::string_view name) {
     auto load = std::make_shared<SceneLoad>();
     load->name_ = std::string(name);
     try {
-        load->scene_ = load_scene_file(*path, std::string(name), registry_, &load->progress_);
+        load->scene_ = build(*path, std::string(name), &load->progress_);
     } catch (const std::exception& e) {
         log_.error("cannot load scene '" + std::string(name) + "': " + e.what());
         return false;
@@ -50,10 +52,35 @@ std::shared_ptr<SceneLoad> SceneQueue::load_async(std::string_view name) {
     }
     auto* progress = &load->progress_;
     load->future_ = std::async(std::launch::async, [p = *path, n = std::string(name), this, progress] {
-        return load_scene_file(p, n, registry_, progress);
+        return build(p, n, progress);
     });
     pending_.push_back(load);
     return load;
+}
+
+std::shared_ptr<const nlohmann::json> SceneQueue::document(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    const auto written = ec ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, ec);
+    if (!ec) {
+        std::lock_guard lock(parsed_mutex_);
+        for (const Parsed& p : parsed_)
+            if (p.file == file && p.size == size && p.written == written) return p.doc;
+    }
+    auto doc = parse_scene_file(file);
+    if (!ec) {
+        std::lock_guard lock(parsed_mutex_);
+        std::erase_if(parsed_, [&](const Parsed& p) { return p.file == file; });
+        parsed_.push_back({file, size, written, doc});
+        if (parsed_.size() > 4) parsed_.erase(parsed_.begin());
+    }
+    return doc;
+}
+
+std::unique_ptr<Scene> SceneQueue::build(const std::filesystem::path& file, const std::string& name,
+                                         std::atomic<float>* progress) {
+    auto doc = document(file);
+    return build_scene(*doc, file.string(), name, registry_, progress);
 }
 
 std::unique_ptr<Scene> SceneQueue::take_ready() {

@@ -4,9 +4,14 @@
 // is allowed to switch on). Loads switch on in the order they were started, one a frame, and a
 // held-back load holds back those after it. The engine installs what `take_ready` hands it.
 
+#include <filesystem>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -33,6 +38,20 @@ public:
     [[nodiscard]] std::unique_ptr<Scene> take_ready();
 
 private:
+    // What the file says, parsed: read again only when the file changed since. A level scene is
+    // loaded again for every restart and every next level; parsing it is most of the load.
+    std::shared_ptr<const nlohmann::json> document(const std::filesystem::path& file);
+    std::unique_ptr<Scene> build(const std::filesystem::path& file, const std::string& name, std::atomic<float>* progress);
+
+    struct Parsed {
+        std::filesystem::path file;
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written;
+        std::shared_ptr<const nlohmann::json> doc;
+    };
+    std::mutex parsed_mutex_;  // background loads parse on their own threads
+    std::vector<Parsed> parsed_;
+
     const ClassRegistry& registry_;
     const SceneCatalog& catalog_;
     Log& log_;

@@ -128,6 +128,9 @@ TEST(CarDefinitionsTest, TenCarsInIndexOrderWithTheGarageNames) {
         EXPECT_TRUE(ids.insert(car["id"].get<std::string>()).second) << "car " << i << " repeats id " << car["id"];
         ASSERT_TRUE(car.contains("name") && car["name"].is_string()) << "car " << i;
         EXPECT_EQ(car["name"].get<std::string>(), kShownNames[i]) << "car " << i;
+        // The garage shows `name` (empty for most cars); docs and tools call every car by its model.
+        EXPECT_TRUE(car.contains("model") && car["model"].is_string() && !car["model"].get<std::string>().empty())
+            << "car " << i;
         EXPECT_TRUE(car.contains("parts") && car["parts"].is_array()) << "car " << i;
         EXPECT_TRUE(car.contains("handling") && car["handling"].is_object()) << "car " << i;
     }
