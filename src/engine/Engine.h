@@ -100,6 +100,11 @@ public:
         return it == extensions_.end() ? nullptr : static_cast<T*>(it->second);
     }
 
+    // The application went to the background (true) or came back (false); the frontend says so from
+    // its window's events. Each change reaches every started component as on_application_pause.
+    void set_application_paused(bool paused);
+    [[nodiscard]] bool application_paused() const { return application_paused_; }
+
     // Asks the application to end after the current frame.
     void quit() { quit_requested_ = true; }
     [[nodiscard]] bool quit_requested() const { return quit_requested_; }
@@ -218,6 +223,7 @@ private:
     Options options_;
     Time time_;
     bool quit_requested_ = false;
+    bool application_paused_ = false;
 
     Scheduler scheduler_;
     SceneQueue scenes_;
