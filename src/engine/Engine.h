@@ -10,6 +10,7 @@
 //   5 per-frame updates                                    11 render systems
 //   6 due delayed calls
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -85,6 +86,11 @@ public:
     [[nodiscard]] Analytics& analytics() const { return services_.analytics; }
     [[nodiscard]] AudioBackend& audio() const { return services_.audio; }
     [[nodiscard]] PhysicsWorld& physics() const { return *physics_; }
+    // How far this frame's time has run into the next fixed step, 0 .. 1: moving bodies are drawn
+    // that far between their last two steps, so that motion looks smooth at any frame rate.
+    [[nodiscard]] float fixed_step_fraction() const {
+        return static_cast<float>(std::clamp(fixed_accumulator_ / Time::kFixedStep, 0.0, 1.0));
+    }
     [[nodiscard]] const std::string& app_identifier() const { return services_.app_identifier; }
     // Opens an http or https address in the browser; anything else is refused with an error line.
     bool open_url(std::string_view url);
