@@ -12,74 +12,17 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from scene_builder import Node, bind, component, write_scene  # noqa: E402
 from cars import load_json, part_node, unique_names  # noqa: E402
+from ui import (BACK, BACKDROP, BLUE, GOLD, GREEN, GREY, INK, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED,  # noqa: E402,F401
+                WHITE, backdrop, button, image, label, pop_tween, rect, stretch, text)
 from ui import loading_panel as loading_panel_of, settings_panel  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 
-# --- palette -----------------------------------------------------------------------------------
-WHITE = [1, 1, 1, 1]
-INK = [0.09, 0.1, 0.14, 1]
-PANEL = [0.08, 0.1, 0.16, 0.94]
-PANEL_LIGHT = [0.16, 0.19, 0.28, 1]
-BACKDROP = [0, 0, 0, 0.6]
-ORANGE = [1, 0.55, 0.1, 1]
-BLUE = [0.2, 0.5, 0.95, 1]
-GREEN = [0.2, 0.72, 0.35, 1]
-RED = [0.88, 0.26, 0.24, 1]
-GREY = [0.45, 0.47, 0.52, 1]
-GOLD = [1, 0.82, 0.2, 1]
-MUTED = [0.75, 0.78, 0.86, 1]
-
+# --- the level selection ------------------------------------------------------------------------
 LEVELS = 40
 PAGES = 4
 PER_PAGE = 10
-
-
-# --- UI helpers --------------------------------------------------------------------------------
-def rect(x=0, y=0, w=100, h=100, ax=0.5, ay=0.5):
-    return component("Rect", anchor=[ax, ay], position=[x, y], size=[w, h])
-
-
-def stretch():
-    return component("Rect", stretch=True)
-
-
-def image(color, radius=0.0, raycast=True, sprite=None):
-    c = component("Image", color=color, corner_radius=radius, raycast=raycast)
-    if sprite:
-        c["sprite"] = sprite
-    return c
-
-
-def text(s, size=48, color=WHITE, align="center", bold=False):
-    return component("Text", text=s, font_size=size, color=color, align=align, bold=bold)
-
-
-def label(name, s, x=0, y=0, w=600, h=80, size=48, color=WHITE, align="center", bold=False, ax=0.5, ay=0.5, active=True):
-    return Node(name, rect(x, y, w, h, ax, ay), text(s, size, color, align, bold), active=active)
-
-
-def pop_tween(duration=0.25):
-    return component("Tween", kind="scale", **{"from": [0.85, 0.85, 1], "to": [1, 1, 1]}, duration=duration,
-                     easing="out_back")
-
-
-BACK = "BackButton"  # the tag of the buttons that the device's back key (Esc) presses
-
-
-def button(name, caption, x, y, w, h, color, bindings, size=46, ax=0.5, ay=0.5, active=True, radius=26,
-           interactable=True, extra=(), tag=None):
-    node = Node(name, rect(x, y, w, h, ax, ay), image(color, radius),
-                component("Button", interactable=interactable, onClick=bindings), *extra, active=active, tag=tag)
-    if caption:
-        node.add(Node("Label", stretch(), text(caption, size, WHITE, bold=True)))
-    return node
-
-
-def backdrop(name="Backdrop"):
-    # Takes every touch behind a dialog.
-    return Node(name, stretch(), image(BACKDROP))
 
 
 def back_button(name, target, cls, handler, active=True, x=120, y=190, ax=0, ay=0):
