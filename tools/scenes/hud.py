@@ -96,7 +96,8 @@ def build(gameplay, setup):
     # ------------------------------------------------------------------ the driving HUD
     # Hidden until the start sequence shows it; each time it comes on it shows the steering of the
     # chosen scheme.
-    hud = Node("HUD", stretch(), active=False)
+    # While the HUD is up a rewarded advert loads, so that the win's double-coins offer has a video.
+    hud = Node("HUD", stretch(), component("StoreCoinsController"), active=False)
     top = Node("TopBar", rect(0, 70, 1920, 140, 0.5, 0))
     top.add(Node("Band", stretch(), image(DARK_BAND, raycast=False)))
     pause = button("Pause", None, 90, 0, 120, 110, PANEL, [on("pause"), on("stopTime")], ax=0, ay=0.5, tag=BACK)
