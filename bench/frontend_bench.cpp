@@ -3,9 +3,11 @@
 // time spent in the renderer before the buffer swap, and the resident memory of the process.
 //
 // Screens: the start-up splash and the menu (one run through both), the garage (entered from the
-// menu), and a test showroom of ten cars built from primitives under a canvas of about fifty UI
-// elements (tests/fixtures/frontend). Targets: under 150 draw calls, under 2 ms before the swap,
-// under 250 MB resident.
+// menu), a test showroom of ten cars built from primitives under a canvas of about fifty UI
+// elements (tests/fixtures/frontend), and level 2 with its HUD, driving and with the pause menu
+// open (the level's figures include its start sequence). The UI is one instanced draw call; the
+// rest is the 3D view. Targets: under 150 draw calls, under 2 ms before the swap, under 250 MB
+// resident.
 //
 // "own" is the part of the renderer's time spent in the game's code (walking the scene, culling,
 // batching, laying out the UI); the rest before the swap is the GL driver, which with llvmpipe
@@ -89,6 +91,11 @@ const SceneFigures* find(const RunResult& r, const std::string& scene) {
 
 }  // namespace
 
+// From the menu into level 2, past its start sequence.
+const std::string kToLevel2 =
+    "setpref PlayedLevel 1\nadvance 4.5\npress /Canvas/MainPanel/Play\npress /Canvas/CarPanel/Select\nadvance 0.5\n"
+    "press /Canvas/LevelPanel/LevelFrame/Page1/Level2\nadvance 7.5\n";
+
 int main() {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
         std::cout << "frontend_bench: skipped, xvfb-run is not installed (Debian packages xvfb and xauth)\n";
@@ -122,6 +129,9 @@ int main() {
         {"garage", "", "advance 4.5\npress /Canvas/MainPanel/Play\nadvance 6\n", {{"Main", "garage (after 0.5 s of menu)"}}},
         {"showroom", "--assets " + showroom.string() + " --frames 360", "",
          {{"Showroom", "showroom: 10 cars, 52 UI elements"}}},
+        {"level HUD", "", kToLevel2 + "input throttle 1\nadvance 6\n", {{"GamePlay", "level 2 driving, HUD"}}},
+        {"pause menu", "", kToLevel2 + "press /Canvas/HUD/TopBar/Pause\nadvance 6\n",
+         {{"GamePlay", "level 2, pause menu over it"}}},
     };
     std::vector<std::pair<std::string, RunResult>> runs;
     for (auto& p : plans) {

@@ -96,6 +96,17 @@ void Engine::run_starts() {
     start_queue_.clear();
 }
 
+void Engine::set_application_paused(bool paused) {
+    if (paused == application_paused_) return;
+    application_paused_ = paused;
+    // Components switched on by a hook join the end of the list and wait for the next change.
+    const std::size_t n = live_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = live_[i];
+        if (c && c->started_) guarded(c, "on_application_pause", [c, paused] { c->on_application_pause(paused); });
+    }
+}
+
 void Engine::post(std::function<void()> work) {
     std::lock_guard lock(post_mutex_);
     posted_.push_back(std::move(work));

@@ -10,6 +10,7 @@
 //   5 per-frame updates                                    11 render systems
 //   6 due delayed calls
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -85,6 +86,11 @@ public:
     [[nodiscard]] Analytics& analytics() const { return services_.analytics; }
     [[nodiscard]] AudioBackend& audio() const { return services_.audio; }
     [[nodiscard]] PhysicsWorld& physics() const { return *physics_; }
+    // How far this frame's time has run into the next fixed step, 0 .. 1: moving bodies are drawn
+    // that far between their last two steps, so that motion looks smooth at any frame rate.
+    [[nodiscard]] float fixed_step_fraction() const {
+        return static_cast<float>(std::clamp(fixed_accumulator_ / Time::kFixedStep, 0.0, 1.0));
+    }
     [[nodiscard]] const std::string& app_identifier() const { return services_.app_identifier; }
     // Opens an http or https address in the browser; anything else is refused with an error line.
     bool open_url(std::string_view url);
@@ -99,6 +105,11 @@ public:
         auto it = extensions_.find(std::type_index(typeid(T)));
         return it == extensions_.end() ? nullptr : static_cast<T*>(it->second);
     }
+
+    // The application went to the background (true) or came back (false); the frontend says so from
+    // its window's events. Each change reaches every started component as on_application_pause.
+    void set_application_paused(bool paused);
+    [[nodiscard]] bool application_paused() const { return application_paused_; }
 
     // Asks the application to end after the current frame.
     void quit() { quit_requested_ = true; }
@@ -218,6 +229,7 @@ private:
     Options options_;
     Time time_;
     bool quit_requested_ = false;
+    bool application_paused_ = false;
 
     Scheduler scheduler_;
     SceneQueue scenes_;

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "vehicle/CarController.h"
 
 namespace vehicle {
@@ -29,16 +30,22 @@ void ChaseCamera::late_update() {
 void ChaseCamera::follow(float blend) {
     engine::GameObject* car = find_target();
     if (!car) return;
-    // Follow the heading on the ground, so that a car in the air or on its roof does not spin the view.
+    // Follow the car where it is drawn (between physics steps), so that the two move as one.
+    glm::vec3 at = car->position();
     glm::vec3 f = car->forward();
+    if (auto pose = engine().physics().drawn_pose(*car, engine().fixed_step_fraction())) {
+        at = pose->first;
+        f = pose->second * glm::vec3(0, 0, 1);
+    }
+    // Follow the heading on the ground, so that a car in the air or on its roof does not spin the view.
     f.y = 0;
     if (glm::length(f) > 0.2f) {
         f = glm::normalize(f);
         heading_ = glm::length(heading_) > 0 ? glm::normalize(glm::mix(heading_, f, blend)) : f;
     }
     engine::GameObject& cam = game_object();
-    const glm::vec3 focus = car->position() + heading_ * look_ahead + glm::vec3(0, look_height, 0);
-    const glm::vec3 wanted = car->position() - heading_ * distance + glm::vec3(0, height, 0);
+    const glm::vec3 focus = at + heading_ * look_ahead + glm::vec3(0, look_height, 0);
+    const glm::vec3 wanted = at - heading_ * distance + glm::vec3(0, height, 0);
     const glm::vec3 now = glm::mix(cam.position(), wanted, blend);
     cam.set_position(now);
     glm::vec3 look = focus - now;

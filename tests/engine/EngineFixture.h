@@ -56,6 +56,7 @@ public:
     void update() override { record("update"); }
     void late_update() override { record("late_update"); }
     void on_destroy() override { record("on_destroy"); }
+    void on_application_pause(bool paused) override { record(paused ? "pause" : "resume"); }
 
     void ping() { record("ping"); ++count; }
     void fail() { throw std::runtime_error("probe failure"); }

@@ -44,6 +44,8 @@ class LevelFileTest(unittest.TestCase):
             (dict(GOOD, pieces=[]), "/pieces", "non-empty"),
             ({k: v for k, v in GOOD.items() if k != "par_time"}, "/", "missing field \"par_time\""),
             (dict(GOOD, road_texture=9), "/road_texture", "from 1 to"),
+            (with_pieces({"type": "straight", "length": 1e9}, {"type": "finish"}), "/pieces/0/length", "at most 2000"),
+            (with_pieces({"type": "container", "color": {"r": 1}}, {"type": "finish"}), "/pieces/0/color", "come in"),
             (with_pieces({"type": "straight", "length": 10}, {"type": "coins", "count": 50, "spacing": 10},
                          {"type": "finish"}), "/pieces/1", "beyond the end of the road"),
             (with_pieces({"type": "slalom", "length": 40, "lane": 9.5}, {"type": "finish"}), "/pieces/0/lane",

@@ -1,56 +1,133 @@
-"""The level scene's interface: the driving HUD, the start overlay, the fly-over's skip button, the
-controls tutorial and the panels of the run's end, on one canvas. Returns the canvas and the objects
-the level's behaviours refer to."""
+"""The level scene's interface, on one canvas: the driving HUD, the start overlay, the fly-over's skip
+button, the controls tutorial, and the panels over the level (pause, settings, respawn offer, fail,
+level complete with the double-coins offer, rating, the notices and the cover panels).
+
+`build(gameplay, setup)` returns the objects the level's behaviours refer to; under "gameplay" the
+fields of the GamePlay behaviour that live on the canvas. Which button calls which handler is set here.
+Drawing order is tree order, so what comes later lies on top and takes the touch (and Esc, which
+presses the topmost button tagged BACK).
+"""
 
 from scene_builder import Node, bind, component
-from ui import (BACK, BLUE, GOLD, GREEN, MUTED, ORANGE, PANEL, RED, WHITE, backdrop, button, image, label,
-                pop_tween, rect, stretch, text)
+from ui import (BACK, BLUE, GOLD, GREEN, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED, WHITE, backdrop, button, image,
+                label, loading_panel, pop_tween, rect, settings_panel, stretch, text)
 
 DARK_BAND = [0.04, 0.05, 0.09, 0.6]
+COVER = [0.06, 0.07, 0.1, 1]
+UNLIT_STAR = [0.35, 0.37, 0.42, 1]
+CONTROL = [0.12, 0.14, 0.22, 0.9]
+
+# The pause panel's links to the studio's other games (opened in the browser when online).
+MORE_GAMES = [
+    ("OFFROAD", "mud, rocks and big jumps", "https://www.stuntline-games.com/games/offroad", "steering_wheel",
+     WHITE, [0.55, 0.36, 0.2, 1]),
+    ("COIN RUSH", "grab them all, beat the clock", "https://www.stuntline-games.com/games/coin-rush", "coin",
+     GOLD, [0.55, 0.2, 0.62, 1]),
+]
 
 
-def hold_button(name, caption, x, y, w, h, color, ax, ay, active=True, size=64):
-    """An on-screen driving control: held, not clicked (the player's driver reads the pointer)."""
-    node = Node(name, rect(x, y, w, h, ax, ay), image(color, h / 2), active=active)
-    node.add(Node("Label", stretch(), text(caption, size, WHITE, bold=True)))
+def icon(name, sprite, x, y, size, color, ax=0.5, ay=0.5):
+    return Node(name, rect(x, y, size, size, ax, ay), image(color, raycast=False, sprite=sprite))
+
+
+def card(name, w, h, y=0, x=0):
+    """A dialog's frame, popping in when shown."""
+    return Node(name, rect(x, y, w, h), image(PANEL, 40), pop_tween())
+
+
+def dialog(name, w, h, x=0):
+    """A panel over the level, hidden until shown, that takes every touch behind its card."""
+    panel = Node(name, stretch(), active=False)
+    frame = card("Card", w, h, x=x)
+    panel.add(backdrop(), frame)
+    return panel, frame
+
+
+def staggered_pop(i):
+    """A pause button's own animation: a pop a little after the one before it, replayed by pause()."""
+    return component("Tween", kind="scale", **{"from": [0.6, 0.6, 1], "to": [1, 1, 1]}, duration=0.25,
+                     delay=0.05 * i, easing="out_back", play_on_enable=False)
+
+
+def notice(name, caption, x, y, w=760, h=84, color=RED, size=38):
+    """A short message that shows over its panel and hides again; it lets touches through."""
+    node = Node(name, rect(x, y, w, h), image(color, h / 2, raycast=False), active=False)
+    node.add(label("Text", caption, 0, 0, w - 30, h, size, WHITE, bold=True))
     return node
 
 
-def build(gameplay):
-    """`gameplay` is the object that will carry GamePlay (the bindings' target)."""
+def level_caption(parent, y, number_text="1"):
+    """'LEVEL 7' as a caption and a number the code writes; returns the number's label."""
+    parent.add(label("LevelCaption", "LEVEL", -90, y, 260, 70, 44, MUTED, align="right", bold=True))
+    number = label("LevelNumber", number_text, 160, y, 220, 80, 60, GOLD, align="left", bold=True)
+    parent.add(number)
+    return number
+
+
+def driving_control(name, x, y, w, h, color, ax, ay, on_use, sprite=None, caption=None, size=56, active=True,
+                    radius=None):
+    """An on-screen driving control. The player's driver reads it while it is held; its button only gives
+    the press look and, once released, dims the controls (GamePlay.setControlsOpacity)."""
+    node = Node(name, rect(x, y, w, h, ax, ay), image(color, h / 2 if radius is None else radius),
+                component("Button", onClick=[on_use]), active=active)
+    if sprite:
+        node.add(Node("Icon", rect(0, -8 if caption else 0, w * 0.42, h * 0.42), image(WHITE, raycast=False, sprite=sprite)))
+    if caption:
+        node.add(Node("Label", rect(0, h * 0.28 if sprite else 0, w, 60), text(caption, size, WHITE, bold=True)))
+    return node
+
+
+def coin_counter(name, x, y, w, value_text, size, color, icon_size, ax=0.5, ay=0.5, pill=None, value_name="Value"):
+    node = Node(name, rect(x, y, w, icon_size + 30, ax, ay), *( [image(pill, (icon_size + 30) / 2, raycast=False)] if pill else []))
+    node.add(icon("Coin", "coin", 20 + icon_size / 2, 0, icon_size, GOLD, ax=0, ay=0.5))
+    value = label(value_name, value_text, icon_size + 40 + (w - icon_size - 60) / 2, 0, w - icon_size - 60, icon_size + 20,
+                  size, color, align="left", bold=True, ax=0, ay=0.5)
+    node.add(value)
+    return node, value
+
+
+def build(gameplay, setup):
+    """`gameplay` carries GamePlay, `setup` LevelLoading: the targets of the buttons."""
     def on(handler, arg=None):
         return bind(gameplay, "GamePlay", handler, arg)
 
     canvas = Node("Canvas", component("Canvas", reference=[1920, 1080]))
-    refs = {}
 
-    # --- the driving HUD: hidden until the start sequence shows it ---
-    hud = Node("HUD", stretch(), active=False)
+    # ------------------------------------------------------------------ the driving HUD
+    # Hidden until the start sequence shows it; each time it comes on it shows the steering of the
+    # chosen scheme.
+    # While the HUD is up a rewarded advert loads, so that the win's double-coins offer has a video.
+    hud = Node("HUD", stretch(), component("StoreCoinsController"), active=False)
     top = Node("TopBar", rect(0, 70, 1920, 140, 0.5, 0))
     top.add(Node("Band", stretch(), image(DARK_BAND, raycast=False)))
-    level_no = label("Level", "LEVEL 1", 340, 0, 300, 90, 50, WHITE, bold=True, ax=0, ay=0.5)
-    run_coins = Node("RunCoins", rect(-200, 0, 300, 90, 1, 0.5))
-    run_coins.add(Node("Icon", rect(-105, 0, 60, 60), image(GOLD, 30, raycast=False)),
-                  label("Count", "0", 40, 0, 200, 80, 56, GOLD, bold=True, align="left"))
-    balance = label("Balance", "0", 0, 0, 400, 80, 40, MUTED)
-    top.add(level_no, run_coins, balance)
-    pause = button("Pause", "II", 90, 0, 120, 110, PANEL, [], size=54, ax=0, ay=0.5, tag=BACK)
-    top.add(pause)
+    pause = button("Pause", None, 90, 0, 120, 110, PANEL, [on("pause"), on("stopTime")], ax=0, ay=0.5, tag=BACK)
+    pause.add(Node("BarL", rect(-16, 0, 18, 52), image(WHITE, 5, raycast=False)),
+              Node("BarR", rect(16, 0, 18, 52), image(WHITE, 5, raycast=False)))
+    level_no = label("Level", "LEVEL 1", 360, 0, 340, 90, 52, WHITE, bold=True, ax=0, ay=0.5, align="left")
+    level_no.components.append(component("SavedValueText", key="OpenedLevel", prefix="LEVEL "))
+    run_coins, run_value = coin_counter("RunCoins", -230, 0, 300, "0", 60, GOLD, 70, ax=1, ay=0.5,
+                                        pill=[0.02, 0.03, 0.06, 0.55], value_name="Count")
+    balance, balance_value = coin_counter("Balance", -560, 0, 280, "0", 38, MUTED, 44, ax=1, ay=0.5)
+    balance_value.components.append(component("SavedValueText", key="Coins"))
+    top.add(pause, level_no, balance, run_coins)
     hud.add(top)
-    # Driving controls: left and right (buttons scheme), the wheel (wheel scheme), gas and brake.
-    left = hold_button("Left", "\u25c0", 190, -190, 230, 230, [0.1, 0.12, 0.2, 0.55], 0, 1, active=False)
-    right = hold_button("Right", "\u25b6", 460, -190, 230, 230, [0.1, 0.12, 0.2, 0.55], 0, 1, active=False)
-    wheel = Node("SteeringWheel", rect(320, -250, 360, 360, 0, 1), image([0.1, 0.12, 0.2, 0.55], 180), active=False)
-    wheel.add(Node("Rim", rect(0, 0, 300, 300), image([0.85, 0.87, 0.92, 0.9], 150, raycast=False)),
-              Node("Hub", rect(0, 0, 200, 200), image([0.1, 0.12, 0.2, 1], 100, raycast=False)),
-              Node("Spoke", rect(0, 0, 280, 36), image([0.85, 0.87, 0.92, 0.9], 18, raycast=False)),
-              Node("Mark", rect(0, -135, 30, 30), image(ORANGE, 15, raycast=False)))
-    gas = hold_button("Gas", "GAS", -190, -200, 230, 260, [0.15, 0.6, 0.3, 0.6], 1, 1)
-    brake = hold_button("Brake", "BRAKE", -450, -170, 230, 200, [0.75, 0.22, 0.2, 0.6], 1, 1, size=48)
+
+    dim = on("setControlsOpacity")
+    left = driving_control("Left", 180, -180, 220, 220, CONTROL, 0, 1, dim, sprite="arrow_left", active=False)
+    right = driving_control("Right", 440, -180, 220, 220, CONTROL, 0, 1, dim, sprite="arrow_right", active=False)
+    wheel = Node("SteeringWheel", rect(310, -240, 360, 360, 0, 1),
+                 image([0.86, 0.88, 0.93, 0.9], sprite="steering_wheel"), component("Button", onClick=[dim]),
+                 active=False)
+    gas = driving_control("Gas", -180, -200, 220, 260, [0.18, 0.66, 0.32, 0.9], 1, 1, dim, sprite="arrow_up",
+                          caption="GAS", size=44, radius=60)
+    brake = driving_control("Brake", -430, -170, 220, 200, [0.8, 0.24, 0.22, 0.9], 1, 1, dim, sprite="arrow_down",
+                            caption="BRAKE", size=40, radius=60)
     hud.add(left, right, wheel, gas, brake)
+    hud.components.append(component("SteeringControls", leftBtn=left, rightBtn=right, steering=wheel))
     canvas.add(hud)
 
-    # --- the start overlay (start of a level, and a respawn) ---
+    # ------------------------------------------------------------------ start of a level
+    # The start overlay (the start of a level, and a respawn at a checkpoint).
     start_panel = Node("StartPanel", stretch(), pop_tween(0.35), active=False)
     start_panel.components[-1]["play_on_enable"] = False
     start_panel.add(Node("Band", rect(0, -40, 1920, 300), image(DARK_BAND, raycast=False)))
@@ -63,60 +140,180 @@ def build(gameplay):
     map_btn = button("MapButton", "MAP", -130, 480, 160, 70, PANEL, [], size=34, ax=1, ay=0)
     canvas.add(skip, map_btn)
 
-    # --- the controls tutorial at the end of the first level's fly-over ---
-    demo = Node("DemoPanel", stretch(), active=False)
-    demo.add(backdrop())
-    card = Node("Card", rect(0, 0, 1100, 640), image(PANEL, 40), pop_tween())
-    card.add(label("Title", "HOW TO DRIVE", 0, -240, 900, 90, 64, GOLD, bold=True),
-             label("Gas", "GAS (or \u2191): drive", 0, -130, 1000, 70, 46),
-             label("Brake", "BRAKE (or \u2193): slow down, reverse", 0, -55, 1000, 70, 46),
-             label("Steer", "\u25c0 \u25b6 (or \u2190 \u2192): steer", 0, 20, 1000, 70, 46),
-             label("Goal", "Take the coins, reach the finish!", 0, 110, 1000, 70, 44, MUTED))
-    close = button("Close", "GOT IT", 0, 230, 360, 110, GREEN, [], size=48, tag=BACK)
-    card.add(close)
-    demo.add(card)
+    # The controls tutorial at the end of the first level's fly-over.
+    demo, demo_card = dialog("DemoPanel", 1100, 640)
+    demo_card.add(label("Title", "HOW TO DRIVE", 0, -240, 900, 90, 64, GOLD, bold=True),
+                  label("Gas", "GAS (or \u2191): drive", 0, -130, 1000, 70, 46),
+                  label("Brake", "BRAKE (or \u2193): slow down, reverse", 0, -55, 1000, 70, 46),
+                  label("Steer", "\u25c0 \u25b6 (or \u2190 \u2192): steer", 0, 20, 1000, 70, 46),
+                  label("Goal", "Take the coins, reach the finish!", 0, 110, 1000, 70, 44, MUTED))
+    demo_close = button("Close", "GOT IT", 0, 230, 360, 110, GREEN, [], size=48, tag=BACK)
+    demo_card.add(demo_close)
     canvas.add(demo)
 
-    # --- the end of a run ---
-    complete_panel = Node("CompletePanel", stretch(), active=False)
-    complete_panel.add(backdrop())
-    win = Node("Card", rect(0, 0, 1000, 700), image(PANEL, 40), pop_tween())
-    win_level = label("LevelNumber", "1", 0, -250, 800, 90, 60, GOLD, bold=True)
-    win_coins = label("Coins", "0", 40, -40, 400, 110, 96, GOLD, bold=True, align="left")
-    win.add(label("Title", "LEVEL COMPLETE", 0, -160, 900, 90, 70, WHITE, bold=True), win_level,
-            Node("CoinIcon", rect(-60, -40, 90, 90), image(GOLD, 45, raycast=False)), win_coins,
-            button("Next", "NEXT \u25b6", 0, 200, 420, 120, GREEN, [], size=54))
-    complete_panel.add(win)
-    canvas.add(complete_panel)
+    # ------------------------------------------------------------------ pause
+    pause_panel, pause_card = dialog("PausePanel", 880, 800, x=-200)
+    pause_card.components[-1]["play_on_enable"] = False  # pause() replays it
+    pause_card.add(label("Title", "PAUSED", 0, -320, 800, 100, 84, WHITE, bold=True))
+    lvl_pause = level_caption(pause_card, -235)
+    resume = button("Resume", "\u25b6  RESUME", 0, -110, 580, 130, GREEN, [on("resume")], size=62, tag=BACK,
+                    extra=[staggered_pop(0)])
+    restart = button("Restart", "\u21bb  RESTART", 0, 40, 580, 110, ORANGE, [on("restart")], size=52,
+                     extra=[staggered_pop(1)])
+    settings = button("Settings", "\u2699 SETTINGS", -150, 175, 280, 100, BLUE, [on("openControls")], size=40,
+                      extra=[staggered_pop(2)])
+    levels = button("Levels", "\u2630 LEVELS", 150, 175, 280, 100, PANEL_LIGHT, [on("Levelsbtn")], size=40,
+                    extra=[staggered_pop(3)])
+    home = button("Home", "\u2302  MAIN MENU", 0, 300, 580, 100, PANEL_LIGHT, [on("main")], size=42,
+                  extra=[staggered_pop(4)])
+    pause_card.add(resume, restart, settings, levels, home)
+    more = card("MoreGames", 440, 800, x=520)
+    more.components[-1]["play_on_enable"] = False
+    more.add(label("Title", "MORE GAMES", 0, -320, 400, 80, 48, GOLD, bold=True),
+             label("Hint", "by the Stuntline team", 0, -265, 400, 50, 28, MUTED))
+    promos = []
+    for i, (title, line, link, sprite, tint, color) in enumerate(MORE_GAMES):
+        tile = button(f"Game{i + 1}", None, 0, -90 + i * 300, 380, 270, PANEL_LIGHT, [on("InHouseAd", link)],
+                      extra=[staggered_pop(5 + i)])
+        art = Node("Art", rect(-110, -30, 130, 130), image(color, 30, raycast=False))
+        art.add(icon("Icon", sprite, 0, 0, 84, tint))
+        tile.add(art,
+                 label("Name", title, 75, -30, 210, 60, 36, WHITE, bold=True, align="left"),
+                 label("Line", line, 0, 60, 350, 50, 24, MUTED),
+                 Node("Get", rect(0, 105, 200, 46), image(GREEN, 23, raycast=False),
+                      children=[label("Label", "PLAY FREE", 0, 0, 200, 46, 26, WHITE, bold=True)]))
+        more.add(tile)
+        promos.append(tile)
+    pause_panel.add(more)
+    canvas.add(pause_panel)
 
-    fail_panel = Node("FailPanel", stretch(), active=False)
-    fail_panel.add(backdrop())
-    lost = Node("Card", rect(0, 0, 1000, 600), image(PANEL, 40), pop_tween())
-    fail_level = label("LevelNumber", "1", 0, -200, 800, 90, 60, GOLD, bold=True)
-    lost.add(label("Title", "LEVEL FAILED", 0, -100, 900, 90, 70, RED, bold=True), fail_level,
-             button("Restart", "RESTART", 0, 140, 420, 120, ORANGE, [], size=54))
-    fail_panel.add(lost)
+    # ------------------------------------------------------------------ the level's settings panel
+    control_panel, control_frame = settings_panel()
+    control_frame.add(button("Done", "DONE", 0, 250, 420, 100, BLUE, [on("closeControls")], size=44, tag=BACK))
+    canvas.add(control_panel)
+
+    # ------------------------------------------------------------------ respawn offer
+    respawn, offer = dialog("RespawnPanel", 900, 620)
+    offer.add(label("Title", "OFF THE ROAD!", 0, -230, 800, 100, 72, GOLD, bold=True),
+              label("Line", "Back on the road at your last checkpoint?", 0, -150, 820, 60, 38, WHITE))
+    respawn_btn = button("Respawn", "\u21ba  RESPAWN", 0, -30, 540, 130, GREEN, [], size=58)
+    track = Node("TimerTrack", rect(0, 95, 540, 30), image([0.2, 0.22, 0.3, 1], 15, raycast=False))
+    timer = Node("Timer", rect(0, 95, 540, 30), image(ORANGE, 15, raycast=False))
+    timer.components[-1]["fill"] = 0
+    no_thanks = button("NoThanks", "NO THANKS", 0, 220, 340, 80, PANEL_LIGHT,
+                       [on("respawnClicked"), on("showRespawnWarning"), on("levelFailed")], size=34, tag=BACK)
+    video_na = notice("VideoNotAvailable", "No video available", 0, 150, 600, 60, size=32)
+    offer.add(respawn_btn, track, timer, label("TimerCaption", "the offer runs out", 0, 140, 540, 40, 26, MUTED),
+              no_thanks, video_na)
+    # A whole respawn: stop the countdown, put the car back, lift the freeze, close the offer, drive on.
+    respawn_btn.components[2]["onClick"] = [
+        on("respawnClicked"), on("respawnOnBtn", respawn_btn), bind(setup, "LevelLoading", "unfreezePlayer"),
+        on("showRespawnWarning"), bind(hud, "ActiveSwitch", "show")]
+    hud.components.append(component("ActiveSwitch"))
+    canvas.add(respawn)
+
+    # ------------------------------------------------------------------ fail
+    fail_panel, lost = dialog("FailPanel", 1000, 780)
+    lost.add(label("Title", "LEVEL FAILED", 0, -300, 900, 100, 80, RED, bold=True))
+    fail_level = level_caption(lost, -215)
+    retry = button("Restart", "\u21bb  TRY AGAIN", 0, -85, 600, 130, ORANGE, [on("restart")], size=58)
+    skip_level = button("Skip", "SKIP LEVEL", 0, 60, 600, 110, BLUE, [on("SkipLevel")], size=46,
+                        extra=[component("NotOnLastLevel")])
+    skip_level.children[0].components[0] = rect(-70, 0, 460, 110)
+    price = Node("Price", rect(205, 0, 150, 70), image([0.04, 0.05, 0.09, 0.45], 35, raycast=False))
+    price.add(icon("Coin", "coin", -40, 0, 42, GOLD), label("Value", "90", 25, 0, 80, 60, 38, GOLD, bold=True))
+    skip_level.add(price)
+    fail_wallet = Node("Wallet", rect(0, 150, 600, 50), component("NotOnLastLevel"))
+    fail_wallet.add(label("Caption", "YOU HAVE", -60, 0, 300, 50, 30, MUTED, align="right", bold=True),
+                    icon("Coin", "coin", 115, 0, 36, GOLD))
+    fail_wallet_value = label("Value", "0", 245, 0, 200, 50, 32, WHITE, align="left", bold=True)
+    fail_wallet_value.components.append(component("SavedValueText", key="Coins"))
+    fail_wallet.add(fail_wallet_value)
+    fail_levels = button("Levels", "\u2630 LEVELS", -150, 265, 280, 100, PANEL_LIGHT, [on("Levelsbtn")], size=40, tag=BACK)
+    fail_home = button("Home", "\u2302 MENU", 150, 265, 280, 100, PANEL_LIGHT, [on("main")], size=40)
+    coins_warning = notice("CoinsWarning", "Not enough coins: a skip costs 90", 0, 60, 720)
+    lost.add(fail_wallet, retry, skip_level, fail_levels, fail_home, coins_warning)
     canvas.add(fail_panel)
 
-    respawn = Node("RespawnPanel", stretch(), active=False)
-    respawn.add(backdrop())
-    offer = Node("Card", rect(0, 0, 900, 560), image(PANEL, 40), pop_tween())
-    timer = Node("Timer", rect(0, -60, 220, 220), image(BLUE, 110, raycast=False))
-    timer.components[-1]["fill"] = 0
-    offer.add(label("Title", "RESPAWN?", 0, -210, 800, 90, 64, WHITE, bold=True), timer,
-              button("Respawn", "RESPAWN", 0, 130, 420, 110, GREEN, [], size=50),
-              button("NoThanks", "NO THANKS", 0, 230, 320, 70, PANEL, [on("levelFailed")], size=34, tag=BACK))
-    respawn.add(offer)
-    canvas.add(respawn)
+    # ------------------------------------------------------------------ level complete
+    complete_panel, win = dialog("CompletePanel", 1100, 860)
+    win.add(label("Title", "LEVEL COMPLETE", 0, -360, 1000, 100, 80, WHITE, bold=True))
+    win_level = level_caption(win, -280)
+    for i, (x, y, size) in enumerate([(-140, -165, 100), (0, -178, 120), (140, -165, 100)]):
+        win.add(icon(f"Star{i + 1}", "star", x, y, size, GOLD))
+    win_coin = icon("CoinIcon", "coin", -120, -55, 100, GOLD)
+    win_coins = label("Coins", "0", 90, -55, 300, 120, 100, GOLD, bold=True, align="left")
+    coins2x = Node("Doubled", rect(250, -85, 140, 64), image(GREEN, 32, raycast=False), active=False)
+    coins2x.add(label("Label", "\u00d72", 0, 0, 140, 64, 44, WHITE, bold=True))
+    total = Node("Total", rect(0, 40, 600, 60))
+    total.add(label("Caption", "TOTAL", -110, 0, 200, 60, 36, MUTED, align="right", bold=True),
+              icon("Coin", "coin", 20, 0, 40, GOLD))
+    balance_win = label("Value", "0", 150, 0, 220, 60, 40, WHITE, align="left", bold=True)
+    total.add(balance_win)
+    win.add(win_coin, win_coins, coins2x, total)
+    double = button("DoubleCoins", "\u25b6  WATCH VIDEO  \u00d72 COINS", 0, 150, 760, 110, ORANGE, [], size=42)
+    double.components[2]["onClick"] = [on("doubleReward", double), on("showDoubleCoinsAd")]
+    next_btn = button("Next", "NEXT  \u25b6", 0, 300, 460, 120, GREEN, [on("nextLevel")], size=60)
+    win_restart = button("Restart", "\u21bb", -390, 300, 150, 110, PANEL_LIGHT, [on("restart")], size=64)
+    win_levels = button("Levels", "\u2630", 390, 300, 150, 110, PANEL_LIGHT, [on("Levelsbtn")], size=60, tag=BACK)
+    win_home = button("Home", "\u2302", -75, 75, 100, 100, PANEL_LIGHT, [on("main")], size=58, ax=1, ay=0)
+    not_available = Node("NotAvailable", rect(0, 150, 820, 330), image([0.12, 0.14, 0.21, 0.98], 30), active=False)
+    not_available.add(label("Title", "No video right now", 0, -90, 760, 80, 52, WHITE, bold=True),
+                      label("Line", "Try again in a moment.", 0, -20, 760, 60, 36, MUTED),
+                      button("Ok", "OK", 0, 90, 260, 100, BLUE, [bind(not_available, "ActiveSwitch", "hide")], size=46,
+                             tag=BACK))
+    not_available.components.append(component("ActiveSwitch"))
+    win.add(double, next_btn, win_restart, win_levels, win_home, not_available)
+    canvas.add(complete_panel)
+
+    # ------------------------------------------------------------------ rating, after the last level
+    rate_panel, rate_card = dialog("RatePanel", 1100, 720)
+    rate_card.add(label("Title", "YOU BEAT EVERY LEVEL!", 0, -270, 1000, 100, 70, GOLD, bold=True),
+                  label("Line", "How do you like Stuntline?", 0, -190, 1000, 70, 44, WHITE))
+    unlit = Node("UnlitStar", rect(0, 0, 10, 10), image(UNLIT_STAR, raycast=False), active=False)
+    rate_card.add(unlit)
+    stars = []
+    for s in range(5):
+        star = Node(f"Star{s + 1}", rect(-340 + s * 170, -50, 150, 150), image(UNLIT_STAR, sprite="star"),
+                    component("Button", onClick=[on("starClicked", s)]))
+        rate_card.add(star)
+        stars.append(star)
+    rate_btn = button("Rate", "RATE  \u2605", 0, 120, 440, 120, ORANGE, [on("rateGame")], size=54, active=False)
+    thanku_btn = button("ThankYou", "THANK YOU", 0, 120, 440, 120, GREEN, [on("thankuClicked")], size=50, active=False)
+    later = button("Later", "not now", 0, 260, 300, 70, PANEL_LIGHT, [on("main")], size=32, radius=20, tag=BACK)
+    internet = notice("InternetWarning", "No internet connection", 0, 200, 700)
+    rate_card.add(rate_btn, thanku_btn, later, internet)
+    canvas.add(rate_panel)
+
+    # ------------------------------------------------------------------ no video, over anything
+    video_panel, video_card = dialog("NoVideoPanel", 820, 400)
+    video_card.add(label("Title", "No video available", 0, -100, 760, 90, 56, WHITE, bold=True),
+                   label("Line", "Please try again later.", 0, -20, 760, 60, 38, MUTED),
+                   button("Later", "LATER", 0, 110, 300, 100, BLUE, [on("LaterVedioNot")], size=46, tag=BACK))
+    canvas.add(video_panel)
 
     # A red flash over the screen for a fall (the fail zones hide it at their start).
     fail_flash = Node("FailFlash", stretch(), image([0.8, 0.05, 0.05, 0.35], raycast=False), active=False)
     canvas.add(fail_flash)
 
-    refs.update(canvas=canvas, hud=hud, level_label=level_no, run_coins=run_coins.children[1], balance=balance,
-                pause=pause, left=left, right=right, wheel=wheel, gas=gas, brake=brake, start_panel=start_panel,
-                level_txt=level_txt, skip=skip, map_button=map_btn, demo=demo, demo_close=close,
-                complete_panel=complete_panel, win_level=win_level, win_coins=win_coins, fail_panel=fail_panel,
-                fail_level=fail_level, respawn_panel=respawn, respawn_timer=timer,
-                respawn_button=offer.children[2], fail_flash=fail_flash)
-    return refs
+    # ------------------------------------------------------------------ covers while a scene loads
+    # Both take every touch, so nothing can be pressed while the level is being left.
+    dummy = Node("DummyPanel", stretch(), image(COVER), active=False)
+    dummy.add(label("Title", "STUNTLINE", 0, -60, 1400, 200, 150, GOLD, bold=True),
+              label("Loading", "LOADING", 0, 90, 600, 70, 44, MUTED))
+    loading = loading_panel("Tip: a paid skip counts the level as done.", 1)
+    canvas.add(dummy, loading)
+
+    gameplay_fields = dict(
+        VedioNotAvailable=video_panel, pausePanel=pause_panel, failPanel=fail_panel, gamePlay=hud, pauseImg=pause_card,
+        controlPanel=control_panel, controlImg=control_frame, coins2x=coins2x, loadingPanel=loading,
+        respawnPanel=respawn, respawnTimerBtn=timer, videoNotAvailable=video_na, NotAvailable2x=not_available,
+        dummyPanel=dummy, winRatePanel=rate_panel, internetWarningImg=internet, coinsWarningImg=coins_warning,
+        pauseBtns=[resume, restart, settings, levels, home] + promos, controlBtns=[left, right, gas, brake, wheel],
+        lvlNumberFail=fail_level, lvlNumberPause=lvl_pause, coinsTxt=balance_win, collectableTxt=run_value,
+        rateBtn=rate_btn, thankuBtn=thanku_btn, dummyColor=unlit, stars=stars, coinTxtWin=win_coins,
+        doubleCoinBtn=double)
+    return dict(canvas=canvas, gameplay=gameplay_fields, left=left, right=right, wheel=wheel, gas=gas, brake=brake,
+                start_panel=start_panel, level_txt=level_txt, skip=skip, map_button=map_btn, demo=demo,
+                demo_close=demo_close, complete_panel=complete_panel, win_level=win_level, win_coins=win_coins,
+                fail_flash=fail_flash)

@@ -102,7 +102,14 @@ class Builder:
     def fail(self, place, fault):
         raise LevelError(self.file, place or "/", fault)
 
+    # The largest value a field may take: a level is a few kilometres at most.
+    LIMITS = {"length": 2000, "ramp": 200, "gap": 200, "radius": 1000, "angle": 720, "bank": 60, "height": 200,
+              "drop": 200, "depth": 100, "width": 80, "inner_width": 40, "count": 200, "spacing": 200, "offset": 40,
+              "speed": 100, "par_time": 3600}
+
     def number(self, obj, place, key, default=None, minimum=None):
+        if not isinstance(obj, dict):
+            self.fail(place, "expected an object")
         if key not in obj:
             if default is None:
                 self.fail(place, f"missing field \"{key}\"")
@@ -112,6 +119,9 @@ class Builder:
             self.fail(f"{place}/{key}", f"\"{key}\" must be a number")
         if minimum is not None and v < minimum:
             self.fail(f"{place}/{key}", f"\"{key}\" must be at least {minimum}")
+        limit = self.LIMITS.get(key, 10000)
+        if abs(v) > limit:
+            self.fail(f"{place}/{key}", f"\"{key}\" must be at most {limit}")
         return float(v)
 
     def vector(self, v, place):
@@ -317,7 +327,7 @@ class Builder:
 
     def piece_container(self, p, place):
         color = p.get("color", "red")
-        if color not in CONTAINER_COLORS:
+        if not isinstance(color, str) or color not in CONTAINER_COLORS:
             self.fail(place + "/color", f"containers come in {', '.join(CONTAINER_COLORS)}")
         self.container(self.number(p, place, "length", 14, minimum=4), self.number(p, place, "inner_width", 7, minimum=3),
                        CONTAINER_COLORS[color], place)

@@ -81,7 +81,7 @@ def build():
     canvas_parts = {}
     setup = Node("LevelSetup")
     gameplay = Node("GamePlay")
-    ui = hud.build(gameplay)
+    ui = hud.build(gameplay, setup)
     for i in range(10):
         # Far down the run-out, looking back: the car comes towards it and stops in the shot.
         finish_cam = Node("FinishCam", position=[-4.5, 2.8, 36], euler=[6, 172, 0])
@@ -139,10 +139,8 @@ def build():
     ui["demo_close"].components[2]["onClick"] = [bind(setup, "LevelLoading", "closeDemo")]
 
     gameplay.components.append(component(
-        "GamePlay", gamePlay=ui["hud"], winSound=win_sound, failSound=fail_sound, coinSound=coin_sound, coin="pickup",
-        respawnPanel=ui["respawn_panel"], respawnTimerBtn=ui["respawn_timer"], failPanel=ui["fail_panel"],
-        lvlNumberFail=ui["fail_level"], coinsTxt=ui["balance"], guiSound=gui_sound, collectableTxt=ui["run_coins"],
-        coinTxtWin=ui["win_coins"], controlBtns=[ui["left"], ui["right"], ui["gas"], ui["brake"]]))
+        "GamePlay", winSound=win_sound, failSound=fail_sound, coinSound=coin_sound, coin="pickup", guiSound=gui_sound,
+        **ui["gameplay"]))
 
     roots = [materials, data, world, setup, gameplay, levels_root, cars_root, main_cam, map_cam, start_cam, start_anim,
              sounds, ui["canvas"]]

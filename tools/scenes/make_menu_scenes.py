@@ -12,73 +12,17 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from scene_builder import Node, bind, component, write_scene  # noqa: E402
 from cars import load_json, part_node, unique_names  # noqa: E402
+from ui import (BACK, BACKDROP, BLUE, GOLD, GREEN, GREY, INK, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED,  # noqa: E402,F401
+                WHITE, backdrop, button, image, label, pop_tween, rect, stretch, text)
+from ui import loading_panel as loading_panel_of, settings_panel  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 
-# --- palette -----------------------------------------------------------------------------------
-WHITE = [1, 1, 1, 1]
-INK = [0.09, 0.1, 0.14, 1]
-PANEL = [0.08, 0.1, 0.16, 0.94]
-PANEL_LIGHT = [0.16, 0.19, 0.28, 1]
-BACKDROP = [0, 0, 0, 0.6]
-ORANGE = [1, 0.55, 0.1, 1]
-BLUE = [0.2, 0.5, 0.95, 1]
-GREEN = [0.2, 0.72, 0.35, 1]
-RED = [0.88, 0.26, 0.24, 1]
-GREY = [0.45, 0.47, 0.52, 1]
-GOLD = [1, 0.82, 0.2, 1]
-MUTED = [0.75, 0.78, 0.86, 1]
-
+# --- the level selection ------------------------------------------------------------------------
 LEVELS = 40
 PAGES = 4
 PER_PAGE = 10
-
-
-# --- UI helpers --------------------------------------------------------------------------------
-def rect(x=0, y=0, w=100, h=100, ax=0.5, ay=0.5):
-    return component("Rect", anchor=[ax, ay], position=[x, y], size=[w, h])
-
-
-def stretch():
-    return component("Rect", stretch=True)
-
-
-def image(color, radius=0.0, raycast=True, sprite=None):
-    c = component("Image", color=color, corner_radius=radius, raycast=raycast)
-    if sprite:
-        c["sprite"] = sprite
-    return c
-
-
-def text(s, size=48, color=WHITE, align="center", bold=False):
-    return component("Text", text=s, font_size=size, color=color, align=align, bold=bold)
-
-
-def label(name, s, x=0, y=0, w=600, h=80, size=48, color=WHITE, align="center", bold=False, ax=0.5, ay=0.5, active=True):
-    return Node(name, rect(x, y, w, h, ax, ay), text(s, size, color, align, bold), active=active)
-
-
-def pop_tween(duration=0.25):
-    return component("Tween", kind="scale", **{"from": [0.85, 0.85, 1], "to": [1, 1, 1]}, duration=duration,
-                     easing="out_back")
-
-
-BACK = "BackButton"  # the tag of the buttons that the device's back key (Esc) presses
-
-
-def button(name, caption, x, y, w, h, color, bindings, size=46, ax=0.5, ay=0.5, active=True, radius=26,
-           interactable=True, extra=(), tag=None):
-    node = Node(name, rect(x, y, w, h, ax, ay), image(color, radius),
-                component("Button", interactable=interactable, onClick=bindings), *extra, active=active, tag=tag)
-    if caption:
-        node.add(Node("Label", stretch(), text(caption, size, WHITE, bold=True)))
-    return node
-
-
-def backdrop(name="Backdrop"):
-    # Takes every touch behind a dialog.
-    return Node(name, stretch(), image(BACKDROP))
 
 
 def back_button(name, target, cls, handler, active=True, x=120, y=190, ax=0, ay=0):
@@ -213,37 +157,13 @@ def build_main():
         pages.append(page)
     level_frame.add(dummy_panel)
 
-    # Settings panel with the Controls behaviour.
-    control_panel = Node("ControlPanel", stretch(), active=False)
-    control_panel.add(backdrop())
-    control_frame = Node("ControlFrame", rect(0, 40, 1100, 780), image(PANEL, 40), pop_tween(),
-                         component("AudioSource", clip="click"))
-    control_panel.add(control_frame)
-    control_frame.add(label("Title", "SETTINGS", 0, -320, 800, 100, 64, WHITE, bold=True),
-                      label("SteeringTitle", "STEERING", 0, -210, 800, 60, 40, MUTED))
-
-    def on_controls(handler):
-        return bind(control_frame, "Controls", handler)
-
-    choice_btn = button("Buttons", "BUTTONS", -340, -120, 300, 110, GREY, [on_controls("selectBtns")], size=40)
-    choice_tilt = button("Tilt", "TILT", 0, -120, 300, 110, GREY, [on_controls("selectTilt")], size=40)
-    choice_wheel = button("Wheel", "WHEEL", 340, -120, 300, 110, GREY, [on_controls("selectSteering")], size=40)
-    control_frame.add(choice_btn, choice_tilt, choice_wheel)
-    control_frame.add(label("SoundTitle", "SOUND", -250, 0, 400, 60, 40, MUTED),
-                      label("MusicTitle", "MUSIC", 250, 0, 400, 60, 40, MUTED))
-    sound_on = button("SoundOn", "EFFECTS OFF", -250, 90, 420, 100, RED, [on_controls("soundOnBtn")], size=38)
-    sound_off = button("SoundOff", "EFFECTS ON", -250, 90, 420, 100, GREEN, [on_controls("soundOffBtn")], size=38)
-    music_on = button("MusicOn", "MUSIC OFF", 250, 90, 420, 100, RED, [on_controls("musicOnBtn")], size=38)
-    music_off = button("MusicOff", "MUSIC ON", 250, 90, 420, 100, GREEN, [on_controls("musicOffBtn")], size=38)
-    control_frame.add(sound_on, sound_off, music_on, music_off)
+    # Settings panel with the Controls behaviour (the level has the same one).
+    control_panel, control_frame = settings_panel()
     control_frame.add(button("PrivacyChoices", "ADVERT PRIVACY", -250, 240, 420, 90, PANEL_LIGHT,
                              [on_main("showDialog", "DialogConsent")], size=34))
     setting_back = button("SettingBack", "DONE", 250, 240, 420, 90, BLUE, [on_main("closeControl")], size=40, active=False,
                           tag=BACK)
     control_frame.add(setting_back)
-    control_frame.components.insert(0, component(
-        "Controls", btn=choice_btn, tilt=choice_tilt, steering=choice_wheel, soundOn=sound_on, soundOff=sound_off,
-        musicOn=music_on, musicOff=music_off, guiSound=control_frame))
 
     # Top bar: coins and the store button.
     topbar = Node("TopBar", rect(0, 55, 1920, 110, 0.5, 0), image([1, 1, 1, 0.7]))
@@ -332,14 +252,7 @@ def build_main():
     internet_warning.add(label("Text", "No internet connection", 0, 0, 740, 90, 42, WHITE, bold=True))
 
     # Loading screen: covers everything and takes every touch.
-    loading_panel = Node("LoadingPanel", stretch(), image([0.06, 0.07, 0.1, 1]), active=False)
-    bar_fill = Node("Fill", stretch(), image(ORANGE, 20, raycast=False))
-    bar_fill.components[1]["fill"] = 0
-    loading_panel.add(label("Title", "STUNTLINE", 0, -120, 1400, 200, 150, GOLD, bold=True),
-                      Node("Bar", rect(0, 120, 900, 40), image([0.2, 0.22, 0.3, 1], 20, raycast=False), children=[bar_fill]),
-                      label("Loading", "LOADING", 0, 200, 600, 70, 44, MUTED),
-                      label("Tip", "Tip: checkpoints bring you back after a fall.", 0, 400, 1400, 60, 36, MUTED))
-    loading_panel.components.append(component("ProgressBar", bar=bar_fill, duration=5))
+    loading_panel = loading_panel_of("Tip: checkpoints bring you back after a fall.", 5)
 
     canvas.add(main_panel, car_panel, level_panel, control_panel, topbar, store_panel, rate_panel, quit_panel,
                dialogs, internet_warning, loading_panel)

@@ -1,6 +1,6 @@
 """UI building blocks for the scene tools: rectangles, images, texts, buttons and the palette."""
 
-from scene_builder import Node, component
+from scene_builder import Node, bind, component
 
 WHITE = [1, 1, 1, 1]
 INK = [0.09, 0.1, 0.14, 1]
@@ -57,3 +57,49 @@ def button(name, caption, x, y, w, h, color, bindings, size=46, ax=0.5, ay=0.5, 
 def backdrop(name="Backdrop"):
     # Takes every touch behind a dialog.
     return Node(name, stretch(), image(BACKDROP))
+
+
+def settings_panel():
+    """The settings panel of the menu and of a level: the Controls behaviour's steering choices and its
+    sound and music switches, on a popping frame that carries the panel's click. Returns the panel and
+    the frame; the caller adds the frame's bottom row, whose DONE button goes back to its own screen."""
+    control_panel = Node("ControlPanel", stretch(), active=False)
+    control_panel.add(backdrop())
+    control_frame = Node("ControlFrame", rect(0, 40, 1100, 780), image(PANEL, 40), pop_tween(),
+                         component("AudioSource", clip="click"))
+    control_panel.add(control_frame)
+    control_frame.add(label("Title", "SETTINGS", 0, -320, 800, 100, 64, WHITE, bold=True),
+                      label("SteeringTitle", "STEERING", 0, -210, 800, 60, 40, MUTED))
+
+    def on_controls(handler):
+        return bind(control_frame, "Controls", handler)
+
+    choice_btn = button("Buttons", "BUTTONS", -340, -120, 300, 110, GREY, [on_controls("selectBtns")], size=40)
+    choice_tilt = button("Tilt", "TILT", 0, -120, 300, 110, GREY, [on_controls("selectTilt")], size=40)
+    choice_wheel = button("Wheel", "WHEEL", 340, -120, 300, 110, GREY, [on_controls("selectSteering")], size=40)
+    control_frame.add(choice_btn, choice_tilt, choice_wheel)
+    control_frame.add(label("SoundTitle", "SOUND", -250, 0, 400, 60, 40, MUTED),
+                      label("MusicTitle", "MUSIC", 250, 0, 400, 60, 40, MUTED))
+    sound_on = button("SoundOn", "EFFECTS OFF", -250, 90, 420, 100, RED, [on_controls("soundOnBtn")], size=38)
+    sound_off = button("SoundOff", "EFFECTS ON", -250, 90, 420, 100, GREEN, [on_controls("soundOffBtn")], size=38)
+    music_on = button("MusicOn", "MUSIC OFF", 250, 90, 420, 100, RED, [on_controls("musicOnBtn")], size=38)
+    music_off = button("MusicOff", "MUSIC ON", 250, 90, 420, 100, GREEN, [on_controls("musicOffBtn")], size=38)
+    control_frame.add(sound_on, sound_off, music_on, music_off)
+    control_frame.components.insert(0, component(
+        "Controls", btn=choice_btn, tilt=choice_tilt, steering=choice_wheel, soundOn=sound_on, soundOff=sound_off,
+        musicOn=music_on, musicOff=music_off, guiSound=control_frame))
+    return control_panel, control_frame
+
+
+def loading_panel(tip, duration):
+    """The loading screen of the menu and of a level: it covers everything and takes every touch, and its
+    bar follows the scene load it is given for at least `duration` real seconds."""
+    panel = Node("LoadingPanel", stretch(), image([0.06, 0.07, 0.1, 1]), active=False)
+    bar_fill = Node("Fill", stretch(), image(ORANGE, 20, raycast=False))
+    bar_fill.components[1]["fill"] = 0
+    panel.add(label("Title", "STUNTLINE", 0, -120, 1400, 200, 150, GOLD, bold=True),
+              Node("Bar", rect(0, 120, 900, 40), image([0.2, 0.22, 0.3, 1], 20, raycast=False), children=[bar_fill]),
+              label("Loading", "LOADING", 0, 200, 600, 70, 44, MUTED),
+              label("Tip", tip, 0, 400, 1400, 60, 36, MUTED))
+    panel.components.append(component("ProgressBar", bar=bar_fill, duration=duration))
+    return panel

@@ -22,6 +22,7 @@
 #include "app/frontend/TextAtlas.h"
 #include "app/frontend/UiDrawList.h"
 #include "app/frontend/UiRenderer.h"
+#include "app/frontend/WindowBackground.h"
 #include "vehicle/PlayerDriver.h"
 
 namespace app {
@@ -87,6 +88,7 @@ struct Frontend::Impl {
     [[nodiscard]] std::optional<glm::vec2> canvas_point(glm::vec2 window_point) const;
     void stick(int& state, float value, FocusDirection negative, FocusDirection positive);
     void back_pressed();
+    void window_changed(Uint8 what);
     // What is held down now, for the drivers: keys, the gamepad, pointers, the accelerometer.
     void sample_input();
     // A car is being driven: the arrows and space steer it instead of moving the menu focus.
@@ -246,6 +248,14 @@ void Frontend::Impl::back_pressed() {
     if (auto* e = engine()) back.press(*e);
 }
 
+void Frontend::Impl::window_changed(Uint8 what) {
+    engine::Engine* e = engine();
+    if (!e) return;
+    BackgroundChange change = background_change(what);
+    if (change.paused) e->set_application_paused(*change.paused);
+    if (change.muted) e->audio().set_muted(*change.muted);
+}
+
 void Frontend::Impl::pointer_down(glm::vec2 p) {
     pointer = p;
     down = true;
@@ -355,6 +365,7 @@ void Frontend::Impl::handle(const SDL_Event& ev) {
         }
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_LEAVE && !down) pointer.reset();
+            window_changed(ev.window.event);
             break;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* p = SDL_GameControllerOpen(ev.cdevice.which)) pads.push_back(p);

@@ -10,6 +10,8 @@
 //   Esc, Android back  the back button of the front screen (see BackButton)
 //   gamepad            the direction pad or left stick moves a focus between buttons, A presses the
 //                      focused one, B is back; the keyboard's arrows, Tab, Enter and Space do the same
+//   window             losing the focus or being minimised pauses the game (Engine::
+//                      set_application_paused); while the window is hidden the sound is muted
 // After each frame (the engine's render phase) the frontend draws the scene and swaps the buffers,
 // with vsync where the driver offers it; the runtime keeps to the engine's target frame rate.
 

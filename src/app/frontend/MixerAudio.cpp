@@ -163,6 +163,8 @@ void MixerAudio::play_one_shot(engine::AudioSource& source, const std::string& n
     if (ch >= 0) channels_[static_cast<std::size_t>(ch)] = {nullptr, chunk};
 }
 
+void MixerAudio::set_muted(bool muted) { Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME); }
+
 void MixerAudio::stop(engine::AudioSource& source) {
     for (std::size_t i = 0; i < channels_.size(); ++i) {
         auto& c = channels_[i];

@@ -42,6 +42,8 @@ public:
     void play_one_shot(engine::AudioSource& source, const std::string& clip) override;
     void stop(engine::AudioSource& source) override;
     void set_pitch(engine::AudioSource& source, float pitch) override;
+    // The mixer's master volume: 0 while muted, full again after.
+    void set_muted(bool muted) override;
 
     // True while the source's own clip (from play) is sounding.
     [[nodiscard]] bool is_heard(const engine::AudioSource& source) const;

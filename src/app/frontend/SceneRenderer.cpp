@@ -1,5 +1,7 @@
 #include "app/frontend/SceneRenderer.h"
 
+#include "engine/physics/PhysicsWorld.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -296,7 +298,10 @@ void SceneRenderer::collect(const engine::Engine& engine) {
     items_.clear();
     views_.clear();
     have_sun_ = false;
+    engine_ = &engine;
+    step_fraction_ = engine.fixed_step_fraction();
     for (auto* root : engine.roots()) collect_object(*root, glm::mat4(1));
+    engine_ = nullptr;
     if (!have_sun_) {
         // A scene without a light still shows its shapes: a sun from high in the south-west.
         engine::Light d;
@@ -308,6 +313,10 @@ void SceneRenderer::collect(const engine::Engine& engine) {
 void SceneRenderer::collect_object(const engine::GameObject& g, const glm::mat4& parent) {
     if (!g.active_in_hierarchy()) return;
     glm::mat4 world = parent * g.local_matrix();
+    // A moving body is drawn between its last two physics steps, so it glides at any frame rate.
+    if (!g.parent() && engine_)
+        if (auto pose = engine_->physics().drawn_pose(g, step_fraction_))
+            world = glm::scale(glm::translate(glm::mat4(1), pose->first) * glm::mat4_cast(pose->second), g.local_scale());
     bool ui = false;
     for (auto& c : g.components()) {
         if (!c->enabled()) continue;

@@ -88,6 +88,8 @@ private:
 
     void collect(const engine::Engine& engine);
     void collect_object(const engine::GameObject& g, const glm::mat4& parent);
+    const engine::Engine* engine_ = nullptr;  // while collecting
+    float step_fraction_ = 0;
     void draw_view(const View& view, glm::ivec4 viewport);
     void draw_batches(const std::vector<Batch>& batches);
     void bind_instances(std::size_t first);

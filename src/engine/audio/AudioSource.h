@@ -2,6 +2,7 @@
 // Audio sources and the backend that makes them heard. The engine ships a recording backend (used
 // headless and in tests); the desktop frontend supplies one that plays through the sound card.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -24,6 +25,8 @@ public:
     virtual void stop(AudioSource& source) = 0;
     // The playing source's pitch changed (1: as recorded; 2: an octave up and twice as fast).
     virtual void set_pitch(AudioSource& /*source*/, float /*pitch*/) {}
+    // Silences everything while true (the window is hidden); what plays goes on playing unheard.
+    virtual void set_muted(bool /*muted*/) {}
 };
 
 // Plays nothing and remembers what would have been heard.
@@ -37,7 +40,9 @@ public:
     void play(AudioSource& source) override;
     void play_one_shot(AudioSource& source, const std::string& clip) override;
     void stop(AudioSource& source) override;
+    void set_muted(bool muted) override { muted_ = muted; }
 
+    [[nodiscard]] bool muted() const { return muted_; }
     [[nodiscard]] std::vector<Event> events() const;
     // How many times the clip started (play or one-shot) since the last clear.
     [[nodiscard]] std::size_t plays_of(const std::string& clip) const;
@@ -46,6 +51,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<Event> events_;
+    std::atomic<bool> muted_{false};
 };
 
 class AudioSource final : public Component {

@@ -12,6 +12,9 @@
 //              began or stopped overlapping a trigger volume: called on the trigger's object and on
 //              the body's object, each with the collider of the other side.
 //   on_destroy once, at the end of the frame in which the object was destroyed (only if awake ran).
+//   on_application_pause  when the application goes to the background (true: its window lost the
+//              focus or was minimised, a phone's home key) and when it comes back (false); only
+//              started components hear it.
 
 #include <string_view>
 
@@ -54,6 +57,7 @@ public:
     virtual void on_trigger_enter(Collider& /*other*/) {}
     virtual void on_trigger_exit(Collider& /*other*/) {}
     virtual void on_destroy() {}
+    virtual void on_application_pause(bool /*paused*/) {}
 
 private:
     friend class GameObject;

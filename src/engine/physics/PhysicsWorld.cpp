@@ -227,6 +227,8 @@ void PhysicsWorld::add_body(Rigidbody& rb) {
     rb.body_->setLinearVelocity(btVector3(0, 0, 0));
     rb.body_->setAngularVelocity(btVector3(0, 0, 0));
     rb.body_->clearForces();
+    rb.drawn_from_position_ = rb.drawn_to_position_ = g.position();
+    rb.drawn_from_rotation_ = rb.drawn_to_rotation_ = g.rotation();
     insert_body(rb);
 }
 
@@ -365,6 +367,9 @@ void PhysicsWorld::teleport(GameObject& g) {
             rb->motion_->m_graphicsWorldTrans = body;
             impl_->world.updateSingleAabb(rb->body_.get());
             ++rb->teleports_;
+            // Drawn where it now is, not swept across from where it was.
+            rb->drawn_from_position_ = rb->drawn_to_position_ = g.position();
+            rb->drawn_from_rotation_ = rb->drawn_to_rotation_ = g.rotation();
         } else if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->static_object_) {
             c->static_object_->setWorldTransform(object_pose_once() * offset(c->center * c->built_scale_));
             // Scenery's bounds are brought up to date before the next step or query: a spinning
@@ -412,12 +417,18 @@ void PhysicsWorld::step(double seconds) {
     bullet_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - bullet_began).count();
 
     writing_back_ = true;
-    for (Rigidbody* rb : bodies_) {
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        Rigidbody* rb = bodies_[i];
         if (rb->applied_kinematic_) continue;
+        const btTransform was = before[i] * offset(-rb->com_offset_);
         btTransform object = rb->body_->getWorldTransform() * offset(-rb->com_offset_);
+        rb->drawn_from_position_ = to_glm(was.getOrigin());
+        rb->drawn_from_rotation_ = to_glm(was.getRotation());
+        rb->drawn_to_position_ = to_glm(object.getOrigin());
+        rb->drawn_to_rotation_ = to_glm(object.getRotation());
         GameObject& g = rb->game_object();
-        g.set_rotation(to_glm(object.getRotation()));
-        g.set_position(to_glm(object.getOrigin()));
+        g.set_rotation(rb->drawn_to_rotation_);
+        g.set_position(rb->drawn_to_position_);
     }
     writing_back_ = false;
 
@@ -486,6 +497,16 @@ void PhysicsWorld::sweep_fast_bodies(std::vector<Pair>& now) {
             }
         }
     }
+}
+
+std::optional<std::pair<glm::vec3, glm::quat>> PhysicsWorld::drawn_pose(const GameObject& object, float fraction) const {
+    auto* rb = object.get_component<Rigidbody>();
+    if (!rb || !rb->in_world_ || rb->applied_kinematic_ || !rb->enabled()) return std::nullopt;
+    // Only an object whose pose is the body's own: a body under a moving parent is drawn as it is.
+    if (object.parent() || rb->drawn_to_position_ != object.position()) return std::nullopt;
+    const float t = std::clamp(fraction, 0.0f, 1.0f);
+    return std::make_pair(glm::mix(rb->drawn_from_position_, rb->drawn_to_position_, t),
+                          glm::slerp(rb->drawn_from_rotation_, rb->drawn_to_rotation_, t));
 }
 
 std::vector<TriggerEvent> PhysicsWorld::take_trigger_events() { return std::exchange(events_, {}); }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Ref.h"
 
@@ -73,6 +74,10 @@ public:
     // The first solid thing along the ray within `max_distance`, triggers never; `ignore` skips a body.
     [[nodiscard]] std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
                                                     const Rigidbody* ignore = nullptr) const;
+
+    // Where a dynamic body's object is drawn: `fraction` of the way from its pose before the last
+    // step to its pose after it. None for objects without one (they are drawn where they are).
+    [[nodiscard]] std::optional<std::pair<glm::vec3, glm::quat>> drawn_pose(const GameObject& object, float fraction) const;
 
     // An object was moved by its transform: its bodies and colliders, and those below it, follow.
     void on_transform_changed(GameObject& object);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
 
@@ -96,6 +97,9 @@ private:
     glm::vec3 applied_com_{0};
     std::uint64_t serial_ = 0;
     std::uint64_t teleports_ = 0;
+    // The object's pose before and after the last step, for drawing between steps.
+    glm::vec3 drawn_from_position_{0}, drawn_to_position_{0};
+    glm::quat drawn_from_rotation_{1, 0, 0, 0}, drawn_to_rotation_{1, 0, 0, 0};
 };
 
 }  // namespace engine

@@ -23,9 +23,9 @@ std::mutex armed_mutex;
 Armed& armed() {
     static Armed point = [] {
         Armed from_env;
-        const char* spec = std::getenv("STUNTLINE_CRASH_AT");
-        if (spec == nullptr || *spec == '\0') return from_env;
-        std::string_view text(spec);
+        const char* armed = std::getenv("STUNTLINE_CRASH_AT");
+        if (armed == nullptr || *armed == '\0') return from_env;
+        std::string_view text(armed);
         int times = 1;
         if (auto colon = text.rfind(':'); colon != std::string_view::npos) {
             auto count = text.substr(colon + 1);

@@ -2,6 +2,10 @@
 // The controller of a run through one level: the driving HUD and the panels over it (pause,
 // settings, respawn offer, fail, win rewards, rating) and the handlers the scene's buttons call.
 // Other level classes reach it through `instance`.
+//
+// Which button calls which handler is scene data (tools/scenes/hud.py). Leaving the level (restart,
+// next, skip, menu, level selection) starts one scene load; the leaving handlers run after it, until
+// the scene is replaced, do nothing, so a double press never charges or reloads twice.
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +20,10 @@
 #include "engine/ui/UiElements.h"
 #include "game/ads/AdController.h"
 #include "vehicle/CarController.h"
+
+namespace engine {
+class Rigidbody;
+}
 
 namespace game {
 
@@ -52,14 +60,68 @@ public:
 
     void awake() override;
     void start() override;
+    // A level goes to pause by itself when the application goes to the background while driving.
+    void on_application_pause(bool paused) override;
 
     void playGuiSound();
-    // Coins.
-    void setCollectableValue();
-    // Respawn offer and failure.
+
+    // --- level flow and the pause menu ---
+    void pause();
+    void resume();
+    void restart();
+    void nextLevel();
+    void SkipLevel();
+    void main();
+    void Levelsbtn();
+    void InHouseAd(std::string Link);
+    void stopTime();
+    engine::Routine loading();
+
+    // --- respawn offer and failure ---
     void showRespawnPanel();
     engine::Routine respawnTimerRoutine(float wait);
+    void respawnClicked();
+    void respawnOnBtn(engine::GameObject* btn);
+    void showRespawnWarning();
+    void LaterVedioNot();
     void levelFailed();
+
+    // --- coins, the win panel's doubling and the rating panel ---
+    void setCollectableValue();
+    void doubleReward(engine::Button* btn);
+    engine::Routine enableCoinsBtn(engine::Ref<engine::Button> btn);
+    // The double-coins offer: a rewarded advert, then rewardCoins when it was shown, NotAvilable when not.
+    void showDoubleCoinsAd();
+    void rewardCoins();
+    void NotAvilable();
+    void coinsWarning();
+    engine::Routine closeCoinsWarning();
+    void showWinRatePanel();
+    void starClicked(std::int32_t starNumber);
+    void setStarColors(std::int32_t starNumber);
+    void rateGame();
+    engine::Routine internetWarning(float wait);
+    void thankuClicked();
+
+    // --- the level's settings panel ---
+    void openControls();
+    void closeControls();
+    void setControlsOpacity();
+
+    // True while the level being played ("OpenedLevel") is the last one of the menu's levels.
+    [[nodiscard]] static bool on_last_level(engine::PrefStore& prefs);
+
+private:
+    // The first leaving handler of this scene starts the load; false for every later one.
+    [[nodiscard]] bool begin_leaving();
+    void leave_for_menu(bool to_level_selection);
+    engine::Routine watch_menu_load();
+    void show_interstitial();
+    [[nodiscard]] engine::Rigidbody* car_body() const;
+
+    bool leaving_ = false;
+    bool doubling_ = false;  // a double-coins advert is on its way
+    bool doubled_ = false;   // this win has been doubled
 };
 
 void register_gameplay(engine::ClassRegistry& registry);

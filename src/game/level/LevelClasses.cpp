@@ -1,6 +1,6 @@
 #include "game/level/LevelClasses.h"
 
-#include "game/hud/GamePlay.h"
+#include "game/hud/HudClasses.h"
 #include "game/level/Collectables.h"
 #include "game/level/ContainerEnter.h"
 #include "game/level/LevelLoading.h"
@@ -21,7 +21,7 @@ void register_level_classes(engine::ClassRegistry& registry) {
     register_failed(registry);
     register_container_enter(registry);
     register_rolling_ball(registry);
-    register_gameplay(registry);
+    register_hud_classes(registry);
 }
 
 }  // namespace game

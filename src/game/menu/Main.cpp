@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
+#include "game/ObjectHelpers.h"
 #include "game/menu/ProgressBar.h"
 #include "game/menu/WebLinks.h"
 #include "game/saved_state/Coins.h"
@@ -25,19 +26,6 @@ constexpr glm::vec3 kRightSide{11, -1, 0};
 constexpr glm::vec4 kYellow{1, 0.92156863f, 0.015686275f, 1};
 // Cars above this index cannot be bought and are always owned.
 constexpr std::int32_t kLastBuyableCar = 6;
-
-void set_active(const engine::Ref<engine::GameObject>& g, bool on) {
-    if (g) g->set_active(on);
-}
-
-bool is_active(const engine::Ref<engine::GameObject>& g) { return g && g->active_in_hierarchy(); }
-
-glm::vec3 move_towards(glm::vec3 from, glm::vec3 to, float max_step) {
-    glm::vec3 d = to - from;
-    float len = glm::length(d);
-    if (len <= max_step || len == 0) return to;
-    return from + d / len * max_step;
-}
 
 }  // namespace
 

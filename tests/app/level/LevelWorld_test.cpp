@@ -179,7 +179,7 @@ TEST_F(LevelWorldTest, TheFinishPaysOnceRecordsTheLevelAndShowsThePanelAfterASec
     advance(1.5);
     EXPECT_EQ(pref("Coins"), 120) << "paid once for two coins";
     EXPECT_EQ(pref("PlayedLevel"), 2);
-    EXPECT_EQ(get("/Canvas/HUD/TopBar/Balance.text"), "\"120\"");
+    EXPECT_EQ(get("/Canvas/CompletePanel/Card/Total/Value.text"), "\"120\"");
 }
 
 TEST_F(LevelWorldTest, ContainersLowerTheCameraWhileTheCarIsInside) {

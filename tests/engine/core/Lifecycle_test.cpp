@@ -49,6 +49,19 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoUpdatesButWakesWhenEnabled) {
     EXPECT_THAT(take_journal(), ElementsAre("a:awake", "a:on_enable", "a:start", "a:update", "a:late_update"));
 }
 
+TEST_F(LifecycleTest, GoingToTheBackgroundReachesStartedComponentsOncePerChange) {
+    add_scene("S", kTwoProbes);
+    open_scene("S");
+    take_journal();
+    engine->set_application_paused(true);
+    engine->set_application_paused(true);
+    EXPECT_THAT(take_journal(), ElementsAre("a:pause")) << "b is switched off; the same news twice is one change";
+    engine->find_path("/A/B")->set_active(true);
+    engine->set_application_paused(false);
+    EXPECT_THAT(take_journal(), ElementsAre("b:awake", "b:on_enable", "a:resume")) << "b has not had its first frame";
+    EXPECT_FALSE(engine->application_paused());
+}
+
 TEST_F(LifecycleTest, DestructionIsDeferredAndWeakReferencesEmptyAfterwards) {
     add_scene("S", kTwoProbes);
     open_scene("S");

@@ -144,6 +144,24 @@ TEST_F(PhysicsTest, MovingByTransformMovesTheBodyAtOnceAndKeepsItsVelocity) {
     EXPECT_NEAR(rb.game_object().euler().y, 90.0f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, AMovingBodyIsDrawnBetweenItsLastTwoStepsButNotAcrossATeleport) {
+    Rigidbody& rb = box_body("Box", {0, 10, 0});
+    rb.use_gravity = false;
+    frames(1);
+    rb.set_velocity({5, 0, 0});
+    const glm::vec3 before = rb.game_object().position();
+    frames(1);
+    const glm::vec3 after = rb.game_object().position();
+    auto& world = engine->physics();
+    EXPECT_EQ(world.drawn_pose(rb.game_object(), 0)->first, before);
+    EXPECT_EQ(world.drawn_pose(rb.game_object(), 1)->first, after);
+    EXPECT_NEAR(world.drawn_pose(rb.game_object(), 0.5f)->first.x, (before.x + after.x) / 2, 1e-5f);
+    rb.game_object().set_position({40, 10, 0});
+    EXPECT_EQ(world.drawn_pose(rb.game_object(), 0)->first, glm::vec3(40, 10, 0));
+    rb.set_kinematic(true);
+    EXPECT_FALSE(world.drawn_pose(rb.game_object(), 0.5f)) << "kinematic bodies are drawn where they are";
+}
+
 TEST_F(PhysicsTest, TriggerReportsOneEnterPerOverlapAndAnExitToBothSides) {
     trigger("Zone", {0, 0, 10}, {4, 4, 4});
     Rigidbody& rb = box_body("Car", {0, 0, 0});

@@ -1,0 +1,17 @@
+#include "game/hud/HudClasses.h"
+
+#include "game/hud/GamePlay.h"
+#include "game/hud/NotOnLastLevel.h"
+#include "game/hud/SavedValueText.h"
+#include "game/hud/SteeringControls.h"
+
+namespace game {
+
+void register_hud_classes(engine::ClassRegistry& registry) {
+    register_gameplay(registry);
+    register_saved_value_text(registry);
+    register_not_on_last_level(registry);
+    register_steering_controls(registry);
+}
+
+}  // namespace game
