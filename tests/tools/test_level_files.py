@@ -54,6 +54,7 @@ class LevelFileTest(unittest.TestCase):
             (with_pieces({"type": "narrow", "length": 20}, {"type": "finish"}), "/pieces/0", "missing field \"to\""),
             (with_pieces({"type": "hump", "length": 20}, {"type": "finish"}), "/pieces/0", "missing field \"height\""),
             (with_pieces({"type": "s_bend", "angle": 40}, {"type": "finish"}), "/pieces/0", "missing field \"radius\""),
+            (with_pieces({"type": "curve", "angle": 0, "radius": 30}, {"type": "finish"}), "/pieces/0/angle", "is a straight"),
             # A full circle comes back over its own start at the same height.
             (with_pieces({"type": "straight", "length": 20}, {"type": "curve", "angle": 360, "radius": 25},
                          {"type": "finish"}), "/pieces/1", "passes within 0.0 m of its own piece 0"),

@@ -29,10 +29,12 @@ def shoot(binary, level, car=0):
         raise SystemExit(f"level {level}: the autopilot did not finish it ({took.reason}); no screenshots")
     with tempfile.TemporaryDirectory() as tmp:
         shots = [os.path.join(tmp, f"{k}.png") for k in range(4)]
-        lines = menu_to_level(level, car) + (["call LevelLoading.closeDemo"] if level == 1 else []) + ["autopilot"]
+        lines = menu_to_level(level, car) + ["autopilot"]
         done = 0.0
         for at, shot in zip((0.8, took.time / 3, 2 * took.time / 3, took.time + 2.0), shots):
-            lines += [f"advance {at - done:.2f}", f"screenshot {shot}"]
+            # Level 1's tutorial panel comes up at the end of its fly-over: a player closes it.
+            lines += [f"advance {at - done:.2f}"] + (["call LevelLoading.closeDemo"] if level == 1 else [])
+            lines += [f"screenshot {shot}"]
             done = at
         script = os.path.join(tmp, "script.txt")
         with open(script, "w") as f:

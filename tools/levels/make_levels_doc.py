@@ -24,7 +24,7 @@ from scene_builder import Node  # noqa: E402
 
 DOCS = os.path.join(ROOT, "docs")
 LEVEL_COUNT = 40
-ROAD_PIECES = ["straight", "curve", "s_bend", "banked", "ramp_up", "ramp_down", "hump", "jump", "gap", "narrow",
+ROAD_PIECES = ["curve", "s_bend", "banked", "ramp_up", "ramp_down", "hump", "jump", "gap", "narrow",
                "plank", "slalom", "container"]
 PAGES = ["Page 1, levels 1–10: learning the car — wide roads, gentle ramps, one new idea a level",
          "Page 2, levels 11–20: putting it together — longer jumps, first balls, narrowings, slaloms",
@@ -79,7 +79,8 @@ def main():
         if (n - 1) % 10 == 0:
             rows.append(f"| **{PAGES[(n - 1) // 10]}** ||||||||| ")
         rows.append(f"| {n} | {info['name']} | {pieces} | {props or '—'} | {info['length']} m | {narrowest:g} m | "
-                    f"{f'{gap:.0f} m' if gap else '—'} | {info['par_time']} s | {bot} | {run.coins} / {info['coins']} |")
+                    f"{f'{gap:.0f} m' if gap else '—'} | {info['par_time']} s | {bot} | {run.coins} / {info['coins']}"
+                    f"{' †' if run.coins > info['coins'] else ''} |")
         pictures.append((n, info["name"]))
 
     out = ["# The levels", "",
@@ -89,7 +90,9 @@ def main():
            "`python3 tools/levels/make_levels_doc.py` after building the release game.", "",
            "*Narrowest* is the narrowest stretch one drives on (road, plank or the inside of a container); *gap* the",
            "longest stretch in the air. *Bot* is the autopilot's time from the start line to the finish line, with",
-           "the falls it took on the way; *coins* those it picked up of those in the level.", "",
+           "the falls it took on the way; *coins* those it picked up of those in the level (every level also has",
+           "straight road, left out of *road pieces*). † The game counted one coin twice: a fast car can enter a",
+           "coin's trigger twice within a few physics steps.", "",
            "| # | level | road pieces | props | length | narrowest | gap | par | bot (car 0) | coins |",
            "|---|---|---|---|---|---|---|---|---|---|", *rows, "",
            f"All forty: par {total_par:.0f} s in all, the bot {total_time:.0f} s, "
@@ -107,6 +110,13 @@ def main():
             out.append("| " + " | ".join(f"![level {n}](levels/level{n:02d}.png)" for n, _ in row) + " |")
             out.append("| " + " | ".join(f"{n}. {name}" for n, name in row) + " |")
         out.append("")
+    shots = sorted(int(f[5:-4]) for f in os.listdir(os.path.join(DOCS, "screenshots"))
+                   if f.startswith("level") and f[5:-4].isdigit())
+    if shots:
+        out += ["## From the chase camera", "",
+                "The start, a third and two thirds of the way, and the complete panel, with the autopilot driving",
+                "(`python3 tools/levels/level_screenshots.py N ...` takes them, in a window under xvfb).", ""]
+        out += [f"![level {n}: {pictures[n - 1][1]}](screenshots/level{n}.png)" for n in shots] + [""]
     with open(os.path.join(DOCS, "levels.md"), "w") as f:
         f.write("\n".join(out) + "\n")
     print(f"wrote docs/levels.md and {LEVEL_COUNT} maps; the bot finished "

@@ -188,9 +188,11 @@ class Builder:
         for k in range(segments):
             done = abs(step) * k
             easing = bank and (done < ease or done + abs(step) > abs(angle) - ease)
-            # Each slab's outer edge at most BANK_STEP above (or below) the last one's.
-            change = math.radians(bank * abs(step) / ease) * width / 2
-            split = max(1, math.ceil(change / BANK_STEP)) if easing else 1
+            split = 1
+            if easing:
+                # Each slab's outer edge at most BANK_STEP above (or below) the last one's.
+                change = math.radians(bank * abs(step) / ease) * width / 2
+                split = max(1, math.ceil(change / BANK_STEP))
             for j in range(split):
                 h0 = self.heading
                 # The centre of the turning circle is to the right for a right turn.
@@ -298,11 +300,17 @@ class Builder:
     def piece_straight(self, p, place):
         self.straight(self.number(p, place, "length", minimum=0.5), self.width_of(p, place))
 
+    def angle_of(self, p, place):
+        angle = self.number(p, place, "angle")
+        if angle == 0:
+            self.fail(place + "/angle", "a turn of 0 degrees is a straight")
+        return angle
+
     def piece_curve(self, p, place):
-        self.arc(self.number(p, place, "angle"), self.number(p, place, "radius", minimum=4), self.width_of(p, place))
+        self.arc(self.angle_of(p, place), self.number(p, place, "radius", minimum=4), self.width_of(p, place))
 
     def piece_banked(self, p, place):
-        self.arc(self.number(p, place, "angle"), self.number(p, place, "radius", minimum=8), self.width_of(p, place),
+        self.arc(self.angle_of(p, place), self.number(p, place, "radius", minimum=8), self.width_of(p, place),
                  bank=self.number(p, place, "bank", 18))
 
     def piece_ramp_up(self, p, place):
@@ -333,7 +341,7 @@ class Builder:
                        CONTAINER_COLORS[color], place)
 
     def piece_s_bend(self, p, place):
-        angle, radius = self.number(p, place, "angle"), self.number(p, place, "radius", minimum=4)
+        angle, radius = self.angle_of(p, place), self.number(p, place, "radius", minimum=4)
         width, between = self.width_of(p, place), self.number(p, place, "between", 0, minimum=0)
         self.arc(angle, radius, width)
         if between > 0:
