@@ -455,9 +455,10 @@ CarControls Autopilot::decide(const CarController& car, float dt) {
     float lookahead = std::clamp(3.5f + 0.45f * std::abs(v), 5.0f, 24.0f);
     if (keys_only) lookahead *= 1.3f;  // late and coarse: steer for further ahead, more calmly
     if (bend > 1e-4f) lookahead = std::max(4.0f, std::min(lookahead, std::sqrt(0.9f / bend)));
-    // Never off the line further than the road a little ahead allows (a plank coming up).
+    // Never off the line further than the road some way ahead allows: on the line well before a plank.
     float room = room_[segment_];
-    for (std::size_t i = segment_ + 1; i < route.size() && along_[i] - s_ < lookahead + 10; ++i) room = std::min(room, room_[i]);
+    const float before = lookahead + std::max(10.0f, 2.5f * std::abs(v));
+    for (std::size_t i = segment_ + 1; i < route.size() && along_[i] - s_ < before; ++i) room = std::min(room, room_[i]);
     offset_ = std::clamp(offset_, -room, room);
     // At the keys it steers for where the car will be when its press takes hold, as a player learns to.
     glm::vec3 from = at;
