@@ -92,7 +92,9 @@ def main():
            "longest stretch in the air. *Bot* is the autopilot's time from the start line to the finish line, with",
            "the falls it took on the way; *coins* those it picked up of those in the level (every level also has",
            "straight road, left out of *road pieces*). † The game counted one coin twice: a fast car can enter a",
-           "coin's trigger twice within a few physics steps.", "",
+           "coin's trigger twice within a few physics steps. *Par*, from the level file, was set from these runs: the",
+           "bot's time × 1.32 + 3 s, rounded up to 5 s (about what `autopilot keys`, driving as with a keyboard, takes,",
+           "and 15% more).", "",
            "| # | level | road pieces | props | length | narrowest | gap | par | bot (car 0) | coins |",
            "|---|---|---|---|---|---|---|---|---|---|", *rows, "",
            f"All forty: par {total_par:.0f} s in all, the bot {total_time:.0f} s, "
