@@ -13,9 +13,13 @@ void Collectables::start() { instance = this; }
 void Collectables::on_trigger_enter(engine::Collider& other) {
     engine::GameObject& g = other.game_object();
     if (g.compare_tag("Coin")) {
+        // A taken coin keeps its volume until it is switched off half a second later; a car that
+        // leaves it and comes back in that time (rocking over a crest) does not take it twice.
+        auto* look = g.get_component<engine::MeshRenderer>();
+        if (look && !look->enabled()) return;
         ++GamePlay::collectableValue;
         if (GamePlay::instance) GamePlay::instance->setCollectableValue();
-        if (auto* look = g.get_component<engine::MeshRenderer>()) look->set_enabled(false);
+        if (look) look->set_enabled(false);
         if (auto* effect = g.child(0)) effect->set_active(true);
         destroyObject = &g;
         invoke("destroy", 0.5);

@@ -103,7 +103,13 @@ TEST_F(LevelWorldTest, ACoinCountsTenOnTheHudAndVanishesThenSwitchesOffHalfASeco
     EXPECT_EQ(get("/Canvas/HUD/TopBar/RunCoins/Count.text"), "\"10\"");
     EXPECT_EQ(get(level(2) + "/Coins/Coin1#MeshRenderer.enabled"), "false");
     EXPECT_TRUE(active(level(2) + "/Coins/Coin1/Flash"));
-    advance(0.45);
+    // Out and back in before it is switched off (a car rocking over a crest): no second coin.
+    place_car_at(level(2) + "/Start");
+    frames(2);
+    place_car_at(level(2) + "/Coins/Coin1", {0, -1.2f, 0});
+    frames(2);
+    EXPECT_EQ(get("GamePlay.collectableValue"), "1");
+    advance(0.4);
     EXPECT_TRUE(active(level(2) + "/Coins/Coin1"));
     advance(0.1);
     EXPECT_FALSE(active(level(2) + "/Coins/Coin1"));
