@@ -43,6 +43,8 @@ void BM_LevelSwitchOn(benchmark::State& state) {
     app::Runtime runtime(headless("Proving"));
     runtime.start();
     runtime.prefs().write("OpenedLevel", 5);
+    double activation = 0, first = 0;
+    int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto load = runtime.engine().load_scene_async("GamePlay");
@@ -50,10 +52,18 @@ void BM_LevelSwitchOn(benchmark::State& state) {
         while (load->progress() < 0.9f) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         load->set_allow_activation(true);
         state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
         runtime.frame();  // switches the scene on
+        auto t1 = std::chrono::steady_clock::now();
         runtime.frame();  // the level's first frame
+        auto t2 = std::chrono::steady_clock::now();
+        activation += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        first += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        ++n;
         if (runtime.engine().active_scene_name() != "GamePlay") state.SkipWithError("the level scene did not switch on");
     }
+    state.counters["activation_ms"] = activation / n;
+    state.counters["first_frame_ms"] = first / n;
 }
 BENCHMARK(BM_LevelSwitchOn)->Unit(benchmark::kMillisecond)->Iterations(10);
 

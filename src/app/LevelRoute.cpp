@@ -51,8 +51,14 @@ std::vector<vehicle::RoutePoint> active_level_route(engine::Engine& engine) {
     engine::GameObject* level = active_level(engine);
     if (!level) return route;
     if (engine::GameObject* path = level->find_child("Path")) {
+        // A point without a PathPoint of its own is as the Path's own says.
+        vehicle::RoutePoint plain;
+        if (auto* info = path->get_component<game::PathPoint>()) {
+            plain.kind = vehicle::route_kind(info->kind);
+            plain.width = info->width;
+        }
         for (auto& point : path->children()) {
-            vehicle::RoutePoint p;
+            vehicle::RoutePoint p = plain;
             p.position = point->position();
             if (auto* info = point->get_component<game::PathPoint>()) {
                 p.kind = vehicle::route_kind(info->kind);

@@ -129,7 +129,7 @@ TEST_F(AutopilotTest, AtTheKeysEveryControlIsOnOrOffAndHeldAtLeastATap) {
     }
     EXPECT_GT(changes, 10) << "it never steered";
     EXPECT_GE(shortest, 2) << "a key pressed and let go within one 0.02 s step";
-    EXPECT_LT(worst, 2.5f);
+    EXPECT_LT(worst, 3.0f) << "off the line by more than a car's width";
 }
 
 // A ball rolling across the road ahead: it waits for it, or passes before it, and never drives

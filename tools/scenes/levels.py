@@ -46,7 +46,7 @@ THICKNESS = 0.6          # of road slabs
 CURVE_STEP = 6.0         # degrees of curve per road segment
 BANK_EASE = 40.0         # degrees of a banked turn over which its tilt comes in, and goes out
 BANK_STEP = 0.06         # metres; the most that one slab's edge may stand above the last one's there
-PATH_STEP = 4.0          # metres between path waypoints
+PATH_STEP = 6.0          # metres between path waypoints on straight road
 SLAB_BELOW = 14.0        # the level's fail zone lies this far under its lowest road
 PILLAR_EVERY = 28.0
 CLEARANCE = 6.5          # metres between a road and its own road passing over it
@@ -593,10 +593,14 @@ class Builder:
         level.add(Node("Containers", children=self.containers))
         level.add(Node("Balls", children=self.balls))
         level.add(self.finish)
-        path = Node("Path")
+        # The Path's own PathPoint holds what most points are (plain road of the commonest width);
+        # a point carries one of its own only where it differs.
+        widths = [round(w, 3) for (_, _, _, w) in self.route]
+        common = max(set(widths), key=widths.count)
+        path = Node("Path", component("PathPoint", kind="road", width=common))
         for j, (p, h, kind, w) in enumerate(self.route):
-            path.add(Node(f"Point{j}", component("PathPoint", kind=kind, width=round(w, 3)), position=r3(p),
-                          euler=[0, round(h, 3), 0]))
+            own = [] if kind == "road" and round(w, 3) == common else [component("PathPoint", kind=kind, width=round(w, 3))]
+            path.add(Node(f"Point{j}", *own, position=r3(p)))
         level.add(path)
         return level
 

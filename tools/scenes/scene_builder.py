@@ -43,10 +43,13 @@ class Node:
             out["tag"] = self.tag
         if not self.active:
             out["active"] = False
-        for key in ("position", "euler", "scale"):
+        # The loader's defaults (no move, no turn, unit scale) are left out: big scenes read faster.
+        for key, default in (("position", 0.0), ("euler", 0.0), ("scale", 1.0)):
             value = getattr(self, key)
             if value is not None:
-                out[key] = [round(float(v), 4) for v in value]
+                rounded = [round(float(v), 4) + 0.0 for v in value]
+                if any(v != default for v in rounded):
+                    out[key] = rounded
         if self.components:
             out["components"] = [resolve(c) for c in self.components]
         if self.children:
@@ -69,6 +72,9 @@ def resolve(value):
 
 
 def component(type_name, **fields):
+    # A mesh's default colour is white: saying so on thousands of road pieces only slows loading.
+    if type_name == "MeshRenderer" and fields.get("color") == [1, 1, 1, 1]:
+        del fields["color"]
     return {"type": type_name, **fields}
 
 
@@ -82,5 +88,6 @@ def bind(target, cls, handler, arg=None):
 def write_scene(path, roots):
     doc = {"objects": [r.to_json() for r in roots]}
     with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
+        # One value a line keeps diffs readable; no indentation keeps big scenes quick to read.
+        json.dump(doc, f, indent=0, separators=(",", ":"))
         f.write("\n")

@@ -1,6 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include <btBulletCollisionCommon.h>
@@ -22,7 +23,36 @@ void Collider::on_disable() { engine().physics().remove_collider(*this); }
 
 namespace {
 
-// The triangles of a renderer shape, scaled; kept alive by the collider as long as its shape.
+// Each renderer shape's triangles at unit size, with their search tree, built once and shared:
+// a level switches hundreds of road pieces on at once, and each is the same box at another scale.
+struct UnitMesh {
+    btTriangleMesh triangles;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+};
+
+btBvhTriangleMeshShape& unit_mesh(MeshShape shape) {
+    static std::map<MeshShape, std::unique_ptr<UnitMesh>> meshes;  // main thread only, like all colliders
+    auto& mesh = meshes[shape];
+    if (!mesh) {
+        mesh = std::make_unique<UnitMesh>();
+        MeshData data = MeshBuilder::build(shape, MeshDetail::Low);
+        for (std::size_t i = 0; i + 2 < data.indices.size(); i += 3) {
+            auto p = [&](std::size_t k) { return to_bt(data.vertices[data.indices[i + k]].position); };
+            mesh->triangles.addTriangle(p(0), p(1), p(2), true);
+        }
+        mesh->shape = std::make_unique<btBvhTriangleMeshShape>(&mesh->triangles, true);
+    }
+    return *mesh->shape;
+}
+
+// A box's triangles at a scale, sharing the unit box's tree (mirrored scales keep their size). Only
+// for the box: Bullet reports the unscaled normal of a hit on a scaled mesh, which is right for
+// the box's square faces and wrong for a ramp's slope.
+std::unique_ptr<btCollisionShape> box_triangles(glm::vec3 scale) {
+    return std::make_unique<btScaledBvhTriangleMeshShape>(&unit_mesh(MeshShape::Box), to_bt(glm::abs(scale)));
+}
+
+// Any renderer shape's triangles, scaled and baked; kept alive by the collider as long as its shape.
 std::unique_ptr<btCollisionShape> triangles_of(MeshShape shape, glm::vec3 scale, std::unique_ptr<btTriangleMesh>& keep) {
     MeshData data = MeshBuilder::build(shape, MeshDetail::Low);
     keep = std::make_unique<btTriangleMesh>();
@@ -39,7 +69,7 @@ BoxCollider::BoxCollider() = default;
 BoxCollider::~BoxCollider() = default;
 
 std::unique_ptr<btCollisionShape> BoxCollider::make_shape(glm::vec3 scale, bool scenery) {
-    if (scenery) return triangles_of(MeshShape::Box, size * scale, mesh_);
+    if (scenery) return box_triangles(size * scale);
     glm::vec3 half = glm::abs(size * scale) * 0.5f;
     return std::make_unique<btBoxShape>(to_bt(half));
 }

@@ -66,9 +66,6 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> make_shape(glm::vec3 scale, bool scenery) override;
-
-private:
-    std::unique_ptr<btTriangleMesh> mesh_;
 };
 
 // A ball; its radius follows the largest axis of the scale.

@@ -173,6 +173,9 @@ void PhysicsWorld::add_static(Collider& c) {
         group = kGroupTrigger;
         mask = kGroupDynamic | kGroupKinematic;
     }
+    // Asleep to Bullet: scenery never moves by itself, so its bounds are not redone every step
+    // (a teleport redoes them); the bodies that run into it are awake and still meet it.
+    object->setActivationState(ISLAND_SLEEPING);
     impl_->world.addCollisionObject(object.get(), group, mask);
     c.static_object_ = std::move(object);
     statics_.push_back(&c);
@@ -344,12 +347,12 @@ void PhysicsWorld::apply_settings(Rigidbody& rb) {
 
 // ---------------------------------------------------------------- moving by transform
 
-void PhysicsWorld::on_transform_changed(GameObject& object) {
+void PhysicsWorld::on_transform_changed(GameObject& object, bool turned_only) {
     if (writing_back_ || (bodies_.empty() && statics_.empty())) return;
-    teleport(object);
+    teleport(object, turned_only);
 }
 
-void PhysicsWorld::teleport(GameObject& g) {
+void PhysicsWorld::teleport(GameObject& g, bool turned_only) {
     bool have_pose = false;
     btTransform pose;
     auto object_pose_once = [&]() -> const btTransform& {
@@ -371,7 +374,12 @@ void PhysicsWorld::teleport(GameObject& g) {
             rb->drawn_from_position_ = rb->drawn_to_position_ = g.position();
             rb->drawn_from_rotation_ = rb->drawn_to_rotation_ = g.rotation();
         } else if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->static_object_) {
-            c->static_object_->setWorldTransform(object_pose_once() * offset(c->center * c->built_scale_));
+            // A ball turning about its own centre (a spinning coin) has not moved.
+            if (turned_only && c->center == glm::vec3(0) &&
+                c->static_object_->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+                continue;
+            const btTransform placed = object_pose_once() * offset(c->center * c->built_scale_);
+            c->static_object_->setWorldTransform(placed);
             // Scenery's bounds are brought up to date before the next step or query: a spinning
             // coin moves its volume every frame, and once a step is enough.
             if (!c->bounds_stale_) {
@@ -381,7 +389,7 @@ void PhysicsWorld::teleport(GameObject& g) {
         }
     }
     for (auto& child : g.children())
-        if (child->physics_in_subtree_) teleport(*child);
+        if (child->physics_in_subtree_) teleport(*child, false);  // a turn of the parent moves its children
 }
 
 void PhysicsWorld::refresh_bounds() const {

@@ -80,7 +80,8 @@ public:
     [[nodiscard]] std::optional<std::pair<glm::vec3, glm::quat>> drawn_pose(const GameObject& object, float fraction) const;
 
     // An object was moved by its transform: its bodies and colliders, and those below it, follow.
-    void on_transform_changed(GameObject& object);
+    // `turned_only`: its own position stayed where it was.
+    void on_transform_changed(GameObject& object, bool turned_only = false);
 
     [[nodiscard]] btDiscreteDynamicsWorld& bullet_world();
     [[nodiscard]] std::size_t body_count() const { return bodies_.size(); }
@@ -114,7 +115,7 @@ private:
     void insert_body(Rigidbody& body);
     void extract_body(Rigidbody& body);
     void forget_pairs(const Collider& collider);
-    void teleport(GameObject& object);
+    void teleport(GameObject& object, bool turned_only);
     void refresh_bounds() const;
     void find_overlaps(std::vector<Pair>& now);
     void sweep_fast_bodies(std::vector<Pair>& now);

@@ -155,8 +155,8 @@ glm::vec3 GameObject::position() const {
     return parent_ ? glm::vec3(parent_->world_matrix() * glm::vec4(local_position_, 1)) : local_position_;
 }
 
-void GameObject::transform_changed() {
-    if (engine_ && physics_in_subtree_) engine_->on_transform_changed(*this);
+void GameObject::transform_changed(bool turned_only) {
+    if (engine_ && physics_in_subtree_) engine_->on_transform_changed(*this, turned_only);
 }
 
 void GameObject::set_local_position(glm::vec3 p) {
@@ -166,7 +166,7 @@ void GameObject::set_local_position(glm::vec3 p) {
 
 void GameObject::set_local_euler(glm::vec3 e) {
     local_euler_ = e;
-    transform_changed();
+    transform_changed(true);
 }
 
 void GameObject::set_position(glm::vec3 world) {
@@ -182,7 +182,7 @@ glm::quat GameObject::rotation() const {
 void GameObject::set_rotation(glm::quat world) {
     glm::quat local = parent_ ? glm::inverse(parent_->rotation()) * world : world;
     local_euler_ = euler_from_quat(local);
-    transform_changed();
+    transform_changed(true);
 }
 
 }  // namespace engine

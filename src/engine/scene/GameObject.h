@@ -109,7 +109,7 @@ public:
 private:
     friend class Engine;
     friend class PhysicsWorld;
-    void transform_changed();
+    void transform_changed(bool turned_only = false);
     void attach_component(std::unique_ptr<Component> c, std::type_index type);
     void refresh_active_flag_only(bool parent_active);
 
