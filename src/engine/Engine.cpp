@@ -49,10 +49,10 @@ void Engine::run_frame(double real_seconds) {
     run_starts();
     run_posted();
     run_fixed_steps();
-    run_updates(&Component::update, &ClassInfo::has_update, "update");
+    run_updates(&Component::update, "update");
     scheduler_.run_due_invocations();
     scheduler_.run_due_routines();
-    run_updates(&Component::late_update, &ClassInfo::has_late_update, "late_update");
+    run_updates(&Component::late_update, "late_update");
     run_systems(FramePhase::Tweens);
     run_destruction();
     run_systems(FramePhase::Render);
@@ -132,7 +132,7 @@ void Engine::run_fixed_steps() {
     fixed_accumulator_ += time_.delta_time();
     while (fixed_accumulator_ + kStepSlack >= Time::kFixedStep) {
         fixed_accumulator_ -= Time::kFixedStep;
-        run_updates(&Component::fixed_update, &ClassInfo::has_fixed_update, "fixed_update");
+        run_updates(&Component::fixed_update, "fixed_update");
         physics_->step(Time::kFixedStep);
         dispatch_trigger_events();
         run_systems(FramePhase::Physics);
@@ -162,12 +162,11 @@ void Engine::on_transform_changed(GameObject& object, bool turned_only) {
     physics_->on_transform_changed(object, turned_only);
 }
 
-void Engine::run_updates(void (Component::*hook)(), bool ClassInfo::*has_hook, std::string_view step) {
+void Engine::run_updates(void (Component::*hook)(), std::string_view step) {
     const std::size_t n = live_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = live_[i];
         if (!c || !c->started_) continue;
-        if (c->class_info_ && !(c->class_info_->*has_hook)) continue;
         try {
             (c->*hook)();
         } catch (...) {

@@ -210,7 +210,7 @@ private:
     void run_posted();
     void run_fixed_steps();
     void dispatch_trigger_events();
-    void run_updates(void (Component::*hook)(), bool ClassInfo::*has_hook, std::string_view step);
+    void run_updates(void (Component::*hook)(), std::string_view step);
     void run_systems(FramePhase phase);
     void run_destruction();
 

@@ -89,8 +89,6 @@ struct ClassInfo {
     std::vector<CustomKey> custom_keys;
     // Checks a component once a scene file has set its fields; throws FieldFault. Empty: no check.
     std::function<void(const Component&)> check;
-    // Which per-frame hooks the class has of its own: the frame skips the others' empty calls.
-    bool has_fixed_update = true, has_update = true, has_late_update = true;
 
     [[nodiscard]] const FieldInfo* field(std::string_view n) const;
     // A handler by name; with `with_arg` set, the overload that takes (or does not take) an argument.
@@ -221,11 +219,6 @@ public:
         info->name = name;
         info->type = std::type_index(typeid(T));
         if constexpr (std::is_default_constructible_v<T>) info->create = [] { return std::make_unique<T>(); };
-        // A hook the class does not override is still Component's own, of Component's member type.
-        using Hook = void (Component::*)();
-        info->has_fixed_update = !std::is_same_v<decltype(&T::fixed_update), Hook>;
-        info->has_update = !std::is_same_v<decltype(&T::update), Hook>;
-        info->has_late_update = !std::is_same_v<decltype(&T::late_update), Hook>;
         ClassInfo& ref = *info;
         insert(std::move(info));
         return Builder<T>(*this, ref);
