@@ -653,10 +653,8 @@ def point_at(route, d):
 
 def coin_node(k, pos, heading):
     coin = Node(f"Coin{k}", component("MeshRenderer", shape="Cylinder", color=[1, 0.8, 0.15, 1], smoothness=0.8,
-                                      emission=0.25),
+                                      emission=0.25, spin=180),
                 component("SphereCollider", is_trigger=True, radius=0.9),
-                component("Tween", kind="rotate", **{"from": [90, 0, 0], "to": [90, 360, 0]}, duration=2, loops=-1,
-                          real_time=False),
                 tag="Coin", position=r3(pos), euler=[90, round(heading, 3), 0], scale=[1.1, 0.16, 1.1])
     # The pickup flash, switched on when the coin is taken.
     coin.add(Node("Flash", component("MeshRenderer", shape="Sphere", color=[1, 0.95, 0.5, 0.45], emission=1,

@@ -328,6 +328,12 @@ void SceneRenderer::collect_object(const engine::GameObject& g, const glm::mat4&
             Item it;
             it.shape = std::clamp(static_cast<int>(m->shape), 0, kShapeCount - 1);
             it.instance.model = world;
+            if (m->spin != 0 && engine_) {
+                const float turn = glm::radians(std::fmod(m->spin * static_cast<float>(engine_->time().time()), 360.0f));
+                const glm::vec3 at(world[3]);
+                it.instance.model = glm::translate(glm::mat4(1), at) * glm::rotate(glm::mat4(1), turn, glm::vec3(0, 1, 0)) *
+                                    glm::translate(glm::mat4(1), -at) * world;
+            }
             it.instance.color = color;
             it.instance.material = {m->tiling, std::clamp(mat ? mat->smoothness : m->smoothness, 0.0f, 1.0f), m->emission};
             it.instance.extra = {static_cast<float>(texture_layer(mat ? mat->texture : m->texture)), m->world_uv ? 1.0f : 0.0f,

@@ -25,7 +25,7 @@
 // Scene file:
 //   {"type": "MeshRenderer", "shape": "Box", "color": [0.8, 0.1, 0.1, 1], "texture": "road_stripes",
 //    "tiling": [1, 20], "world_uv": false, "smoothness": 0.2, "emission": 0, "cast_shadows": true,
-//    "material": "/Materials/Road"}
+//    "material": "/Materials/Road", "spin": 180}
 // A colour with alpha below 1 is drawn see-through, after the solid shapes, and casts no shadow.
 
 #include <string>
@@ -51,6 +51,9 @@ public:
     float emission = 0;          // 0 lit by the sun .. 1 shows its own colour regardless (lamps, signs)
     bool cast_shadows = true;
     Ref<Material> material;      // when set: its texture and smoothness, and its colour times ours
+    // Degrees a second it turns about the world's up axis through its object, as drawn (a coin's
+    // spin): a look only, which moves no collider and costs nothing when nothing is drawn.
+    float spin = 0;
 };
 
 }  // namespace engine

@@ -46,7 +46,8 @@ void register_render_classes(ClassRegistry& registry) {
         .field("smoothness", &MeshRenderer::smoothness)
         .field("emission", &MeshRenderer::emission)
         .field("cast_shadows", &MeshRenderer::cast_shadows)
-        .field("material", &MeshRenderer::material);
+        .field("material", &MeshRenderer::material)
+        .field("spin", &MeshRenderer::spin);
 }
 
 }  // namespace engine
