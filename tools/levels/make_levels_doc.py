@@ -80,7 +80,7 @@ def main():
             rows.append(f"| **{PAGES[(n - 1) // 10]}** ||||||||| ")
         rows.append(f"| {n} | {info['name']} | {pieces} | {props or '—'} | {info['length']} m | {narrowest:g} m | "
                     f"{f'{gap:.0f} m' if gap else '—'} | {info['par_time']} s | {bot} | {run.coins} / {info['coins']}"
-                    f"{' †' if run.coins > info['coins'] else ''} |")
+                    f"{' (more than the level holds!)' if run.coins > info['coins'] else ''} |")
         pictures.append((n, info["name"]))
 
     out = ["# The levels", "",
@@ -91,8 +91,7 @@ def main():
            "*Narrowest* is the narrowest stretch one drives on (road, plank or the inside of a container); *gap* the",
            "longest stretch in the air. *Bot* is the autopilot's time from the start line to the finish line, with",
            "the falls it took on the way; *coins* those it picked up of those in the level (every level also has",
-           "straight road, left out of *road pieces*). † The game counted one coin twice: a fast car can enter a",
-           "coin's trigger twice within a few physics steps. *Par*, from the level file, was set from these runs: the",
+           "straight road, left out of *road pieces*). *Par*, from the level file, was set from these runs: the",
            "bot's time × 1.32 + 3 s, rounded up to 5 s (about what `autopilot keys`, driving as with a keyboard, takes,",
            "and 15% more).", "",
            "| # | level | road pieces | props | length | narrowest | gap | par | bot (car 0) | coins |",
