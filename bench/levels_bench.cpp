@@ -37,7 +37,7 @@ int main() {
     runtime.start();
 
     auto& engine = runtime.engine();
-    std::printf("| level | finished | game s | wall ms | game s per wall s | Bullet share |\n|---|---|---|---|---|---|\n");
+    std::printf("| level | finished | game s | wall ms | game s per wall s | Bullet share | memory MB |\n|---|---|---|---|---|---|---|\n");
     double total_game = 0, total_wall = 0, total_bullet = 0;
     std::size_t reported = 0;
     double level_wall = 0, level_game_start = engine.time().time(), bullet_start = engine.physics().bullet_seconds();
@@ -50,8 +50,8 @@ int main() {
             const auto& r = player.results()[reported++];
             const double game = engine.time().time() - level_game_start;
             const double bullet = engine.physics().bullet_seconds() - bullet_start;
-            std::printf("| %d | %s | %.1f | %.1f | %.0f | %.0f%% |\n", r.level, r.finished ? "yes" : "NO", game,
-                        level_wall * 1000, game / level_wall, 100 * bullet / level_wall);
+            std::printf("| %d | %s | %.1f | %.1f | %.0f | %.0f%% | %.1f |\n", r.level, r.finished ? "yes" : "NO", game,
+                        level_wall * 1000, game / level_wall, 100 * bullet / level_wall, rss_mb("VmRSS:"));
             total_game += game;
             total_wall += level_wall;
             total_bullet += bullet;
