@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/ObjectHelpers.h"
+#include "game/RatingStars.h"
 #include "game/level/LevelLoading.h"
 #include "game/menu/Main.h"
 #include "game/menu/ProgressBar.h"
@@ -25,7 +26,6 @@ constexpr std::int32_t kSkipPrice = 90;
 constexpr float kPausedDrag = 20;
 constexpr float kDrivingDrag = 0.05f;
 constexpr double kSettingsTimeScale = 0.001;
-constexpr glm::vec4 kYellow{1, 0.92156863f, 0.015686275f, 1};
 
 engine::Image* image_of(const engine::Ref<engine::GameObject>& g) { return g ? g->get_component<engine::Image>() : nullptr; }
 
@@ -343,15 +343,7 @@ void GamePlay::showWinRatePanel() { set_active(winRatePanel, true); }
 void GamePlay::starClicked(std::int32_t starNumber) { setStarColors(starNumber); }
 
 void GamePlay::setStarColors(std::int32_t starNumber) {
-    glm::vec4 unlit{1, 1, 1, 1};
-    if (auto* image = image_of(dummyColor)) unlit = image->color();
-    for (auto& star : stars)
-        if (auto* image = image_of(star)) image->set_color(unlit);
-    // A star number past the last star lights them all.
-    const auto lit = static_cast<std::size_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(starNumber) + 1, 0,
-                                                                        static_cast<std::int64_t>(stars.size())));
-    for (std::size_t i = 0; i < lit; ++i)
-        if (auto* image = image_of(stars[i])) image->set_color(kYellow);
+    light_stars(stars, dummyColor, starNumber);
     set_active(rateBtn, starNumber > 2);
     set_active(thankuBtn, starNumber <= 2);
 }

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "game/ObjectHelpers.h"
+#include "game/RatingStars.h"
 #include "game/menu/ProgressBar.h"
 #include "game/menu/WebLinks.h"
 #include "game/saved_state/Coins.h"
@@ -23,7 +24,6 @@ constexpr std::array<std::int32_t, 10> kPrices{0, 7000, 15000, 22000, 29000, 360
 constexpr glm::vec3 kDisplaySpot{1.5f, -1, 0};
 constexpr glm::vec3 kLeftSide{-11, -1, 0};
 constexpr glm::vec3 kRightSide{11, -1, 0};
-constexpr glm::vec4 kYellow{1, 0.92156863f, 0.015686275f, 1};
 // Cars above this index cannot be bought and are always owned.
 constexpr std::int32_t kLastBuyableCar = 6;
 
@@ -483,22 +483,12 @@ void Main::setRateButton() {
 }
 
 void Main::setStarColors(std::int32_t starNumber) {
-    glm::vec4 unlit{1, 1, 1, 1};
-    if (dummyColor)
-        if (auto* image = dummyColor->get_component<engine::Image>()) unlit = image->color();
-    for (auto& star : stars)
-        if (star)
-            if (auto* image = star->get_component<engine::Image>()) image->set_color(unlit);
+    light_stars(stars, dummyColor, starNumber);
     if (starNumber < 0) {
         set_active(rateBtn, false);
         set_active(thankuBtn, false);
         return;
     }
-    // A star number past the last star lights them all.
-    const auto lit = std::min<std::size_t>(static_cast<std::size_t>(starNumber) + 1, stars.size());
-    for (std::size_t i = 0; i < lit; ++i)
-        if (stars[i])
-            if (auto* image = stars[i]->get_component<engine::Image>()) image->set_color(kYellow);
     set_active(rateBtn, starNumber >= 3);
     set_active(thankuBtn, starNumber < 3);
 }
