@@ -436,7 +436,6 @@ CarControls Autopilot::decide(const CarController& car, float dt) {
             backing_up_ = false;
             stuck_time_ = 0;
         }
-        target_kmh_ = 0;
         return c;
     }
 
@@ -489,7 +488,6 @@ CarControls Autopilot::decide(const CarController& car, float dt) {
     }
     if (choice.speed_cap > 0) cap = std::min(cap, choice.speed_cap);
     if (choice.stop) cap = 0;
-    target_kmh_ = cap * 3.6f;
     if (v < cap - 0.8f) c.throttle = 1;
     else if (v < cap + 0.3f) c.throttle = 0.35f;
     else if (v > cap + 1 && v > 0.6f) c.brake = std::clamp((v - cap) / 5, 0.15f, 1.0f);

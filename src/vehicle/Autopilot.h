@@ -61,8 +61,6 @@ public:
 
     // The index of the route point the car has reached.
     [[nodiscard]] std::size_t progress() const { return segment_; }
-    // The speed it aims for now, km/h.
-    [[nodiscard]] float target_speed_kmh() const { return target_kmh_; }
     // True while it is backing out of a spot where it got stuck, or backing up for a run-up.
     [[nodiscard]] bool recovering() const { return recover_time_ > 0 || backing_up_; }
 
@@ -122,7 +120,6 @@ private:
     std::unordered_map<std::uint64_t, Seen> seen_;
 
     float offset_ = 0;  // the sideways shift it drives with now
-    float target_kmh_ = 0;
     float stuck_time_ = 0;
     float recover_time_ = 0;
     float recover_steer_ = 0;

@@ -193,7 +193,6 @@ void CarController::drive(float dt) {
     c.throttle = std::clamp(std::isfinite(c.throttle) ? c.throttle : 0.0f, 0.0f, 1.0f);
     c.brake = std::clamp(std::isfinite(c.brake) ? c.brake : 0.0f, 0.0f, 1.0f);
     c.steer = std::clamp(std::isfinite(c.steer) ? c.steer : 0.0f, -1.0f, 1.0f);
-    applied_ = c;
 
     const float v = static_cast<float>(car.getCurrentSpeedKmHour()) / 3.6f;
     const float top = t.max_speed_kmh / 3.6f;

@@ -55,8 +55,6 @@ public:
     [[nodiscard]] int wheels_on_ground() const;
     // How hard the engine works, 0 idle .. 1 at top speed; the engine sound's pitch follows it.
     [[nodiscard]] float engine_load() const { return engine_load_; }
-    // The controls as the last fixed step used them.
-    [[nodiscard]] const CarControls& applied_controls() const { return applied_; }
     // Called at every fixed step with the controls that step uses (a recorder, a replay that checks).
     std::function<void(const CarControls&)> on_step;
 
@@ -79,7 +77,6 @@ private:
     bool engine_on_ = true;
     float steer_ = 0;  // radians, as the wheels are now
     float engine_load_ = 0;
-    CarControls applied_;
     std::uint64_t seen_teleports_ = 0;
     bool sound_playing_ = false;
 };

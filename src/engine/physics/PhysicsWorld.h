@@ -84,7 +84,6 @@ public:
     void on_transform_changed(GameObject& object, bool turned_only = false);
 
     [[nodiscard]] btDiscreteDynamicsWorld& bullet_world();
-    [[nodiscard]] std::size_t body_count() const { return bodies_.size(); }
     [[nodiscard]] std::size_t static_count() const { return statics_.size(); }
     [[nodiscard]] std::size_t trigger_pair_count() const { return pairs_.size(); }
     [[nodiscard]] std::int64_t steps() const { return steps_; }

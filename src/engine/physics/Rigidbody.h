@@ -74,7 +74,6 @@ public:
     [[nodiscard]] bool in_world() const { return in_world_; }
     // How often its object has been moved by its transform; a car resets its wheels when this changes.
     [[nodiscard]] std::uint64_t teleports() const { return teleports_; }
-    [[nodiscard]] const std::vector<Collider*>& colliders() const { return colliders_; }
 
     void on_enable() override;
     void on_disable() override;
