@@ -98,6 +98,9 @@ Runtime::Runtime(RuntimeConfig config)
 }
 
 Runtime::~Runtime() {
+    // The scenes' last hooks still ask the advert side for things (a rewarded load on disable), so
+    // they go while it stands; then the advert threads stop before the engine they answer to.
+    if (engine_) engine_->close_scenes();
     ads_.reset();
     engine_.reset();
 }

@@ -23,7 +23,9 @@ Engine::Engine(const ClassRegistry& registry, Services services, const SceneCata
       physics_(std::make_unique<PhysicsWorld>(services.log)),
       active_scene_(std::make_unique<Scene>("")), kept_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
 
-Engine::~Engine() {
+Engine::~Engine() { close_scenes(); }
+
+void Engine::close_scenes() {
     unload_active_scene();
     for (auto& root : kept_->roots()) teardown(*root);
     kept_->roots().clear();

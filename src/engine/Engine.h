@@ -73,7 +73,7 @@ public:
 
     Engine(const ClassRegistry& registry, Services services, const SceneCatalog& catalog, Options options);
     Engine(const ClassRegistry& registry, Services services, const SceneCatalog& catalog);
-    ~Engine();
+    ~Engine();  // closes the scenes first
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -114,6 +114,9 @@ public:
     // Asks the application to end after the current frame.
     void quit() { quit_requested_ = true; }
     [[nodiscard]] bool quit_requested() const { return quit_requested_; }
+    // Tears down every scene, the kept objects too, with their disable and destroy hooks, while the
+    // services those hooks call still stand. Safe to call twice; the engine is empty afterwards.
+    void close_scenes();
 
     // --- frames ---
     void run_frame(double real_seconds);

@@ -220,5 +220,18 @@ TEST_F(LeavingTheLevelTest, AMenuThatCannotBeLoadedGivesTheLevelBack) {
     EXPECT_TRUE(active(kHud));
 }
 
+// Quitting mid-level: the level's last hooks (a rewarded load as the HUD goes) reach a live advert
+// side, so a normal quit leaves no failure behind.
+TEST_F(LeavingTheLevelTest, QuittingMidLevelEndsWithoutAdvertErrors) {
+    play_level(3);
+    auto after = std::make_shared<engine::CaptureSink>();
+    runtime->log().add_sink(after);
+    runtime.reset();
+    EXPECT_EQ(after->count(engine::LogLevel::Info, "SDKService -> Load Reward"), 1u);
+    for (const auto& line : after->lines()) {
+        EXPECT_EQ(line.text.find("unhandled error"), std::string::npos) << line.text;
+    }
+}
+
 }  // namespace
 }  // namespace app::test
