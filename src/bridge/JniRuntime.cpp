@@ -80,9 +80,7 @@ std::filesystem::path find_libjvm(const JvmSettings& settings) {
 
 std::filesystem::path find_bridge_jar(const JvmSettings& settings) {
     if (!settings.bridge_jar.empty()) return settings.bridge_jar;
-    auto dir = env_path("STUNTLINE_JAVA_DIR");
-    if (dir.empty()) dir = STUNTLINE_JAVA_DIR;
-    return dir / "stuntline-bridge.jar";
+    return java_dir() / "stuntline-bridge.jar";
 }
 
 using CreateJavaVm = jint(JNICALL*)(JavaVM**, void**, void*);
@@ -808,6 +806,11 @@ JavaValue JniRuntime::Impl::invoke(JNIEnv* e, ClassInfo& cls, jobject self, cons
     return result;
 }
 
+std::filesystem::path java_dir() {
+    auto dir = env_path("STUNTLINE_JAVA_DIR");
+    return dir.empty() ? std::filesystem::path(STUNTLINE_JAVA_DIR) : dir;
+}
+
 // ---- The runtime --------------------------------------------------------------------------------------
 
 JniRuntime::JniRuntime(const JvmSettings& settings, std::vector<std::filesystem::path> jars)
@@ -934,6 +937,8 @@ JvmStatus JniRuntime::jvm_status() {
 namespace bridge {
 
 struct JniRuntime::Impl {};
+
+std::filesystem::path java_dir() { return {}; }
 
 namespace {
 [[noreturn]] void no_jni() { throw JavaError("", "JNI_CreateJavaVM", "this build has no JNI support"); }

@@ -30,13 +30,16 @@ namespace bridge {
 struct JvmSettings {
     // libjvm.so; empty: $STUNTLINE_LIBJVM, then $JAVA_HOME/lib/server/libjvm.so, then the build's JDK.
     std::filesystem::path libjvm;
-    // The bridge's own jar (NativeProxy, Reflection, the player class); empty: $STUNTLINE_JAVA_DIR or the
-    // build's java/ folder, file stuntline-bridge.jar.
+    // The bridge's own jar (NativeProxy, Reflection, the player class); empty: java_dir() /
+    // "stuntline-bridge.jar".
     std::filesystem::path bridge_jar;
     // -Xcheck:jni: the JVM checks every JNI call; its warnings are counted (jni_warnings()).
     bool check_jni = false;
     std::vector<std::string> options;  // further options, e.g. "-Xmx64m"
 };
+
+// The folder of the project's jars: $STUNTLINE_JAVA_DIR, or the build's java/ folder.
+[[nodiscard]] std::filesystem::path java_dir();
 
 // What the process's JVM has been through.
 struct JvmStatus {
