@@ -87,6 +87,11 @@ using CreateJavaVm = jint(JNICALL*)(JavaVM**, void**, void*);
 using GetCreatedJavaVms = jint(JNICALL*)(JavaVM**, jsize, jsize*);
 
 JavaVM* start_jvm(const JvmSettings& settings) {
+#ifdef __ANDROID__
+    // The app's process has its runtime already; the device constructor takes it.
+    (void)settings;
+    throw JavaError("", "JNI_CreateJavaVM", "no JVM is started on Android: give the runtime the process's JavaVM");
+#else
     auto& jvm = process_jvm();
     std::lock_guard lock(jvm.mutex);
     if (jvm.vm != nullptr) return jvm.vm;
@@ -133,6 +138,7 @@ JavaVM* start_jvm(const JvmSettings& settings) {
         jvm.status.start_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     }
     return jvm.vm = vm;
+#endif
 }
 
 // ---- Threads ---------------------------------------------------------------------------------------
