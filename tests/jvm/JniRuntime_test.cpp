@@ -1,5 +1,7 @@
 #include "bridge/JniRuntime.h"
 
+#include <dlfcn.h>
+#include <jni.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -243,6 +245,30 @@ TEST_F(JniRuntimeTest, AnyThreadMayCallAndIsDetachedWhenItEnds) {
     for (auto& t : threads) t.join();
     EXPECT_EQ(right.load(), 8 * 200);
     EXPECT_EQ(probe.call("nativeThreads"), JavaValue(0)) << "the threads were detached";
+}
+
+}  // namespace
+}  // namespace jvm_test
+
+namespace jvm_test {
+namespace {
+
+// The check the other tests lean on: a JNI call made the wrong way is seen and counted.
+TEST(JniChecksTest, AWarningOfTheJvmsChecksIsCounted) {
+    bridge::JniRuntime java(checked_settings(), {});
+    auto created = reinterpret_cast<jint (*)(JavaVM**, jsize, jsize*)>(dlsym(RTLD_DEFAULT, "JNI_GetCreatedJavaVMs"));
+    ASSERT_NE(created, nullptr);
+    JavaVM* vm = nullptr;
+    jsize count = 0;
+    ASSERT_EQ(created(&vm, 1, &count), JNI_OK);
+    ASSERT_EQ(count, 1);
+    JNIEnv* env = nullptr;
+    ASSERT_EQ(vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6), JNI_OK);
+    const auto before = bridge::JniRuntime::jvm_status().jni_warnings;
+    env->ThrowNew(env->FindClass("java/lang/IllegalStateException"), "pending");
+    env->DeleteLocalRef(env->NewStringUTF("x"));  // a call with an exception pending
+    env->ExceptionClear();
+    EXPECT_GT(bridge::JniRuntime::jvm_status().jni_warnings, before);
 }
 
 }  // namespace
