@@ -285,8 +285,9 @@ struct JniRuntime::Impl : std::enable_shared_from_this<Impl> {
     jmethodID load_class = nullptr;
     jclass class_class = nullptr, string_class = nullptr, runtime_exception = nullptr;
     jmethodID class_get_name = nullptr;
-    jclass reflection = nullptr, native_proxy = nullptr;
+    jclass reflection = nullptr, native_proxy = nullptr, object_class = nullptr, system = nullptr;
     jmethodID resolve_method = nullptr, static_field_method = nullptr, describe_method = nullptr, create_proxy = nullptr;
+    jmethodID method_get_name = nullptr, method_get_declaring_class = nullptr, identity_hash_code = nullptr;
     struct Box {
         jclass cls = nullptr;
         jmethodID value_of = nullptr;  // static valueOf(primitive)
@@ -440,34 +441,69 @@ void throw_into_java(JNIEnv* env, jclass exception, const char* message) {
     env->ThrowNew(exception, message);
 }
 
-jobject JNICALL proxy_call(JNIEnv* env, jclass cls, jlong handle, jstring method, jobjectArray args) {
-    auto* box = reinterpret_cast<ProxyBox*>(handle);
+// Object's own methods on a proxy: answered by identity, without the C++ object.
+jobject object_method(JNIEnv* env, JniRuntime::Impl& impl, const std::string& name, jobject proxy, jobjectArray args,
+                      const std::string& interface_name) {
+    jvalue v{};
+    if (name == "equals") {
+        jobject other = env->GetObjectArrayElement(args, 0);
+        impl.check(env, interface_name, name);
+        v.z = env->IsSameObject(proxy, other);
+        jobject out = env->CallStaticObjectMethodA(impl.boxes[0].cls, impl.boxes[0].value_of, &v);
+        impl.check(env, interface_name, name);
+        return out;
+    }
+    const jint hash = env->CallStaticIntMethod(impl.system, impl.identity_hash_code, proxy);
+    impl.check(env, interface_name, name);
+    if (name == "hashCode") {
+        v.i = hash;
+        jobject out = env->CallStaticObjectMethodA(impl.boxes[1].cls, impl.boxes[1].value_of, &v);
+        impl.check(env, interface_name, name);
+        return out;
+    }
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(hash));
+    return impl.jstring_of(env, "proxy of " + interface_name + "@" + hex, interface_name, name);
+}
+
+jobject JNICALL proxy_invoke(JNIEnv* env, jobject self, jobject proxy, jobject method, jobjectArray args) {
+    jclass handler_class = env->GetObjectClass(self);
+    const jfieldID handle_field = env->GetFieldID(handler_class, "handle", "J");
+    if (handle_field == nullptr) return nullptr;  // NoSuchFieldError is on its way
+    auto* box = reinterpret_cast<ProxyBox*>(env->GetLongField(self, handle_field));
+    env->DeleteLocalRef(handler_class);
     auto impl = box->runtime.lock();
-    jclass failure = impl ? impl->runtime_exception : env->FindClass("java/lang/IllegalStateException");
     if (!impl) {
-        throw_into_java(env, failure, "the Java bridge's runtime is gone");
+        throw_into_java(env, env->FindClass("java/lang/IllegalStateException"), "the Java bridge's runtime is gone");
         return nullptr;
     }
-    (void)cls;
+    const std::string& interface_name = box->proxy->interface_name();
     try {
         const jsize n = args != nullptr ? env->GetArrayLength(args) : 0;
         LocalFrame frame(env, 8 + static_cast<std::size_t>(n));
-        const std::string name = JniRuntime::Impl::string_of(env, method);
+        auto jname = static_cast<jstring>(env->CallObjectMethod(method, impl->method_get_name));
+        impl->check(env, interface_name, "invoke");
+        const std::string name = JniRuntime::Impl::string_of(env, jname);
+        jobject declaring = env->CallObjectMethod(method, impl->method_get_declaring_class);
+        impl->check(env, interface_name, name);
+        if (env->IsSameObject(declaring, impl->object_class)) {
+            return frame.pop(object_method(env, *impl, name, proxy, args, interface_name));
+        }
         std::vector<JavaValue> values;
         values.reserve(static_cast<std::size_t>(n));
         for (jsize i = 0; i < n; ++i) {
             jobject element = env->GetObjectArrayElement(args, i);
-            impl->check(env, box->proxy->interface_name(), name);
+            impl->check(env, interface_name, name);
             values.push_back(impl->from_jobject(env, element));
             env->DeleteLocalRef(element);
         }
         JavaValue result = box->proxy->invoke(name, std::span<const JavaValue>(values));
-        jobject out = impl->to_jobject(env, result, box->proxy->interface_name(), name);
+        jobject out = impl->to_jobject(env, result, interface_name, name);
         return frame.pop(out);
     } catch (const std::exception& e) {
-        throw_into_java(env, failure, e.what());
+        throw_into_java(env, impl->runtime_exception, e.what());
     } catch (...) {
-        throw_into_java(env, failure, "exception in the native proxy");
+        throw_into_java(env, impl->runtime_exception, "exception in the native proxy");
     }
     return nullptr;
 }
@@ -482,7 +518,8 @@ JniRuntime::Impl::~Impl() {
         for (auto& [name, info] : classes) e->DeleteGlobalRef(info->cls);
         for (jobject g : {loader, static_cast<jobject>(class_class), static_cast<jobject>(string_class),
                           static_cast<jobject>(runtime_exception), static_cast<jobject>(reflection),
-                          static_cast<jobject>(native_proxy)}) {
+                          static_cast<jobject>(native_proxy), static_cast<jobject>(object_class),
+                          static_cast<jobject>(system)}) {
             if (g != nullptr) e->DeleteGlobalRef(g);
         }
         for (auto& b : boxes) {
@@ -567,9 +604,20 @@ void JniRuntime::Impl::init(JNIEnv* e, jobject class_loader) {
     check(e, "com.stuntline.bridge.Reflection", "describe");
     create_proxy = e->GetStaticMethodID(native_proxy, "create", "(Ljava/lang/Class;J)Ljava/lang/Object;");
     check(e, "com.stuntline.bridge.NativeProxy", "create");
+    object_class = system_class(e, "java/lang/Object");
+    system = system_class(e, "java/lang/System");
+    identity_hash_code = e->GetStaticMethodID(system, "identityHashCode", "(Ljava/lang/Object;)I");
+    check(e, "java.lang.System", "identityHashCode");
+    jclass method_class = e->FindClass("java/lang/reflect/Method");
+    check(e, "java.lang.reflect.Method", "<class>");
+    method_get_name = e->GetMethodID(method_class, "getName", "()Ljava/lang/String;");
+    check(e, "java.lang.reflect.Method", "getName");
+    method_get_declaring_class = e->GetMethodID(method_class, "getDeclaringClass", "()Ljava/lang/Class;");
+    check(e, "java.lang.reflect.Method", "getDeclaringClass");
     const JNINativeMethod natives[] = {
-        {const_cast<char*>("call"), const_cast<char*>("(JLjava/lang/String;[Ljava/lang/Object;)Ljava/lang/Object;"),
-         reinterpret_cast<void*>(&proxy_call)},
+        {const_cast<char*>("invoke"),
+         const_cast<char*>("(Ljava/lang/Object;Ljava/lang/reflect/Method;[Ljava/lang/Object;)Ljava/lang/Object;"),
+         reinterpret_cast<void*>(&proxy_invoke)},
         {const_cast<char*>("release"), const_cast<char*>("(J)V"), reinterpret_cast<void*>(&proxy_release)},
     };
     e->RegisterNatives(native_proxy, natives, 2);

@@ -6,15 +6,15 @@ import java.lang.reflect.Method;
 import java.lang.reflect.Proxy;
 
 /**
- * Implements a Java interface by a C++ object of the bridge. Every interface method goes to the native
- * {@code call} with the method's name; the C++ object lives while the Java proxy does and is released
- * when the proxy is collected. The methods of Object are answered here, by identity.
+ * Implements a Java interface by a C++ object of the bridge: the handler's {@code invoke} is native and
+ * reaches that object with the method's name and arguments, on whatever thread calls. The C++ object
+ * lives while the Java proxy does and is released when the proxy is collected. The methods of Object
+ * are answered natively too, by identity.
  */
 public final class NativeProxy implements InvocationHandler {
     private static final Cleaner CLEANER = Cleaner.create();
-    private static final Object[] NO_ARGS = new Object[0];
 
-    private final long handle;
+    private final long handle;  // read by the native side
     private final String interfaceName;
 
     private NativeProxy(long handle, String interfaceName) {
@@ -37,21 +37,7 @@ public final class NativeProxy implements InvocationHandler {
     }
 
     @Override
-    public Object invoke(Object proxy, Method method, Object[] args) {
-        if (method.getDeclaringClass() == Object.class) {
-            switch (method.getName()) {
-                case "equals":
-                    return proxy == args[0];
-                case "hashCode":
-                    return System.identityHashCode(proxy);
-                default:
-                    return "proxy of " + interfaceName + "@" + Integer.toHexString(System.identityHashCode(proxy));
-            }
-        }
-        return call(handle, method.getName(), args == null ? NO_ARGS : args);
-    }
-
-    private static native Object call(long handle, String method, Object[] args);
+    public native Object invoke(Object proxy, Method method, Object[] args);
 
     private static native void release(long handle);
 }
