@@ -298,6 +298,13 @@ struct JniRuntime::Impl : std::enable_shared_from_this<Impl> {
 
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<ClassInfo>, std::less<>> classes;
+    // The Java proxy of each C++ proxy while Java keeps it, so that passing one twice gives Java the
+    // same object: a weak reference, and the box it owns.
+    struct LiveProxy {
+        jweak java;
+        const ProxyBox* box;
+    };
+    std::map<const JavaProxy*, LiveProxy> proxies;
     std::shared_ptr<const Observer> observer;
     std::atomic<std::size_t> globals{0};
     std::atomic<std::size_t> lookups{0};
@@ -366,6 +373,8 @@ struct JniRuntime::Impl : std::enable_shared_from_this<Impl> {
     jvalue to_jvalue(JNIEnv* env, const JavaValue& v, char letter, std::string_view cls, std::string_view member);
     jobject to_jobject(JNIEnv* env, const JavaValue& v, std::string_view cls, std::string_view member);
     JavaValue from_jobject(JNIEnv* env, jobject o);
+    // A Java proxy was collected: its C++ proxy no longer has one.
+    void forget_proxy(JNIEnv* env, const ProxyBox& box);
 
     void notify(BridgeCall::Kind kind, std::string_view cls, std::string_view member, std::span<const JavaValue> args) {
         std::shared_ptr<const Observer> seen;
@@ -508,7 +517,11 @@ jobject JNICALL proxy_invoke(JNIEnv* env, jobject self, jobject proxy, jobject m
     return nullptr;
 }
 
-void JNICALL proxy_release(JNIEnv*, jclass, jlong handle) { delete reinterpret_cast<ProxyBox*>(handle); }
+void JNICALL proxy_release(JNIEnv* env, jclass, jlong handle) {
+    auto* box = reinterpret_cast<ProxyBox*>(handle);
+    if (auto impl = box->runtime.lock()) impl->forget_proxy(env, *box);
+    delete box;
+}
 
 }  // namespace
 
@@ -525,6 +538,7 @@ JniRuntime::Impl::~Impl() {
         for (auto& b : boxes) {
             if (b.cls != nullptr) e->DeleteGlobalRef(b.cls);
         }
+        for (auto& [cpp, live] : proxies) e->DeleteWeakGlobalRef(live.java);
     } catch (...) {
         // The process is ending: the JVM keeps them.
     }
@@ -755,10 +769,35 @@ jobject JniRuntime::Impl::to_jobject(JNIEnv* e, const JavaValue& v, std::string_
     } catch (const JavaError&) {
         throw JavaError(std::string(cls), std::string(member), "no such interface: " + proxy->interface_name());
     }
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = proxies.find(proxy.get()); it != proxies.end()) {
+            if (jobject alive = e->NewLocalRef(it->second.java)) return alive;
+        }
+    }
     auto* box = new ProxyBox{proxy, weak_from_this()};
     jobject made = e->CallStaticObjectMethod(native_proxy, create_proxy, iface, reinterpret_cast<jlong>(box));
     check(e, cls, member);  // a failed create has released the box
+    jweak weak = e->NewWeakGlobalRef(made);
+    if (weak == nullptr) throw JavaError(std::string(cls), std::string(member), "out of memory");
+    ++globals;
+    std::lock_guard lock(mutex);
+    auto& slot = proxies[proxy.get()];
+    if (slot.java != nullptr) {  // its Java proxy is gone, its box not yet
+        e->DeleteWeakGlobalRef(slot.java);
+        --globals;
+    }
+    slot = {weak, box};
     return made;
+}
+
+void JniRuntime::Impl::forget_proxy(JNIEnv* e, const ProxyBox& box) {
+    std::lock_guard lock(mutex);
+    auto it = proxies.find(box.proxy.get());
+    if (it == proxies.end() || it->second.box != &box) return;  // a newer Java proxy took the place
+    e->DeleteWeakGlobalRef(it->second.java);
+    --globals;
+    proxies.erase(it);
 }
 
 jvalue JniRuntime::Impl::to_jvalue(JNIEnv* e, const JavaValue& v, char letter, std::string_view cls,

@@ -140,10 +140,12 @@ TEST_F(JniRuntimeTest, AListenerKeptByJavaLivesUntilJavaDropsIt) {
         auto listener = std::make_shared<Listener>();
         seen = listener;
         probe.call("keep", listener);
+        probe.call("keep", listener);
+        EXPECT_EQ(probe.call("keptDistinct"), JavaValue(1)) << "one C++ proxy is one Java object";
     }
     ASSERT_FALSE(seen.expired()) << "Java holds it";
     probe.call("answerKept");
-    EXPECT_EQ(seen.lock()->calls().size(), 1u);
+    EXPECT_EQ(seen.lock()->calls().size(), 2u);
     for (int i = 0; i < 100 && !seen.expired(); ++i) {
         java.new_object(kProbe).call("collect");
         std::this_thread::sleep_for(20ms);
@@ -216,13 +218,14 @@ TEST_F(JniRuntimeTest, AHundredThousandCallsHoldNoReferences) {
     (void)probe.call("which", 1);
     (void)probe.call("concat", "a", "b");
     probe.call("answerNow", listener, true);
+    (void)probe.call("describe", listener);
     (void)java.get_static(kProbe, "LIMIT");
     const auto references = java.global_references();
     const auto lookups = java.lookups();
     for (int i = 0; i < 25'000; ++i) {
         JavaObject self = probe.call("self").get<JavaObject>();
         ASSERT_FALSE(self.empty());
-        (void)probe.call("which", i);
+        (void)probe.call(i % 2 ? "which" : "describe", i % 2 ? JavaValue(i) : JavaValue(listener));
         (void)probe.call("concat", "a", "b");
         (void)java.get_static(kProbe, "LIMIT");
     }

@@ -80,6 +80,11 @@ public class Probe {
         kept.add(l);
     }
 
+    /** How many distinct objects are kept. */
+    public int keptDistinct() {
+        return (int) kept.stream().map(System::identityHashCode).distinct().count();
+    }
+
     public void answerKept() {
         for (Listener l : kept) l.onLoaded();
         kept.clear();
