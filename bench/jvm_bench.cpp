@@ -1,8 +1,8 @@
 // The advert library through a real JVM against the in-process bridge, in one run: an advert's round
 // trip (a load, then a show, each from the call to its callback on the main thread) through the game's
 // interstitial service, answered from the library's worker threads with no simulated latency; the
-// facade's start-up (every bridge call of both services' Init); and what starting the JVM costs, which a
-// process pays once.
+// facade's start-up (every bridge call of both services' Init); one bridge operation alone; and what
+// starting the JVM costs, which a process pays once.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +17,7 @@
 #include "adnet/Library.h"
 #include "bridge/InProcessRuntime.h"
 #include "bridge/JniRuntime.h"
+#include "bridge/PlayerClass.h"
 #include "engine/Engine.h"
 #include "engine/EngineClasses.h"
 #include "engine/audio/AudioSource.h"
@@ -176,6 +177,23 @@ void BM_AdvertRoundTrip(benchmark::State& state) {
     state.SetLabel(jvm ? "jvm" : "in-process");
 }
 BENCHMARK(BM_AdvertRoundTrip)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One bridge operation alone: reading the activity, as every adapter's and service's Init does.
+void BM_StaticRead(benchmark::State& state) {
+    const bool jvm = state.range(0) == 1;
+    std::unique_ptr<Rig> rig;
+    try {
+        rig = std::make_unique<Rig>(jvm);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rig->java->get_static(bridge::player_class_name, bridge::current_activity_field));
+    }
+    state.SetLabel(jvm ? "jvm" : "in-process");
+}
+BENCHMARK(BM_StaticRead)->Arg(0)->Arg(1);
 
 }  // namespace
 
