@@ -95,6 +95,16 @@ struct Rig {
     }
 };
 
+// A rig, or none when the JVM cannot be had (the benchmark is then skipped with the reason).
+std::unique_ptr<Rig> rig_or_skip(benchmark::State& state, bool jvm) {
+    try {
+        return std::make_unique<Rig>(jvm);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return nullptr;
+    }
+}
+
 void percentiles(benchmark::State& state, std::vector<double>& micros) {
     std::sort(micros.begin(), micros.end());
     auto pct = [&](double p) { return micros[static_cast<std::size_t>(p * static_cast<double>(micros.size() - 1))]; };
@@ -148,13 +158,8 @@ BENCHMARK(BM_FacadeStartUp)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMi
 // 5,000 round trips of a load and then a show.
 void BM_AdvertRoundTrip(benchmark::State& state) {
     const bool jvm = state.range(0) == 1;
-    std::unique_ptr<Rig> rig;
-    try {
-        rig = std::make_unique<Rig>(jvm);
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
+    auto rig = rig_or_skip(state, jvm);
+    if (!rig) return;
     auto& service = *rig->facade->_interstitialSDKService;
     std::vector<double> micros;
     int shown = 0;
@@ -181,13 +186,8 @@ BENCHMARK(BM_AdvertRoundTrip)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kM
 // One bridge operation alone: reading the activity, as every adapter's and service's Init does.
 void BM_StaticRead(benchmark::State& state) {
     const bool jvm = state.range(0) == 1;
-    std::unique_ptr<Rig> rig;
-    try {
-        rig = std::make_unique<Rig>(jvm);
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
+    auto rig = rig_or_skip(state, jvm);
+    if (!rig) return;
     for (auto _ : state) {
         benchmark::DoNotOptimize(rig->java->get_static(bridge::player_class_name, bridge::current_activity_field));
     }
