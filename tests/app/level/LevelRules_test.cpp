@@ -28,6 +28,13 @@ protected:
         frames(2);
     }
     float fill() { return gameplay().respawnTimerBtn->get_component<engine::Image>()->fill(); }
+    // The level scene's file, damaged on disk (so the next reload of the level fails) or the good one again.
+    void damage_level_scene(bool damaged) {
+        const std::filesystem::path scene = assets_dir / "scenes" / "GamePlay.scene.json";
+        std::filesystem::remove(scene);
+        if (damaged) std::ofstream(scene) << "{\"objects\": [";
+        else std::filesystem::create_symlink(std::filesystem::path(STUNTLINE_ASSETS_DIR) / "scenes" / "GamePlay.scene.json", scene);
+    }
     std::string zone(int n) { return level_path() + "/FailZones/FailZone" + std::to_string(n); }
 };
 
@@ -107,6 +114,12 @@ TEST_F(LevelRulesTest, EveryWayThroughTheLevelKeepsItsRules) {
              EXPECT_EQ(pref("Coins"), 0);
              EXPECT_EQ(pref("PlayedLevel"), 3);
              EXPECT_EQ(count_logged("level falil controler "), 1u);
+             // Only the fail panel's buttons act: the HUD below it neither takes a press nor pauses.
+             EXPECT_FALSE(press(kPauseButton));
+             engine().set_application_paused(true);
+             EXPECT_FALSE(active("/Canvas/PausePanel"));
+             engine().set_application_paused(false);
+             EXPECT_TRUE(press(kFail + "/Restart"));
          }},
         {"settings opened and closed from the pause menu leave the world paused", 2, true, [this] {
              ASSERT_TRUE(press(kPauseButton));
@@ -121,9 +134,7 @@ TEST_F(LevelRulesTest, EveryWayThroughTheLevelKeepsItsRules) {
              set_pref("Coins", 500);
              gameplay().showRespawnPanel();
              ASSERT_TRUE(press(kRespawn + "/NoThanks"));
-             const std::filesystem::path scene = assets_dir / "scenes" / "GamePlay.scene.json";
-             std::filesystem::remove(scene);
-             std::ofstream(scene) << "{\"objects\": [";
+             damage_level_scene(true);
              for (int press_no = 1; press_no <= 2; ++press_no) {
                  SCOPED_TRACE(press_no);
                  ASSERT_TRUE(press(kFail + "/Skip"));
@@ -134,13 +145,25 @@ TEST_F(LevelRulesTest, EveryWayThroughTheLevelKeepsItsRules) {
                  EXPECT_TRUE(active(kFail));
                  EXPECT_FALSE(active("/Canvas/DummyPanel"));
              }
-             std::filesystem::remove(scene);
-             std::filesystem::create_symlink(std::filesystem::path(STUNTLINE_ASSETS_DIR) / "scenes" / "GamePlay.scene.json", scene);
+             damage_level_scene(false);
              ASSERT_TRUE(press(kFail + "/Skip"));
              frames(2);
              EXPECT_EQ(pref("Coins"), 410);
              EXPECT_EQ(pref("OpenedLevel"), 3);
              EXPECT_EQ(pref("PlayedLevel"), 2);
+             EXPECT_TRUE(active("/Levels/Level3"));
+         }},
+        {"a next level whose reload fails stays on this level, and the next press moves on by one", 2, true, [this] {
+             finish_level();
+             damage_level_scene(true);
+             ASSERT_TRUE(press(kWin + "/Next"));
+             frames(2);
+             EXPECT_EQ(pref("OpenedLevel"), 2);
+             EXPECT_TRUE(active(kWin));
+             damage_level_scene(false);
+             ASSERT_TRUE(press(kWin + "/Next"));
+             frames(2);
+             EXPECT_EQ(pref("OpenedLevel"), 3);
              EXPECT_TRUE(active("/Levels/Level3"));
          }},
         {"a level finished without a coin offers no doubling", 2, true, [this] {
