@@ -61,7 +61,6 @@ public:
     void levelProgressionAnalytics(std::int32_t index);
 
 private:
-    engine::Routine fly_over_end();
     void set_chase(float distance, float height);
     void show_steering_controls();
     void place_player_at_rest(const engine::GameObject& marker);
