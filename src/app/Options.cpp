@@ -51,6 +51,10 @@ ParseResult parse_options(int argc, const char* const* argv) {
                    "Write a PNG of the window to FILE at the end of the run (after --frames N, or the script)")
         ->type_name("FILE");
     cli.add_flag("--frame-stats", o.frame_stats, "Print the renderer's per-frame figures at exit");
+    std::string bridge;
+    cli.add_option("--bridge", bridge,
+                   "The Java bridge of the advert library: in-process (default; no Java needed) or jvm (a JDK's JVM)")
+        ->type_name("NAME");
 
     try {
         cli.parse(argc, argv);
@@ -64,6 +68,10 @@ ParseResult parse_options(int argc, const char* const* argv) {
     auto bad = [](const std::string& what) {
         return ParseResult{std::nullopt, 2, "stuntline: " + what + "\nRun 'stuntline --help' for the flags.\n"};
     };
+    if (cli.count("--bridge")) {
+        if (bridge != "in-process" && bridge != "jvm") return bad("--bridge must be in-process or jvm, not '" + bridge + "'");
+        o.jvm_bridge = bridge == "jvm";
+    }
     if (cli.count("--data-dir")) {
         if (data_dir.empty()) return bad("--data-dir needs a directory");
         o.data_dir = data_dir;

@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
         config.offline = o.offline;
         config.assets_dir = o.assets_dir;
         config.start_scene = o.scene;
+        config.ad_bridge = o.jvm_bridge ? app::AdBridge::Jvm : app::AdBridge::InProcess;
         // The autopilot and replays play on a scratch save: a demo never changes the player's progress.
         if (o.autoplay || o.replay) config.memory_store = true;
         if (frontend) {

@@ -37,6 +37,7 @@ protected:
         c.data_dir = data_dir;
         c.console_log = false;
         c.calendar = &calendar;
+        c.ad_bridge = ad_bridge;
         if (!assets_dir.empty()) c.assets_dir = assets_dir;
         c.tune_ads = [fill = ad_fill_rate](adnet::Config& ads) {
             for (auto& n : ads.networks) n.fill_rate = fill;  // 1: every request fills, no chance in the tests
@@ -95,6 +96,7 @@ protected:
     std::filesystem::path assets_dir;  // for the next launch; empty: the game's own content
     engine::FixedCalendar calendar;
     double ad_fill_rate = 1.0;  // for the next launch; 0: no advert is ever shown
+    AdBridge ad_bridge = AdBridge::InProcess;  // for the next launch
     std::unique_ptr<Runtime> runtime;
 };
 
