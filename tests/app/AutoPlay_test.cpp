@@ -145,11 +145,13 @@ TEST(RunTest, InputsThatWouldBlockOrNeverEndAndPathsThatCannotBeWrittenAreRefuse
     // Not a file, but a stream of zeros without a line break, on and on.
     std::ofstream(scratch / "zeros") << "stuntline controls 1\n" << std::string(1 << 20, '\0');
     std::ofstream(scratch / "drive") << "stuntline controls 1\nlevel 40 car 0 steps 0\n";
+    std::ofstream(scratch / "escapes") << "stuntline controls 1\nlevel 40 car 0 steps 1\n\x1b[2J\xff 0 0 0\n";
     struct Case { std::string flags, fault; } cases[] = {
         {"--replay " + fifo, "'" + fifo + "': it is not a regular file"},
         {"--replay /dev/zero", "'/dev/zero': it is not a regular file"},
         {"--replay " + scratch / "zeros", "line 2: a line of more than 200 characters"},
         {"--replay " + scratch.dir.string(), "it is a folder"},
+        {"--replay " + scratch / "escapes", "line 3: '\\x1b[2J\\xff' is not a number"},
         {"--autoplay --record " + fifo, "cannot write the controls file '" + fifo + "': it is not a regular file"},
         {"--autoplay --record /dev/full", "'/dev/full': it is not a regular file"},
         {"--autoplay --record " + scratch / "none/drive", "there is no folder '" + scratch / "none" + "'"},
