@@ -64,7 +64,7 @@ void register_physics_classes(ClassRegistry& registry) {
     for (const char* physical : {"Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider"})
         registry.set_scene_check(physical, [](const SceneDocument& doc, const SceneComponent& c) {
             if (c.owner.flattened)
-                doc.fail(c.pointer, c.json.value("type", std::string()) + " on " + c.owner.path +
+                doc.fail(c.pointer(), c.json.value("type", std::string()) + " on " + c.owner.path() +
                                         ", which is scaled to 0 (itself or a parent): the physics needs a size");
         });
 }

@@ -360,9 +360,9 @@ std::unique_ptr<Scene> load_scene_text(std::string_view text, const std::string&
 }
 
 std::unique_ptr<Scene> build_scene(const nlohmann::json& doc, const std::string& file_label, std::string scene_name,
-                                   const ClassRegistry& registry, std::atomic<float>* progress) {
+                                   const ClassRegistry& registry, std::atomic<float>* progress, bool check_needs) {
     auto scene = Builder(file_label, registry, progress).build(doc, std::move(scene_name));
-    check_scene_needs(doc, file_label, registry);
+    if (check_needs) check_scene_needs(doc, file_label, registry);
     return scene;
 }
 

@@ -57,14 +57,14 @@ std::shared_ptr<SceneLoad> SceneQueue::load_async(std::string_view name) {
     return load;
 }
 
-std::shared_ptr<const nlohmann::json> SceneQueue::document(const std::filesystem::path& file) {
+std::pair<std::shared_ptr<const nlohmann::json>, bool> SceneQueue::document(const std::filesystem::path& file) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
     const auto written = ec ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, ec);
     if (!ec) {
         std::lock_guard lock(parsed_mutex_);
         for (const Parsed& p : parsed_)
-            if (p.file == file && p.size == size && p.written == written) return p.doc;
+            if (p.file == file && p.size == size && p.written == written) return {p.doc, p.needs_checked};
     }
     auto doc = parse_scene_file(file);
     if (!ec) {
@@ -73,13 +73,20 @@ std::shared_ptr<const nlohmann::json> SceneQueue::document(const std::filesystem
         parsed_.push_back({file, size, written, doc});
         if (parsed_.size() > 4) parsed_.erase(parsed_.begin());
     }
-    return doc;
+    return {doc, false};
 }
 
 std::unique_ptr<Scene> SceneQueue::build(const std::filesystem::path& file, const std::string& name,
                                          std::atomic<float>* progress) {
-    auto doc = document(file);
-    return build_scene(*doc, file.string(), name, registry_, progress);
+    auto [doc, checked] = document(file);
+    auto scene = build_scene(*doc, file.string(), name, registry_, progress, !checked);
+    if (!checked) {
+        // The file's needs hold for every later build of the same document.
+        std::lock_guard lock(parsed_mutex_);
+        for (Parsed& p : parsed_)
+            if (p.doc == doc) p.needs_checked = true;
+    }
+    return scene;
 }
 
 void SceneQueue::failed(const std::string& name, const std::string& error) {

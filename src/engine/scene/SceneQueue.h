@@ -48,7 +48,8 @@ public:
 private:
     // What the file says, parsed: read again only when the file changed since. A level scene is
     // loaded again for every restart and every next level; parsing it is most of the load.
-    std::shared_ptr<const nlohmann::json> document(const std::filesystem::path& file);
+    // Also says whether the document has passed the check of what its classes need of it.
+    std::pair<std::shared_ptr<const nlohmann::json>, bool> document(const std::filesystem::path& file);
     std::unique_ptr<Scene> build(const std::filesystem::path& file, const std::string& name, std::atomic<float>* progress);
     void failed(const std::string& name, const std::string& error);
 
@@ -57,6 +58,7 @@ private:
         std::uintmax_t size = 0;
         std::filesystem::file_time_type written;
         std::shared_ptr<const nlohmann::json> doc;
+        bool needs_checked = false;
     };
     std::mutex parsed_mutex_;  // background loads parse on their own threads
     std::vector<Parsed> parsed_;

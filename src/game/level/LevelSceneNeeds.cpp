@@ -37,26 +37,26 @@ bool has_trigger(const SceneDocument::Object& o) {
 
 void check_level_setup(const SceneDocument& doc, const engine::SceneComponent& c) {
     const std::size_t levels = entries(c.json, "levels");
-    if (levels == 0) doc.fail(c.pointer + "/levels", "the level set-up needs at least one level");
+    if (levels == 0) doc.fail(c.pointer() + "/levels", "the level set-up needs at least one level");
     if (entries(c.json, "startCubes") < levels)
-        doc.fail(c.pointer + "/startCubes", std::to_string(entries(c.json, "startCubes")) + " start markers for " +
+        doc.fail(c.pointer() + "/startCubes", std::to_string(entries(c.json, "startCubes")) + " start markers for " +
                                                 std::to_string(levels) + " levels: every level needs the car's start");
     for_each_named(doc, c.json, "levels", [&](int n, const SceneDocument::Object& level) {
-        const std::string which = "level " + std::to_string(n) + " (" + level.path + ")";
-        auto finish = doc.child(level, "Finish");
-        if (!finish) doc.fail(level.pointer, which + " has no \"Finish\": it could never be finished");
+        const std::string which = "level " + std::to_string(n) + " (" + level.path() + ")";
+        auto finish = SceneDocument::child(level, "Finish");
+        if (!finish) doc.fail(level.pointer(), which + " has no \"Finish\": it could never be finished");
         if (!SceneDocument::component(*finish, "complete"))
-            doc.fail(finish->pointer, "the Finish of " + which + " has no complete: crossing it would finish nothing");
+            doc.fail(finish->pointer(), "the Finish of " + which + " has no complete: crossing it would finish nothing");
         if (!has_trigger(*finish))
-            doc.fail(finish->pointer, "the Finish of " + which + " has no trigger collider for the car to cross");
+            doc.fail(finish->pointer(), "the Finish of " + which + " has no trigger collider for the car to cross");
     });
-    if (entries(c.json, "playerCars") == 0) doc.fail(c.pointer + "/playerCars", "the level set-up needs at least one car");
+    if (entries(c.json, "playerCars") == 0) doc.fail(c.pointer() + "/playerCars", "the level set-up needs at least one car");
     for_each_named(doc, c.json, "playerCars", [&](int n, const SceneDocument::Object& car) {
-        const std::string which = "car " + std::to_string(n - 1) + " (" + car.path + ")";
+        const std::string which = "car " + std::to_string(n - 1) + " (" + car.path() + ")";
         if (!SceneDocument::component(car, "CarController"))
-            doc.fail(car.pointer, which + " has no CarController: it could not be driven");
+            doc.fail(car.pointer(), which + " has no CarController: it could not be driven");
         if (car.flattened)
-            doc.fail(car.pointer, which + " is scaled to 0 (itself or a parent): it has no size to drive with");
+            doc.fail(car.pointer(), which + " is scaled to 0 (itself or a parent): it has no size to drive with");
     });
 }
 
