@@ -198,13 +198,18 @@ std::vector<TapeSection> read_tape(const std::filesystem::path& file) {
 
 TapeFile::TapeFile(std::filesystem::path file) : file_(std::move(file)) {
     std::string why;
+    std::error_code ec;
+    created_ = !std::filesystem::exists(std::filesystem::symlink_status(file_, ec));
     // Not truncated here: a run that ends early leaves what the file held.
     fd_ = open_regular(file_, O_WRONLY | O_CREAT, why);
     if (fd_ < 0) throw TapeError("cannot write the controls file " + quoted(file_) + ": " + why);
 }
 
 TapeFile::~TapeFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    ::close(fd_);
+    // A run that never got to write leaves no empty file behind.
+    if (created_ && !written_) ::unlink(file_.c_str());
 }
 
 std::string tape_text(const std::vector<TapeSection>& sections) {
@@ -232,6 +237,7 @@ void TapeFile::write(const std::vector<TapeSection>& sections) {
         done += static_cast<std::size_t>(n);
     }
     if (::fsync(fd_) != 0) fail();
+    written_ = true;
 }
 
 void write_tape(const std::filesystem::path& file, const std::vector<TapeSection>& sections) {

@@ -65,6 +65,8 @@ public:
 private:
     std::filesystem::path file_;
     int fd_ = -1;
+    bool created_ = false;  // by this object: removed again when nothing was written
+    bool written_ = false;
 };
 
 void write_tape(const std::filesystem::path& file, const std::vector<TapeSection>& sections);

@@ -184,6 +184,10 @@ TEST(RunTest, ALevelSceneThatFailsToLoadEndsTheRunWithItsFault) {
                            ": at /typo: unknown key 'typo'"),
               std::string::npos)
         << run.out;
+    // A run that cannot even start leaves no empty controls file behind.
+    auto no_game = run_binary("--headless --autoplay --record " + scratch / "drive" + " --assets " + scratch / "none");
+    EXPECT_EQ(no_game.code, 1) << no_game.out;
+    EXPECT_FALSE(std::filesystem::exists(scratch / "drive"));
 }
 
 TEST(RunTest, TheLevelSceneStraightAwayPlaysTheLevelAskedForAndARecordedReplayIsTheSameDrive) {
