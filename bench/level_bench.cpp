@@ -1,5 +1,6 @@
 // The level scene.
 //   BM_LevelSceneLoad:  reading "GamePlay" (40 levels, 10 cars, the HUD): the work of a background load.
+//   BM_LevelSceneNeeds: of that, the check of what its classes need of the file (a Finish a level, ...).
 //   BM_LevelSwitchOn:   the main thread's part: the frame that switches the loaded scene on and the
 //                       level's first frame (the chosen level and car switched on).
 //   BM_Level1Drive:     the autopilot drives level 1 from the start line to the finish, headless;
@@ -16,6 +17,7 @@
 #include "app/Runtime.h"
 #include "engine/scene/SceneCatalog.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneNeeds.h"
 
 namespace {
 
@@ -38,6 +40,13 @@ void BM_LevelSceneLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LevelSceneLoad)->Unit(benchmark::kMillisecond);
+
+void BM_LevelSceneNeeds(benchmark::State& state) {
+    app::Runtime runtime(headless("Proving"));
+    auto doc = engine::parse_scene_file(level_scene());
+    for (auto _ : state) engine::check_scene_needs(*doc, level_scene().string(), runtime.registry());
+}
+BENCHMARK(BM_LevelSceneNeeds)->Unit(benchmark::kMillisecond);
 
 void BM_LevelSwitchOn(benchmark::State& state) {
     app::Runtime runtime(headless("Proving"));

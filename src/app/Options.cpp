@@ -9,6 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/core/Printable.h"
+
 namespace app {
 
 ParseResult parse_options(int argc, const char* const* argv) {
@@ -63,10 +65,12 @@ ParseResult parse_options(int argc, const char* const* argv) {
     } catch (const CLI::CallForVersion&) {
         return {std::nullopt, 0, std::string("stuntline ") + STUNTLINE_VERSION + "\n"};
     } catch (const CLI::ParseError& e) {
-        return {std::nullopt, 2, std::string("stuntline: ") + e.what() + "\nRun 'stuntline --help' for the flags.\n"};
+        return {std::nullopt, 2,
+                std::string("stuntline: ") + engine::printable(e.what()) + "\nRun 'stuntline --help' for the flags.\n"};
     }
     auto bad = [](const std::string& what) {
-        return ParseResult{std::nullopt, 2, "stuntline: " + what + "\nRun 'stuntline --help' for the flags.\n"};
+        return ParseResult{std::nullopt, 2,
+                           "stuntline: " + engine::printable(what) + "\nRun 'stuntline --help' for the flags.\n"};
     };
     if (cli.count("--bridge")) {
         if (bridge != "in-process" && bridge != "jvm") return bad("--bridge must be in-process or jvm, not '" + bridge + "'");
@@ -131,6 +135,10 @@ ParseResult parse_options(int argc, const char* const* argv) {
     if (cli.count("--scene")) {
         if (scene.empty()) return bad("--scene needs a scene name");
         o.scene = scene;
+        // They play levels: from the menu, or from the level scene straight away; nothing else has levels.
+        if ((o.autoplay || o.replay) && scene != "Main" && scene != "GamePlay")
+            return bad(std::string(o.autoplay ? "--autoplay" : "--replay") +
+                       " plays the levels: with --scene, only Main or GamePlay (got '" + scene + "')");
     }
     if (cli.count("--windowed")) {
         int w = 0, h = 0;

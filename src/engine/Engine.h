@@ -135,6 +135,8 @@ public:
     // Never null: a failed load is returned in its failed state, with an error line logged.
     std::shared_ptr<SceneLoad> load_scene_async(std::string_view name);
     [[nodiscard]] const std::string& active_scene_name() const;
+    // The loads that failed (logged as they failed), and the last one's fault.
+    [[nodiscard]] const SceneQueue::Failures& scene_load_failures() const { return scenes_.failures(); }
     [[nodiscard]] const SceneCatalog& catalog() const { return catalog_; }
 
     // --- objects ---

@@ -34,6 +34,8 @@
 namespace engine {
 
 class SceneResolver;
+class SceneDocument;
+struct SceneComponent;
 
 // What a field or handler argument holds.
 struct FieldType {
@@ -89,6 +91,10 @@ struct ClassInfo {
     std::vector<CustomKey> custom_keys;
     // Checks a component once a scene file has set its fields; throws FieldFault. Empty: no check.
     std::function<void(const Component&)> check;
+    // Checks what a component of the class needs of the rest of its scene file, on the file as read
+    // (scene/SceneNeeds.h); it refuses the file through SceneDocument::fail. Empty: no check.
+    using SceneCheck = std::function<void(const SceneDocument&, const SceneComponent&)>;
+    SceneCheck scene_check;
 
     [[nodiscard]] const FieldInfo* field(std::string_view n) const;
     // A handler by name; with `with_arg` set, the overload that takes (or does not take) an argument.
@@ -238,6 +244,8 @@ public:
     template <class T>
     [[nodiscard]] const ClassInfo* find() const { return find(std::type_index(typeid(T))); }
     [[nodiscard]] std::vector<std::string> class_names() const;
+    // Sets the scene check of a registered class (kept apart from the fields: it reads the file).
+    void set_scene_check(std::string_view name, ClassInfo::SceneCheck check);
     [[nodiscard]] const EnumInfo* find_enum(std::string_view name) const;
 
     // --- conversions used by the builders ---

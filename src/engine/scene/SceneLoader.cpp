@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/scene/SceneCatalog.h"
+#include "engine/scene/SceneNeeds.h"
 
 namespace engine {
 
@@ -359,8 +360,10 @@ std::unique_ptr<Scene> load_scene_text(std::string_view text, const std::string&
 }
 
 std::unique_ptr<Scene> build_scene(const nlohmann::json& doc, const std::string& file_label, std::string scene_name,
-                                   const ClassRegistry& registry, std::atomic<float>* progress) {
-    return Builder(file_label, registry, progress).build(doc, std::move(scene_name));
+                                   const ClassRegistry& registry, std::atomic<float>* progress, bool check_needs) {
+    auto scene = Builder(file_label, registry, progress).build(doc, std::move(scene_name));
+    if (check_needs) check_scene_needs(doc, file_label, registry);
+    return scene;
 }
 
 std::shared_ptr<const nlohmann::json> parse_scene_file(const std::filesystem::path& file) {

@@ -62,11 +62,13 @@ private:
                                                      const ClassRegistry& registry,
                                                      std::atomic<float>* progress = nullptr);
 // The two halves of loading a file: reading and parsing it, and building the scene from what was read
-// (which a later load of the unchanged file may reuse). Both throw SceneError.
+// (which a later load of the unchanged file may reuse). Both throw SceneError. Building ends with the
+// check of what the classes need of the file (SceneNeeds.h); a caller that has passed it with this
+// `doc` before may leave it out.
 [[nodiscard]] std::shared_ptr<const nlohmann::json> parse_scene_file(const std::filesystem::path& file);
 [[nodiscard]] std::unique_ptr<Scene> build_scene(const nlohmann::json& doc, const std::string& file_label,
                                                  std::string scene_name, const ClassRegistry& registry,
-                                                 std::atomic<float>* progress = nullptr);
+                                                 std::atomic<float>* progress = nullptr, bool check_needs = true);
 [[nodiscard]] std::unique_ptr<Scene> load_scene_text(std::string_view text, const std::string& file_label,
                                                      std::string scene_name, const ClassRegistry& registry,
                                                      std::atomic<float>* progress = nullptr);

@@ -37,17 +37,28 @@ public:
     // The scene whose turn it is to switch on, once it is read and allowed; null otherwise.
     [[nodiscard]] std::unique_ptr<Scene> take_ready();
 
+    // Loads that failed so far, and the last one's scene and fault (for a run that cannot go on
+    // without it to end with the reason).
+    struct Failures {
+        std::size_t count = 0;
+        std::string scene, error;
+    };
+    [[nodiscard]] const Failures& failures() const { return failures_; }
+
 private:
     // What the file says, parsed: read again only when the file changed since. A level scene is
     // loaded again for every restart and every next level; parsing it is most of the load.
-    std::shared_ptr<const nlohmann::json> document(const std::filesystem::path& file);
+    // Also says whether the document has passed the check of what its classes need of it.
+    std::pair<std::shared_ptr<const nlohmann::json>, bool> document(const std::filesystem::path& file);
     std::unique_ptr<Scene> build(const std::filesystem::path& file, const std::string& name, std::atomic<float>* progress);
+    void failed(const std::string& name, const std::string& error);
 
     struct Parsed {
         std::filesystem::path file;
         std::uintmax_t size = 0;
         std::filesystem::file_time_type written;
         std::shared_ptr<const nlohmann::json> doc;
+        bool needs_checked = false;
     };
     std::mutex parsed_mutex_;  // background loads parse on their own threads
     std::vector<Parsed> parsed_;
@@ -57,6 +68,7 @@ private:
     Log& log_;
     bool deterministic_;
     std::vector<std::shared_ptr<SceneLoad>> pending_;
+    Failures failures_;
 };
 
 }  // namespace engine
