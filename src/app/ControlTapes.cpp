@@ -244,11 +244,20 @@ void write_tape(const std::filesystem::path& file, const std::vector<TapeSection
     TapeFile(file).write(sections);
 }
 
+void begin_section(std::vector<TapeSection>& sections, int level, int car) {
+    if (!sections.empty() && sections.back().level == level && sections.back().car == car) {
+        sections.pop_back();
+    } else if (!sections.empty() && (level != sections.back().level + 1 || car != sections.front().car)) {
+        sections.clear();
+    }
+    sections.push_back({level, car, {}});
+}
+
 void TapeRecorder::step(const vehicle::CarController& car, vehicle::CarControls& controls) {
     if (source_) source_->step(car, controls);
     if (car_.get() != &car) {
         car_ = &car;
-        sections_.push_back({prefs_.read("OpenedLevel"), prefs_.read("Player"), {}});
+        begin_section(sections_, prefs_.read("OpenedLevel"), prefs_.read("Player"));
     }
     sections_.back().steps.push_back(controls);
 }

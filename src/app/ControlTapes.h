@@ -71,6 +71,11 @@ private:
 
 void write_tape(const std::filesystem::path& file, const std::vector<TapeSection>& sections);
 
+// Starts the section of a newly driven car so that what is recorded stays one drive a replay can play:
+// a restart of the level drops its earlier attempt, and a level other than the next one (or a change of
+// car) starts the drive anew from there.
+void begin_section(std::vector<TapeSection>& sections, int level, int car);
+
 // Records every step of whichever car is driven: the controls it takes, after `source` (a tape being
 // played back, when there is one) has given them.
 class TapeRecorder final : public vehicle::ControlTape {

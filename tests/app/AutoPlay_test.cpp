@@ -90,6 +90,29 @@ TEST(ReplayTest, ARecordedDrivePlayedBackFinishesAtTheSameTimeInTheSamePose) {
     EXPECT_EQ(replay[0].coins, driven.coins);
 }
 
+TEST(ReplayTest, WhatIsRecordedStaysOneDriveAReplayAccepts) {
+    // Each row: the (level, car) of every car driven in turn, and the sections kept.
+    struct Case { std::vector<std::pair<int, int>> driven; std::vector<std::pair<int, int>> kept; } cases[] = {
+        {{{3, 0}, {4, 0}, {5, 0}}, {{3, 0}, {4, 0}, {5, 0}}},
+        {{{3, 0}, {3, 0}, {4, 0}}, {{3, 0}, {4, 0}}},          // a restart drops the first attempt
+        {{{3, 0}, {4, 0}, {4, 0}}, {{3, 0}, {4, 0}}},
+        {{{3, 0}, {4, 0}, {2, 0}}, {{2, 0}}},                  // back to the menu, another level
+        {{{3, 0}, {4, 1}}, {{4, 1}}},                          // another car
+        {{{3, 0}, {3, 1}, {4, 1}}, {{3, 1}, {4, 1}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<TapeSection> sections;
+        for (auto [level, car] : c.driven) {
+            begin_section(sections, level, car);
+            sections.back().steps.push_back({});
+        }
+        std::vector<std::pair<int, int>> kept;
+        for (const auto& s : sections) kept.emplace_back(s.level, s.car);
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_NO_THROW(check_drive(sections, "recorded"));
+    }
+}
+
 TEST(ReplayTest, ADamagedControlsFileIsRefusedNamingTheLine) {
     struct Case { const char* text; const char* fault; } cases[] = {
         {"", "line 1: expected \"stuntline controls 1\""},
