@@ -6,6 +6,7 @@
 #include "game/level/Collectables.h"
 #include "game/level/LevelClasses.h"
 #include "game/level/LevelLoading.h"
+#include "game/menu/LevelTiles.h"
 #include "game/menu/Main.h"
 #include "game/menu/ProgressBar.h"
 #include "game/menu/SoundManager.h"
@@ -27,6 +28,7 @@ void register_game_classes(engine::ClassRegistry& registry) {
     CustomAssets::Scripts::register_store_coins_controller(registry);
     register_main(registry);
     register_level_classes(registry);
+    register_level_tiles(registry);
     // The car's engine is a sound effect: it follows the effects switch.
     vehicle::CarController::effects_enabled = [] { return Controls::isFX; };
 }

@@ -144,11 +144,11 @@ def build(gameplay, setup):
     start_panel = Node("StartPanel", stretch(), pop_tween(0.35), active=False)
     start_panel.components[-1]["play_on_enable"] = False
     start_panel.add(Node("Band", rect(0, -30, 1920, 380), image(DARK_BAND, raycast=False)))
-    level_txt = label("LevelNumber", "1", 170, -160, 300, 110, 100, GOLD, bold=True, align="left")
+    level_txt = label("LevelNumber", "1", 185, -160, 300, 110, 100, GOLD, bold=True, align="left")
     start_name = label("Name", "", 0, -55, 1700, 100, 80, WHITE, bold=True)
     start_ready = label("Ready", "GET READY", 0, 40, 1200, 80, 60, WHITE, bold=True)
     start_par = label("Par", "", 0, 110, 600, 50, 38, GOLD, bold=True)
-    start_panel.add(label("Caption", "LEVEL", -150, -160, 400, 80, 60, MUTED, bold=True, align="right"), level_txt,
+    start_panel.add(label("Caption", "LEVEL", -205, -155, 400, 80, 60, MUTED, bold=True, align="right"), level_txt,
                     start_name, start_ready, start_par)
     start_panel.components.append(component("StartOverlay", nameTxt=start_name, readyTxt=start_ready, parTxt=start_par))
     canvas.add(start_panel)

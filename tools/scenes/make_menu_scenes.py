@@ -25,6 +25,16 @@ PAGES = 4
 PER_PAGE = 10
 
 
+def level_table():
+    """The levels' names and pars, from the level files the level scene is built from."""
+    table = []
+    for n in range(1, LEVELS + 1):
+        with open(os.path.join(ASSETS, "levels", f"level{n:02d}.json")) as f:
+            data = json.load(f)
+        table.append({"name": data["name"], "par_time": data["par_time"]})
+    return table
+
+
 def back_button(name, target, cls, handler, active=True, x=120, y=190, ax=0, ay=0):
     return button(name, "BACK", x, y, 200, 90, PANEL_LIGHT, [bind(target, cls, handler)], size=38, ax=ax, ay=ay,
                   active=active, tag=BACK)
@@ -113,8 +123,9 @@ def build_main():
     # and the lock of every level after the first lies on top of its button.
     level_panel = Node("LevelPanel", stretch(), active=False)
     # Dims the garage, which stays visible underneath for a moment, and keeps its buttons from a press.
-    level_panel.add(Node("Dim", stretch(), image([0, 0, 0, 0.35])))
-    level_frame = Node("LevelFrame", rect(0, 40, 1500, 860), image(PANEL, 40),
+    level_panel.add(Node("Dim", stretch(), image([0, 0, 0, 0.55])))
+    # Opaque, so the garage's arrows and car name do not show through it.
+    level_frame = Node("LevelFrame", rect(0, 40, 1500, 860), image(PANEL[:3] + [1], 40),
                        component("Tween", kind="move", **{"from": [0, 1200, 0], "to": [0, 40, 0]}, duration=0.35,
                                  easing="out_cubic"))
     level_panel.add(level_frame)
@@ -133,29 +144,43 @@ def build_main():
         for k in range(PER_PAGE):
             n = j * PER_PAGE + k + 1
             col, row = k % 5, k // 5
-            x, y = -560 + col * 280, -90 + row * 290
+            x, y = -560 + col * 280, -120 + row * 280
             lvl = button(f"Level{n}", None, x, y, 230, 230, BLUE, [on_main("selectLevel", n)])
             marker = Node("Marker", rect(0, 0, 262, 262), image([1, 0.6, 0.1, 0.9], 40, raycast=False), active=False)
             marker.add(label("Next", "NEXT", 0, -150, 220, 50, 36, GOLD, bold=True))
             lvl.add(marker)  # first child: the marker
-            lvl.add(label("Number", str(n), 0, 0, 200, 160, 96, WHITE, bold=True))
+            lvl.add(label("Number", str(n), 0, -10, 200, 140, 96, WHITE, bold=True))
+            # How the level went, shown by LevelTiles once it is finished.
+            tile_stars = Node("Stars", rect(0, 75, 200, 50), active=False)
+            for s_i in range(3):
+                tile_stars.add(Node(f"Star{s_i + 1}", rect(-60 + s_i * 60, 0, 50, 50),
+                                    image([1, 1, 1, 0.22], raycast=False, sprite="star")))
+            lvl.add(tile_stars, label("Best", "", 0, -88, 220, 40, 28, WHITE, bold=True, active=False))
             page.add(lvl)
             level_buttons.append(lvl)
             if n > 1:
-                lock = Node(f"Lock{n}", rect(x, y, 230, 230), image([0.12, 0.13, 0.18, 0.92], 26))
-                lock.add(Node("Shackle", rect(0, -30, 70, 70), image([0.6, 0.62, 0.68, 1], 35, raycast=False)),
-                         Node("Hole", rect(0, -30, 40, 40), image([0.12, 0.13, 0.18, 1], 20, raycast=False)),
-                         Node("Body", rect(0, 25, 110, 80), image([0.6, 0.62, 0.68, 1], 12, raycast=False)))
+                # The number stays readable beside the padlock.
+                lock = Node(f"Lock{n}", rect(x, y, 230, 230), image([0.12, 0.13, 0.18, 1], 26))
+                lock.add(label("Number", str(n), -45, 0, 120, 120, 72, [0.6, 0.62, 0.68, 1], bold=True),
+                         Node("Shackle", rect(55, -18, 50, 50), image([0.6, 0.62, 0.68, 1], 25, raycast=False)),
+                         Node("Hole", rect(55, -18, 28, 28), image([0.12, 0.13, 0.18, 1], 14, raycast=False)),
+                         Node("Body", rect(55, 20, 78, 56), image([0.6, 0.62, 0.68, 1], 10, raycast=False)))
                 page.add(lock)
                 locks.append(lock)
         if j < PAGES - 1:
             page.add(button("NextPage", "\u203a", 700, 60, 90, 200, PANEL_LIGHT, [on_main("nextPanel", j + 1)], size=90))
         if j > 0:
             page.add(button("PrevPage", "\u2039", -700, 60, 90, 200, PANEL_LIGHT, [on_main("previousPanel", j)], size=90))
-        page.add(label("PageNumber", f"{j + 1} / {PAGES}", 0, 380, 300, 60, 36, MUTED))
+        page.add(label("PageNumber", f"{j + 1} / {PAGES}", 0, 395, 300, 50, 32, MUTED))
         level_frame.add(page)
         pages.append(page)
+    level_info = label("LevelName", "", 0, 335, 1300, 60, 40, GOLD, bold=True)
+    level_frame.add(level_info)
     level_frame.add(dummy_panel)
+    levels_data = Node("LevelsData", component("LevelsData", levelName=[lv["name"] for lv in level_table()],
+                                               levelPar=[lv["par_time"] for lv in level_table()]))
+    level_frame.components.append(component("LevelTiles", levelsData=levels_data, levels=level_buttons,
+                                            infoTxt=level_info))
 
     # Settings panel with the Controls behaviour (the level has the same one).
     control_panel, control_frame = settings_panel()
@@ -276,7 +301,7 @@ def build_main():
         closeBtn=close_btn, stars=stars, storePanel=store_panel, storeBack=store_back, storeImg=store_frame,
         storeBtn=store_btn, storeWarning=store_warning))
     assert len(level_buttons) == LEVELS and len(locks) == LEVELS - 1 and len(pages) == PAGES
-    return [menu, gui_sound, stage, camera, sun, cars_root, canvas]
+    return [menu, levels_data, gui_sound, stage, camera, sun, cars_root, canvas]
 
 
 # --- the start-up scene ------------------------------------------------------------------------

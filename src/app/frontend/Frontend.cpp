@@ -473,6 +473,14 @@ void Frontend::Impl::sample_input() {
         for (auto& [id, p] : fingers)
             if (auto c = canvas_point(p)) in.pointers.push_back(*c);
     }
+    in.hover.reset();
+    if (auto* e = engine(); e && !advert()) {
+        if (auto* focused = focus.visible() ? focus.focused(*e) : nullptr) {
+            if (auto r = engine::ui_rect(*focused)) in.hover = r->center();
+        } else if (pointer && !touch) {
+            in.hover = canvas_point(*pointer);
+        }
+    }
     in.accelerometer.reset();
     float a[3];
     if (accelerometer && SDL_SensorGetData(accelerometer, a, 3) == 0) in.accelerometer = glm::vec3(a[0], a[1], a[2]);

@@ -1,7 +1,5 @@
 #include "game/hud/StartOverlay.h"
 
-#include <cctype>
-
 #include "engine/Engine.h"
 #include "game/hud/RunClock.h"
 #include "game/level/LevelLoading.h"
@@ -9,15 +7,10 @@
 
 namespace game {
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 void StartOverlay::on_enable() {
     const std::int32_t level = LevelLoading::instance ? LevelLoading::instance->openedLevel + 1
                                                       : prefs().read(saved_state::keys::OpenedLevel);
-    if (nameTxt) nameTxt->set_text(levelsData ? upper(levelsData->name_of(level)) : "");
+    if (nameTxt) nameTxt->set_text(levelsData ? levelsData->title_of(level) : "");
     const std::int32_t par = levelsData ? levelsData->par_of(level) : 0;
     if (parTxt) parTxt->set_text(par > 0 ? "PAR " + std::to_string(par) + " s" : "");
     const bool respawn = RunClock::instance && RunClock::instance->started();

@@ -6,8 +6,6 @@
 // Scene file: {"type": "StartOverlay", "levelsData": "/LevelsData", "nameTxt": ..., "readyTxt": ...,
 //              "parTxt": ...}
 
-#include <string>
-
 #include "engine/core/Behaviour.h"
 #include "engine/core/Registry.h"
 #include "engine/ui/UiElements.h"
@@ -22,9 +20,6 @@ public:
 
     void on_enable() override;
 };
-
-// "Razor's Edge" as the screens show names: "RAZOR'S EDGE".
-[[nodiscard]] std::string upper(std::string s);
 
 void register_start_overlay(engine::ClassRegistry& registry);
 

@@ -24,6 +24,8 @@ public:
     // Level `level` (from 1): its name, "" when the data has none; its par, 0 when it has none.
     [[nodiscard]] std::string name_of(std::int32_t level) const;
     [[nodiscard]] std::int32_t par_of(std::int32_t level) const;
+    // The name as the screens show it: "Razor's Edge" is "RAZOR'S EDGE".
+    [[nodiscard]] std::string title_of(std::int32_t level) const;
 };
 
 void register_levels_data(engine::ClassRegistry& registry);
