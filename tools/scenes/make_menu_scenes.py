@@ -25,6 +25,16 @@ PAGES = 4
 PER_PAGE = 10
 
 
+def handling_figures():
+    """Each car's top speed, acceleration (engine force per mass) and grip (tyre friction) against the
+    best car's, from the handling figures in assets/cars/cars.json, for the garage's bars."""
+    cars = load_json("cars", "cars.json") or []
+    figures = {"topSpeed": [c["handling"]["max_speed_kmh"] for c in cars],
+               "acceleration": [c["handling"]["engine_force_n"] / c["handling"]["mass_kg"] for c in cars],
+               "grip": [c["handling"]["friction_slip"] for c in cars]}
+    return {k: [round(v / max(vs), 3) for v in vs] for k, vs in figures.items() if vs}
+
+
 def level_table():
     """The levels' names and pars, from the level files the level scene is built from."""
     table = []
@@ -105,14 +115,29 @@ def build_main():
     car_panel = Node("CarPanel", stretch(), active=False)
     car_name = label("CarName", "", 380, -300, 900, 100, 72, WHITE, bold=True)
     # A dark band keeps the name readable over the busy garage.
-    car_panel.add(Node("NameBand", rect(380, -300, 820, 120), image([0.04, 0.05, 0.09, 0.55], 60, raycast=False)), car_name)
+    name_band = Node("NameBand", rect(380, -300, 820, 120), image([0.04, 0.05, 0.09, 0.55], 60, raycast=False))
+    car_panel.add(name_band, car_name)
     prev_btn = button("PrevCar", "\u2039", -80, 40, 130, 170, PANEL, [on_main("previousCar"), on_main("Next", False)], size=110)
     next_btn = button("NextCar", "\u203a", 840, 40, 130, 170, PANEL, [on_main("nextCar"), on_main("Next", True)], size=110)
     car_panel.add(prev_btn, next_btn)
-    price_tag = Node("PriceTag", rect(380, 250, 420, 100), image(PANEL, 50), active=False)
-    price_txt = label("Price", "0", 30, 0, 300, 90, 56, GOLD, bold=True)
-    price_tag.add(Node("Coin", rect(-140, 0, 64, 64), image(GOLD, 32, raycast=False)), price_txt)
+    # Beside the buy button, clear of the car's wheels.
+    price_tag = Node("PriceTag", rect(-75, 390, 340, 100), image(PANEL, 50), active=False)
+    price_txt = label("Price", "0", 30, 0, 240, 90, 56, GOLD, bold=True)
+    price_tag.add(Node("Coin", rect(-115, 0, 64, 64), image(GOLD, 32, raycast=False)), price_txt)
     car_panel.add(price_tag)
+    # The car's handling, against the best of the ten.
+    stats = Node("Handling", rect(-610, 130, 520, 250), image([0.04, 0.05, 0.09, 0.6], 30, raycast=False))
+    stat_bars = []
+    for i, caption in enumerate(["TOP SPEED", "ACCELERATION", "GRIP"]):
+        y = -75 + i * 75
+        stats.add(label(caption.title().replace(" ", ""), caption, 0, y - 20, 460, 34, 26, MUTED, bold=True, align="left"))
+        track = Node(caption.title().replace(" ", "") + "Track", rect(0, y + 14, 460, 22),
+                     image([0.2, 0.22, 0.3, 1], 11, raycast=False))
+        fill = Node("Fill", stretch(), image(ORANGE, 11, raycast=False))
+        track.add(fill)
+        stats.add(track)
+        stat_bars.append(fill)
+    car_panel.add(stats)
     buy_btn = button("Buy", "BUY", 380, 390, 440, 120, ORANGE, [on_main("purchaseCar")], size=56, active=False)
     select_btn = button("Select", "SELECT", 380, 390, 440, 120, GREEN, [on_main("selectCar")], size=56, active=False)
     car_panel.add(buy_btn, select_btn)
@@ -262,7 +287,7 @@ def build_main():
     consent.add(consent_frame)
     consent_frame.add(
         label("Title", "YOUR PRIVACY", 0, -230, 1000, 90, 60, WHITE, bold=True),
-        label("Body", "Stuntline is free thanks to adverts. May our advert partners\nuse your data to show adverts that suit you?",
+        label("Body", "Stuntline is free thanks to adverts. May our advert partners use your data to show adverts that suit you?",
               0, -70, 1100, 180, 40, MUTED),
         button("Accept", "ACCEPT", -230, 120, 400, 110, GREEN, [bind(consent, "DialogConsent", "playerAccept")], size=46),
         button("Reject", "NO, THANKS", 230, 120, 400, 110, PANEL_LIGHT, [bind(consent, "DialogConsent", "playerReject")], size=46),
@@ -300,6 +325,8 @@ def build_main():
         ratePanel=rate_panel, dummyColor=dummy_color, rateBtn=rate_btn, thankuBtn=thanku_btn, warning=rate_warning,
         closeBtn=close_btn, stars=stars, storePanel=store_panel, storeBack=store_back, storeImg=store_frame,
         storeBtn=store_btn, storeWarning=store_warning))
+    car_panel.components.append(component("GarageCard", menu=menu, nameBand=name_band, bars=stat_bars,
+                                          **handling_figures()))
     assert len(level_buttons) == LEVELS and len(locks) == LEVELS - 1 and len(pages) == PAGES
     return [menu, levels_data, gui_sound, stage, camera, sun, cars_root, canvas]
 

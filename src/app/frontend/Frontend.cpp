@@ -23,6 +23,7 @@
 #include "app/frontend/UiDrawList.h"
 #include "app/frontend/UiRenderer.h"
 #include "app/frontend/WindowBackground.h"
+#include "game/saved_state/SavedStateKeys.h"
 #include "vehicle/PlayerDriver.h"
 
 namespace app {
@@ -103,12 +104,14 @@ std::optional<AdvertOverlay::Shown> Frontend::Impl::advert() const {
     if (!runtime || !runtime->ads()) return std::nullopt;
     auto& showing = runtime->ads()->presenter().showing();
     if (showing.empty()) return std::nullopt;
-    return AdvertOverlay::Shown{showing.front().advert,
-                                showing.front().closes_at - runtime->engine().time().unscaled_time()};
+    const double now = runtime->engine().time().unscaled_time();
+    return AdvertOverlay::Shown{showing.front().advert, showing.front().closes_at - now, now - showing.front().shown_at,
+                                runtime->prefs().read(saved_state::keys::newconsent) == 1};
 }
 
 void Frontend::Impl::close_advert() {
-    if (auto shown = advert()) runtime->ads()->presenter().close_front(AdvertOverlay::watched_to_end(*shown));
+    if (auto shown = advert(); shown && AdvertOverlay::closable(*shown))
+        runtime->ads()->presenter().close_front(AdvertOverlay::watched_to_end(*shown));
 }
 
 void Frontend::Impl::open() {
@@ -274,7 +277,7 @@ void Frontend::Impl::pointer_up(glm::vec2 p) {
     auto c = canvas_point(p);
     if (advert()) {
         if (!c) return;
-        auto action = AdvertOverlay::press(*c);
+        auto action = AdvertOverlay::press(*advert(), *c);
         if (action == AdvertOverlay::Action::Close) close_advert();
         if (action == AdvertOverlay::Action::Click) runtime->ads()->presenter().showing().front().listener->on_clicked();
         return;
