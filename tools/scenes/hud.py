@@ -107,10 +107,10 @@ def build(gameplay, setup):
     level_no.components.append(component("SavedValueText", key="OpenedLevel", prefix="LEVEL "))
     run_coins, run_value = coin_counter("RunCoins", -230, 0, 300, "0", 60, GOLD, 70, ax=1, ay=0.5,
                                         pill=[0.02, 0.03, 0.06, 0.55], value_name="Count")
-    balance, balance_value = coin_counter("Balance", -560, -10, 280, "0", 38, MUTED, 44, ax=1, ay=0.5)
+    balance, balance_value = coin_counter("Balance", -610, -10, 280, "0", 38, MUTED, 44, ax=1, ay=0.5)
     balance_value.components.append(component("SavedValueText", key="Coins"))
     # Captions tell the run's coins from the balance.
-    run_coins.add(label("Caption", "THIS RUN", -190, 0, 120, 30, 22, MUTED, bold=True, align="right"))
+    run_coins.add(label("Caption", "THIS RUN", -215, 0, 120, 30, 22, MUTED, bold=True, align="right"))
     balance.add(label("Caption", "BALANCE", 0, 42, 280, 30, 22, MUTED, bold=True))
     # The run's clock (m:ss.s) over the level's par.
     clock = Node("Clock", rect(0, 0, 420, 140))
@@ -229,7 +229,7 @@ def build(gameplay, setup):
     no_thanks = button("NoThanks", "NO THANKS", 0, 220, 340, 80, PANEL_LIGHT,
                        [on("respawnClicked"), on("showRespawnWarning"), on("levelFailed")], size=34, tag=BACK)
     video_na = notice("VideoNotAvailable", "No video available", 0, 150, 600, 60, size=32)
-    seconds_left = label("SecondsLeft", "6 s", 330, 95, 110, 50, 36, WHITE, bold=True, align="left")
+    seconds_left = label("SecondsLeft", "6 s", 350, 95, 110, 50, 36, WHITE, bold=True, align="left")
     offer.add(respawn_btn, track, timer, seconds_left,
               label("TimerCaption", "the offer runs out", 0, 140, 540, 40, 26, MUTED), no_thanks, video_na)
     offer.components.append(component("OfferCountdown", secondsTxt=seconds_left, seconds=6))

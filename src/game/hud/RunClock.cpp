@@ -41,6 +41,10 @@ void RunClock::on_enable() {
 }
 
 void RunClock::update() {
+    // The first level's controls tutorial opens over the HUD: reading it is no driving time.
+    if (running() && LevelLoading::instance && LevelLoading::instance->demoPanel &&
+        LevelLoading::instance->demoPanel->active_in_hierarchy())
+        held_ += time().delta_time();
     set(clockTxt, saved_state::format_time(seconds()));
     if (GamePlay::instance && GamePlay::instance->CarControler)
         set(speedTxt, std::to_string(static_cast<int>(std::lround(std::abs(GamePlay::instance->CarControler->speed_kmh())))));
@@ -48,7 +52,7 @@ void RunClock::update() {
 
 double RunClock::seconds() const {
     if (!started_) return 0;
-    return (finished_ ? finish_time_ : time().time()) - start_time_;
+    return (finished_ ? finish_time_ : time().time()) - start_time_ - held_;
 }
 
 std::int32_t RunClock::level() const {

@@ -1,7 +1,7 @@
 #pragma once
 // The run's clock and its results: scaled seconds from the moment the driving HUD first shows in an
 // attempt to the finish line (respawns run on, a pause at a thousandth of the time scale all but stops
-// it), shown beside the level's par with the car's speed; at the finish the three stars (within par,
+// it; the first level's controls tutorial holds it), shown beside the level's par with the car's speed; at the finish the three stars (within par,
 // every coin, no fall), the best time and the best stars on the complete panel and in the save store.
 // It sits on the HUD; the finish line, the fail zones and the win's pay-out tell it what happened.
 //
@@ -58,6 +58,7 @@ private:
 
     bool started_ = false, finished_ = false, fell_ = false, shown_ = false;
     double start_time_ = 0, finish_time_ = 0;
+    double held_ = 0;  // scaled seconds the clock stood still while the HUD showed
 };
 
 void register_run_clock(engine::ClassRegistry& registry);
