@@ -183,6 +183,27 @@ TEST_F(RunResultsTest, TheStartOverlayNamesTheLevelAndARespawnSaysWhereTheCarCom
     frames(2);
     ASSERT_TRUE(active("/Canvas/StartPanel"));
     EXPECT_EQ(text("/Canvas/StartPanel/Ready"), "\"CHECKPOINT\"");
+    // The respawn offer counts its whole seconds down beside its bar.
+    advance(1);
+    fall();
+    car().game_object().set_position(engine().find_path(level_path() + "/FailZones/FailZone1")->position());
+    frames(3);
+    ASSERT_TRUE(active(kRespawn));
+    EXPECT_EQ(text(kRespawn + "/SecondsLeft"), "\"6 s\"");
+    advance(2.5);
+    EXPECT_EQ(text(kRespawn + "/SecondsLeft"), "\"4 s\"");
+}
+
+TEST_F(RunResultsTest, TheControlsTutorialHoldsTheClock) {
+    play_level(1);
+    advance(0.5);
+    ASSERT_TRUE(active("/Canvas/DemoPanel"));
+    const double shown = clock().seconds();
+    advance(3);
+    EXPECT_NEAR(clock().seconds(), shown, 1e-9);
+    ASSERT_TRUE(press("/Canvas/DemoPanel/Card/Close"));
+    advance(1);
+    EXPECT_NEAR(clock().seconds(), shown + 1, kFrame + 1e-9);
 }
 
 }  // namespace
