@@ -148,7 +148,7 @@ def build_main():
     # and the lock of every level after the first lies on top of its button.
     level_panel = Node("LevelPanel", stretch(), active=False)
     # Dims the garage, which stays visible underneath for a moment, and keeps its buttons from a press.
-    level_panel.add(Node("Dim", stretch(), image([0, 0, 0, 0.55])))
+    level_panel.add(Node("Dim", stretch(), image([0, 0, 0, 0.7])))
     # Opaque, so the garage's arrows and car name do not show through it.
     level_frame = Node("LevelFrame", rect(0, 40, 1500, 860), image(PANEL[:3] + [1], 40),
                        component("Tween", kind="move", **{"from": [0, 1200, 0], "to": [0, 40, 0]}, duration=0.35,
