@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "game/ObjectHelpers.h"
+#include "game/RatingStars.h"
 #include "game/hud/GamePlay.h"
 #include "game/level/LevelLoading.h"
 #include "game/saved_state/SavedStateKeys.h"
@@ -12,7 +13,6 @@ namespace game {
 
 namespace {
 
-constexpr glm::vec4 kLit{1, 0.82f, 0.2f, 1};
 constexpr glm::vec4 kUnlit{0.35f, 0.37f, 0.42f, 1};
 
 void set(const engine::Ref<engine::Text>& t, std::string s) {
@@ -20,11 +20,7 @@ void set(const engine::Ref<engine::Text>& t, std::string s) {
 }
 
 void light(engine::GameObject* g, bool on) {
-    if (auto* image = g ? g->get_component<engine::Image>() : nullptr) image->set_color(on ? kLit : kUnlit);
-}
-
-std::string whole_time(std::int32_t seconds) {
-    return std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") + std::to_string(seconds % 60);
+    if (auto* image = g ? g->get_component<engine::Image>() : nullptr) image->set_color(on ? kStarEarned : kUnlit);
 }
 
 }  // namespace
@@ -37,7 +33,7 @@ void RunClock::on_enable() {
     started_ = true;
     start_time_ = time().time();
     const std::int32_t par = levelsData ? levelsData->par_of(level()) : 0;
-    set(parTxt, par > 0 ? "PAR " + whole_time(par) : "");
+    set(parTxt, par > 0 ? "PAR " + saved_state::format_par(par) : "");
 }
 
 void RunClock::update() {
@@ -98,7 +94,7 @@ void RunClock::showResults() {
                std::to_string(stars) + (stars == 1 ? " star" : " stars"));
 
     set(timeWin, saved_state::format_time(o.seconds, true));
-    set(parWin, o.par_seconds > 0 ? whole_time(static_cast<std::int32_t>(o.par_seconds)) : "-");
+    set(parWin, o.par_seconds > 0 ? saved_state::format_par(static_cast<std::int32_t>(o.par_seconds)) : "-");
     set(bestWin, saved_state::format_hundredths(change.after.best_hundredths));
     // A first finish is a best too, but "new best" means a record beaten.
     set_active(newBest, change.new_best() && change.before.best_hundredths != 0);

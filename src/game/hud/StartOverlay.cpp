@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "game/hud/RunClock.h"
 #include "game/level/LevelLoading.h"
+#include "game/saved_state/LevelResults.h"
 #include "game/saved_state/SavedStateKeys.h"
 
 namespace game {
@@ -12,7 +13,7 @@ void StartOverlay::on_enable() {
                                                       : prefs().read(saved_state::keys::OpenedLevel);
     if (nameTxt) nameTxt->set_text(levelsData ? levelsData->title_of(level) : "");
     const std::int32_t par = levelsData ? levelsData->par_of(level) : 0;
-    if (parTxt) parTxt->set_text(par > 0 ? "PAR " + std::to_string(par) + " s" : "");
+    if (parTxt) parTxt->set_text(par > 0 ? "PAR " + saved_state::format_par(par) : "");
     const bool respawn = RunClock::instance && RunClock::instance->started();
     if (readyTxt) readyTxt->set_text(!respawn ? "GET READY" : LevelLoading::checkPoint ? "CHECKPOINT" : "BACK TO START");
 }

@@ -4,14 +4,14 @@
 
 #include "engine/Engine.h"
 #include "engine/platform/Input.h"
+#include "game/RatingStars.h"
 #include "game/saved_state/LevelResults.h"
 #include "game/saved_state/SavedStateKeys.h"
 
 namespace game {
 
 namespace {
-constexpr glm::vec4 kLit{1, 0.82f, 0.2f, 1};
-constexpr glm::vec4 kUnlit{1, 1, 1, 0.22f};
+constexpr glm::vec4 kUnlit{1, 1, 1, 0.22f};  // faint on the tile's blue
 }  // namespace
 
 void LevelTiles::on_enable() {
@@ -30,7 +30,7 @@ void LevelTiles::refresh() {
             stars->set_active(finished);
             for (std::size_t s = 0; s < stars->children().size(); ++s)
                 if (auto* image = stars->children()[s]->get_component<engine::Image>())
-                    image->set_color(static_cast<std::int32_t>(s) < record.stars ? kLit : kUnlit);
+                    image->set_color(static_cast<std::int32_t>(s) < record.stars ? kStarEarned : kUnlit);
         }
         if (auto* best = tile->find_child("Best")) {
             best->set_active(record.best_hundredths > 0);
@@ -46,7 +46,7 @@ std::string LevelTiles::info(std::int32_t level) const {
     if (!name.empty()) line += " \u00b7 " + name;
     if (prefs().read(saved_state::keys::PlayedLevel) + 1 < level) return line + " \u00b7 LOCKED";
     if (const std::int32_t par = levelsData ? levelsData->par_of(level) : 0; par > 0)
-        line += " \u00b7 PAR " + std::to_string(par / 60) + ":" + (par % 60 < 10 ? "0" : "") + std::to_string(par % 60);
+        line += " \u00b7 PAR " + saved_state::format_par(par);
     const auto record = saved_state::read_record(prefs(), log(), level);
     if (record.best_hundredths > 0) line += " \u00b7 BEST " + saved_state::format_hundredths(record.best_hundredths);
     return line;

@@ -52,6 +52,11 @@ RecordChange record_finish(engine::PrefStore& prefs, engine::Log& log, std::int3
     return c;
 }
 
+std::string format_par(std::int32_t seconds) {
+    const std::int32_t s = std::max(0, seconds);
+    return std::to_string(s / 60) + (s % 60 < 10 ? ":0" : ":") + std::to_string(s % 60);
+}
+
 std::string format_hundredths(std::int32_t hundredths) {
     const std::int64_t h = std::max<std::int64_t>(0, hundredths);
     char buf[40];

@@ -44,6 +44,8 @@ struct RecordChange {
 RecordChange record_finish(engine::PrefStore& prefs, engine::Log& log, std::int32_t level, double seconds,
                            std::int32_t stars);
 
+// A par of whole seconds: "0:40".
+[[nodiscard]] std::string format_par(std::int32_t seconds);
 // "1:05.3" (tenths), or with `hundredths` "1:05.32".
 [[nodiscard]] std::string format_time(double seconds, bool hundredths = false);
 [[nodiscard]] std::string format_hundredths(std::int32_t hundredths);
