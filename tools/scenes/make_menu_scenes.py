@@ -218,10 +218,11 @@ def build_main():
     # Top bar: coins and the store button.
     topbar = Node("TopBar", rect(0, 55, 1920, 110, 0.5, 0), image([1, 1, 1, 0.7]))
     topbar.add(label("Name", "STUNTLINE", 250, 0, 440, 90, 52, INK, "left", True, ax=0))
-    coin_text_node = label("Coins", "0", -190, 0, 240, 90, 56, INK, "left", True, ax=1)
+    # Clear of the store button, so a long balance stays readable (it shrinks to fit).
+    coin_text_node = label("Coins", "0", -250, 0, 240, 90, 56, INK, "left", True, ax=1)
     coin_text_node.components.append(component("Tween", kind="punch_scale", **{"from": [1, 1, 1], "to": [1.35, 1.35, 1]},
                                                duration=0.45, play_on_enable=False))
-    topbar.add(Node("CoinIcon", rect(-360, 0, 70, 70, 1, 0.5), image(GOLD, 35, raycast=False)), coin_text_node)
+    topbar.add(Node("CoinIcon", rect(-420, 0, 70, 70, 1, 0.5), image(GOLD, 35, raycast=False)), coin_text_node)
     store_btn = button("StoreButton", "+", -70, 0, 100, 84, GREEN, [on_main("showStore")], size=64, ax=1, radius=22)
     topbar.add(store_btn)
 
