@@ -11,7 +11,7 @@ namespace game {
 void failed::start() { set_active(failpanel, false); }
 
 void failed::on_trigger_enter(engine::Collider& other) {
-    if (!other.game_object().compare_tag("Player")) return;
+    if (!other.game_object().compare_tag("Player") || GamePlay::run_failed()) return;
     if (RunClock::instance) RunClock::instance->fell();
     const std::int32_t n = ++failIndex;
     if (n <= 2) {
