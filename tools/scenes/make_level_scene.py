@@ -118,7 +118,12 @@ def build():
     win_sound = sounds.add(Node("WinSound", component("AudioSource", clip="win", play_on_awake=True), active=False))
     fail_sound = sounds.add(Node("FailSound", component("AudioSource", clip="fail", play_on_awake=True), active=False))
 
-    data = Node("LevelsData", component("LevelsData", levelRoad=[info["road_texture"] for info in infos]))
+    data = Node("LevelsData", component("LevelsData", levelRoad=[info["road_texture"] for info in infos],
+                                        levelName=[info["name"] for info in infos],
+                                        levelPar=[info["par_time"] for info in infos]))
+
+    for user in ui["level_data_users"]:
+        user["levelsData"] = data
 
     # Every finish shows the same panel; every fail zone flashes the same warning.
     for node in level_nodes:

@@ -5,6 +5,7 @@
 #include "engine/ui/UiElements.h"
 #include "game/ObjectHelpers.h"
 #include "game/hud/GamePlay.h"
+#include "game/hud/RunClock.h"
 #include "game/level/LevelLoading.h"
 #include "game/saved_state/Coins.h"
 #include "game/saved_state/SavedStateKeys.h"
@@ -22,6 +23,7 @@ void set_text(const engine::Ref<engine::GameObject>& g, const std::string& text)
 
 void complete::on_trigger_enter(engine::Collider& other) {
     if (!other.game_object().compare_tag("Player") || GamePlay::run_failed()) return;
+    if (RunClock::instance) RunClock::instance->finish();
     if (Controls::isSound && GamePlay::instance) set_active(GamePlay::instance->winSound, true);
     if (LevelLoading::instance) LevelLoading::instance->levelWin();
     set_active(particle_effect, true);
@@ -54,6 +56,8 @@ void complete::setWinSavedState() {
         saved_state::add_coins(store.read(keys::Coins), static_cast<std::int64_t>(GamePlay::collectableValue) * 10);
     store.write(keys::Coins, balance);
     if (GamePlay::instance && GamePlay::instance->coinsTxt) GamePlay::instance->coinsTxt->set_text(std::to_string(balance));
+    // The run's time and stars are kept with the level played.
+    if (RunClock::instance) RunClock::instance->showResults();
 }
 
 void complete::wait() { engine().time().set_time_scale(0.001); }
