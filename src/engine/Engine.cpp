@@ -263,6 +263,7 @@ void Engine::refresh_subtree(GameObject& object, bool parent_active) {
     }
     // A hook above may have changed this object's state; go on with what it is now.
     bool current = object.active_in_hierarchy_;
+    if (current && object.deferred_) object.build_deferred_children();  // switched on: complete it now
     for (std::size_t i = 0; i < object.children_.size(); ++i) {
         GameObject& child = *object.children_[i];
         // An unchanged child has nothing to change below it either.
@@ -288,6 +289,16 @@ void Engine::on_attached(GameObject& object) {
     clear(object);
     bool parent_active = object.parent() ? object.parent()->active_in_hierarchy() : true;
     refresh_subtree(object, parent_active);
+}
+
+void Engine::on_children_built(GameObject& parent, const std::vector<GameObject*>& built) {
+    for (GameObject* g : built) attach_tree(*g);
+    // Only a parent being switched on builds its children while active: bring them up in file order.
+    if (!parent.active_in_hierarchy_) return;
+    for (std::size_t i = 0; i < parent.children_.size(); ++i) {
+        GameObject& child = *parent.children_[i];
+        if (child.active_in_hierarchy_ != child.active_self_) refresh_subtree(child, true);
+    }
 }
 
 void Engine::on_component_added(Component& component) {
@@ -405,16 +416,39 @@ void Engine::visit_components(const std::function<void(Component&)>& fn) const {
     std::function<void(GameObject&)> walk = [&](GameObject& g) {
         if (g.destroy_pending_) return;
         for (auto& c : g.components_) fn(*c);
-        for (auto& ch : g.children_) walk(*ch);
+        for (auto& ch : g.children()) walk(*ch);
     };
     for (GameObject* r : roots()) walk(*r);
 }
 
+void Engine::visit_active_components(const std::function<bool(Component&)>& fn) const {
+    // Nothing below an inactive object is active: such a subtree is skipped whole.
+    std::function<bool(GameObject&)> walk = [&](GameObject& g) {
+        if (g.destroy_pending_ || !g.active_in_hierarchy_) return false;
+        for (auto& c : g.components_)
+            if (fn(*c)) return true;
+        for (auto& ch : g.children_)
+            if (walk(*ch)) return true;
+        return false;
+    };
+    for (GameObject* r : roots())
+        if (walk(*r)) return;
+}
+
 std::vector<Component*> Engine::find_components(const ClassInfo& info) const {
     std::vector<Component*> found;
-    visit_components([&](Component& c) {
-        if (c.class_info_ == &info) found.push_back(&c);
-    });
+    // Deferred children are built only when one of them may be of the class.
+    std::function<void(GameObject&)> walk = [&](GameObject& g) {
+        if (g.destroy_pending_) return;
+        for (auto& c : g.components_)
+            if (c->class_info_ == &info) found.push_back(c.get());
+        if (g.deferred_ && !g.deferred_->may_contain(info)) {
+            for (auto& ch : g.children_) walk(*ch);  // only those built already
+            return;
+        }
+        for (auto& ch : g.children()) walk(*ch);
+    };
+    for (GameObject* r : roots()) walk(*r);
     return found;
 }
 

@@ -67,13 +67,38 @@ void GameObject::refresh_active_flag_only(bool parent_active) {
 }
 
 GameObject* GameObject::child(std::size_t index) const {
-    return index < children_.size() ? children_[index].get() : nullptr;
+    auto all = children();
+    return index < all.size() ? all[index].get() : nullptr;
 }
 
 GameObject* GameObject::find_child(std::string_view name) const {
-    for (auto& c : children_)
+    for (auto& c : children())
         if (c->name_ == name) return c.get();
     return nullptr;
+}
+
+void GameObject::build_deferred_children() const {
+    // Logically const: the children were always there, only not built yet.
+    auto* self = const_cast<GameObject*>(this);
+    auto deferred = std::move(self->deferred_);  // first, so that the build may look at the children
+    std::vector<GameObject*> built = deferred->build(*self);
+    if (engine_) engine_->on_children_built(*self, built);
+}
+
+void DeferredChildren::place(GameObject& parent, std::vector<Slot> children) {
+    std::vector<std::unique_ptr<GameObject>> before = std::move(parent.children_);
+    parent.children_.clear();
+    for (Slot& s : children) {
+        if (s.made) {
+            s.made->parent_ = &parent;
+            parent.children_.push_back(std::move(s.made));
+        } else if (s.existing) {
+            auto it = std::find_if(before.begin(), before.end(), [&](auto& c) { return c.get() == s.existing; });
+            if (it != before.end()) parent.children_.push_back(std::move(*it));
+        }
+    }
+    for (auto& c : before)
+        if (c) parent.children_.push_back(std::move(c));
 }
 
 GameObject& GameObject::add_child(std::unique_ptr<GameObject> child) {

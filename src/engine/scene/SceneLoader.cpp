@@ -5,6 +5,8 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/scene/SceneCatalog.h"
 
@@ -77,10 +79,11 @@ Value scalar_to_value(const json& j, const FieldType& type, SceneResolver& resol
         case ValueKind::Object: {
             if (j.is_null()) return Value::from_object(nullptr);
             if (!j.is_string()) wrong(j, "an object path");
-            GameObject& target = resolver.resolve(j.get<std::string>());
-            Object* picked = type.pick(target);
+            GameObject* target = resolver.find(j.get<std::string>());
+            if (!target) return Value::from_object(nullptr);  // destroyed before a deferred part was built
+            Object* picked = type.pick(*target);
             if (!picked)
-                throw std::runtime_error("object '" + target.path() + "' has no " + type.ref_class);
+                throw std::runtime_error("object '" + target->path() + "' has no " + type.ref_class);
             return Value::from_object(picked);
         }
         default: throw std::runtime_error("fields of this type cannot be set from a scene file");
@@ -91,6 +94,72 @@ struct PendingComponent {
     Component* component;
     const json* data;
     std::string pointer;
+    const json* object;  // the component's object in the file
+};
+
+// What compiling a file notes while it builds the whole scene once.
+struct CompileRecord {
+    std::unordered_map<const GameObject*, const json*> object_of;
+    std::unordered_map<const json*, const json*> parent;
+    std::unordered_map<const json*, std::size_t> index;  // among its parent's children
+    std::vector<const json*> deferred;
+    std::vector<std::pair<const json*, const ClassInfo*>> components;
+    struct Reference {
+        const json* from;
+        std::string path;
+        const GameObject* to;
+    };
+    std::vector<Reference> references;
+};
+
+}  // namespace
+
+class SceneSource {
+public:
+    std::shared_ptr<const json> doc;
+    std::string file;
+    const ClassRegistry* registry = nullptr;
+    std::unordered_map<std::string, const json*> targets;  // every path the file uses, and what it names
+    std::unordered_set<const json*> named;
+    std::unordered_map<const json*, const json*> parent;
+    struct Deferred {
+        std::vector<bool> pinned;  // children built with the scene: something outside refers into them
+        std::unordered_set<const ClassInfo*> classes;  // of the components below
+    };
+    std::unordered_map<const json*, Deferred> deferred;
+
+    [[nodiscard]] const json* parent_of(const json* o) const {
+        auto it = parent.find(o);
+        return it == parent.end() ? nullptr : it->second;
+    }
+};
+
+namespace {
+
+// One scene built from a source: the objects that paths name, and the deferred ones, as built so far.
+struct LazyContext {
+    std::shared_ptr<const SceneSource> source;
+    std::unordered_map<const json*, Ref<GameObject>> built;
+
+    GameObject* lookup(std::string_view path) {
+        auto it = source->targets.find(std::string(path));
+        if (it == source->targets.end()) throw std::runtime_error("no object at path '" + std::string(path) + "'");
+        const json* node = it->second;
+        while (true) {
+            if (auto b = built.find(node); b != built.end()) return b->second.get();
+            // Among children not built yet: build those of the nearest deferred object above it.
+            GameObject* holder = nullptr;
+            for (const json* a = source->parent_of(node); a && !holder; a = source->parent_of(a)) {
+                auto b = built.find(a);
+                if (b != built.end() && source->deferred.count(a)) {
+                    holder = b->second.get();
+                    if (!holder) return nullptr;  // destroyed, with all below it
+                }
+            }
+            if (!holder || !holder->children_deferred()) return nullptr;
+            (void)holder->children();
+        }
+    }
 };
 
 class Builder {
@@ -98,23 +167,54 @@ public:
     Builder(const std::string& file, const ClassRegistry& registry, std::atomic<float>* progress)
         : file_(file), registry_(registry), progress_(progress) {}
 
+    CompileRecord* record = nullptr;     // compiling: note what the source needs
+    std::shared_ptr<LazyContext> lazy;   // building from a source: defer what the file defers
+
     std::unique_ptr<Scene> build(const json& doc, std::string scene_name) {
         if (!doc.is_object()) fail("", "a scene file holds a JSON object with \"objects\"");
         for (auto& [key, _] : doc.items())
             if (key != "objects") fail("/" + key, "unknown key '" + key + "' (a scene file has only \"objects\")");
         auto it = doc.find("objects");
         if (it == doc.end() || !it->is_array()) fail("/objects", "\"objects\" must be an array of objects");
-        total_ = count(*it);
+        if (!lazy) total_ = count(*it);  // a source's file was counted (and its depth checked) once
         auto scene = std::make_unique<Scene>(std::move(scene_name));
-        for (std::size_t i = 0; i < it->size(); ++i)
-            scene->roots().push_back(build_object((*it)[i], "/objects/" + std::to_string(i)));
-        SceneResolver resolver(registry_, *scene);
-        for (auto& p : pending_) apply_fields(p, resolver);
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            if (record) record->index[&(*it)[i]] = i;
+            scene->roots().push_back(build_object((*it)[i], "/objects/" + std::to_string(i), nullptr));
+        }
+        if (lazy) {
+            apply_pending();
+        } else {
+            SceneResolver resolver(registry_, *scene);
+            apply_pending(resolver);
+        }
         if (progress_) progress_->store(1.0f);
         return scene;
     }
 
+    std::unique_ptr<GameObject> build_object(const json& o, const std::string& where, const json* parent) {
+        if (record && parent) record->parent[&o] = parent;
+        auto obj = build_object(o, where);
+        return obj;
+    }
+
+    void apply_pending() {
+        SceneResolver resolver(registry_, [ctx = lazy](std::string_view path) { return ctx->lookup(path); });
+        apply_pending(resolver);
+    }
+
 private:
+    void apply_pending(SceneResolver& resolver) {
+        for (auto& p : pending_) {
+            if (record)
+                resolver.on_resolved = [this, from = p.object](std::string_view path, GameObject& to) {
+                    record->references.push_back({from, std::string(path), &to});
+                };
+            apply_fields(p, resolver);
+        }
+        pending_.clear();
+    }
+
     [[noreturn]] void fail(const std::string& where, const std::string& fault) const {
         throw SceneError(file_, where.empty() ? "/" : where, fault);
     }
@@ -161,8 +261,8 @@ private:
 
     std::unique_ptr<GameObject> build_object(const json& o, const std::string& where) {
         if (!o.is_object()) fail(where, "expected an object, found " + json_type_name(o));
-        static constexpr std::string_view known[] = {"name",  "tag",   "active",     "position",
-                                                     "euler", "scale", "components", "children"};
+        static constexpr std::string_view known[] = {"name",  "tag",        "active",   "position", "euler",
+                                                     "scale", "components", "children", "deferred"};
         for (auto& [key, _] : o.items()) {
             if (std::find(std::begin(known), std::end(known), key) == std::end(known))
                 fail(where + "/" + key, "unknown key '" + key + "' of a scene object");
@@ -182,6 +282,15 @@ private:
             if (!a->is_boolean()) fail(where + "/active", "expected a boolean, found " + json_type_name(*a));
             obj->set_active(a->get<bool>());
         }
+        bool deferred = false;
+        if (auto d = o.find("deferred"); d != o.end()) {
+            if (!d->is_boolean()) fail(where + "/deferred", "expected a boolean, found " + json_type_name(*d));
+            deferred = d->get<bool>();
+        }
+        if (record) {
+            record->object_of[obj.get()] = &o;
+            if (deferred) record->deferred.push_back(&o);
+        }
         obj->set_local_position(vec3_at(o, "position", where, glm::vec3(0)));
         obj->set_local_euler(vec3_at(o, "euler", where, glm::vec3(0)));
         obj->set_local_scale(vec3_at(o, "scale", where, glm::vec3(1)));
@@ -189,20 +298,34 @@ private:
         if (auto cs = o.find("components"); cs != o.end()) {
             if (!cs->is_array()) fail(where + "/components", "expected an array of components");
             for (std::size_t i = 0; i < cs->size(); ++i)
-                build_component(*obj, (*cs)[i], where + "/components/" + std::to_string(i));
+                build_component(*obj, o, (*cs)[i], where + "/components/" + std::to_string(i));
         }
         ++built_;
         if (progress_ && total_) progress_->store(0.9f * static_cast<float>(built_) / static_cast<float>(total_));
+        const SceneSource::Deferred* held = nullptr;
+        if (lazy) {
+            const SceneSource& src = *lazy->source;
+            if (deferred) held = &src.deferred.at(&o);
+            if (held || src.named.count(&o)) lazy->built[&o] = obj.get();
+        }
         if (auto ch = o.find("children"); ch != o.end()) {
             if (!ch->is_array()) fail(where + "/children", "expected an array of objects");
             for (std::size_t i = 0; i < ch->size(); ++i) {
+                if (held && !held->pinned[i]) continue;
+                if (record) {
+                    record->parent[&(*ch)[i]] = &o;
+                    record->index[&(*ch)[i]] = i;
+                }
                 obj->add_child(build_object((*ch)[i], where + "/children/" + std::to_string(i)));
             }
         }
+        if (held) obj->defer_children(deferred_children(o, where, *obj));
         return obj;
     }
 
-    void build_component(GameObject& obj, const json& c, const std::string& where) {
+    std::unique_ptr<DeferredChildren> deferred_children(const json& o, const std::string& where, GameObject& obj);
+
+    void build_component(GameObject& obj, const json& o, const json& c, const std::string& where) {
         if (!c.is_object()) fail(where, "expected a component object, found " + json_type_name(c));
         auto type = c.find("type");
         if (type == c.end() || !type->is_string()) fail(where + "/type", "every component needs a \"type\" text");
@@ -223,7 +346,8 @@ private:
             if (!e->is_boolean()) fail(where + "/enabled", "expected a boolean, found " + json_type_name(*e));
             comp.set_enabled(e->get<bool>());
         }
-        pending_.push_back({&comp, &c, where});
+        pending_.push_back({&comp, &c, where, &o});
+        if (record) record->components.emplace_back(&o, info);
     }
 
     void apply_fields(const PendingComponent& p, SceneResolver& resolver) {
@@ -259,6 +383,53 @@ private:
     std::size_t built_ = 0;
 };
 
+// The children of a deferred object, built from the source when first needed.
+class LazyChildren final : public DeferredChildren {
+public:
+    LazyChildren(std::shared_ptr<LazyContext> ctx, const json& object, std::string where,
+                 std::vector<Ref<GameObject>> pinned)
+        : ctx_(std::move(ctx)), object_(object), where_(std::move(where)), pinned_(std::move(pinned)) {}
+
+    std::vector<GameObject*> build(GameObject& parent) override {
+        const SceneSource& src = *ctx_->source;
+        const json& children = object_["children"];
+        const auto& pinned = src.deferred.at(&object_).pinned;
+        Builder builder(src.file, *src.registry, nullptr);
+        builder.lazy = ctx_;
+        std::vector<Slot> slots;
+        std::vector<GameObject*> made;
+        std::size_t next_pinned = 0;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            if (pinned[i]) {
+                slots.push_back({nullptr, pinned_[next_pinned++].get()});
+                continue;
+            }
+            auto child = builder.build_object(children[i], where_ + "/children/" + std::to_string(i), nullptr);
+            made.push_back(child.get());
+            slots.push_back({std::move(child), nullptr});
+        }
+        place(parent, std::move(slots));
+        builder.apply_pending();  // in the tree now, as a whole scene's objects are when their fields are set
+        return made;
+    }
+
+    [[nodiscard]] bool may_contain(const ClassInfo& info) const override {
+        return ctx_->source->deferred.at(&object_).classes.count(&info) != 0;
+    }
+
+private:
+    std::shared_ptr<LazyContext> ctx_;
+    const json& object_;
+    std::string where_;
+    std::vector<Ref<GameObject>> pinned_;  // the children built with the scene, in order
+};
+
+std::unique_ptr<DeferredChildren> Builder::deferred_children(const json& o, const std::string& where, GameObject& obj) {
+    std::vector<Ref<GameObject>> pinned;
+    for (auto& c : obj.children()) pinned.emplace_back(c.get());  // no deferred children yet: nothing is built
+    return std::make_unique<LazyChildren>(lazy, o, where, std::move(pinned));
+}
+
 // Where the parser stopped in a text it refused: it says so for syntax errors and for numbers out
 // of range alike (the latter are thrown without a place).
 std::size_t error_offset(std::string_view text) {
@@ -288,6 +459,18 @@ std::size_t error_offset(std::string_view text) {
 }  // namespace
 
 GameObject& SceneResolver::resolve(std::string_view path) const {
+    GameObject* g = find(path);
+    if (!g) throw std::runtime_error("the object at path '" + std::string(path) + "' is gone");
+    return *g;
+}
+
+GameObject* SceneResolver::find(std::string_view path) const {
+    GameObject* g = lookup_ ? lookup_(path) : &walk(path);
+    if (g && on_resolved) on_resolved(path, *g);
+    return g;
+}
+
+GameObject& SceneResolver::walk(std::string_view path) const {
     if (!path.starts_with('/') || path.size() < 2)
         throw std::runtime_error("'" + std::string(path) + "' is not an object path (they start with '/')");
     GameObject* found = nullptr;
@@ -304,7 +487,7 @@ GameObject& SceneResolver::resolve(std::string_view path) const {
             match = &o;
         };
         if (!found) {
-            for (auto& o : scene_.roots()) consider(*o);
+            for (auto& o : scene_->roots()) consider(*o);
         } else {
             for (auto& o : found->children()) consider(*o);
         }
@@ -361,6 +544,78 @@ std::unique_ptr<Scene> load_scene_text(std::string_view text, const std::string&
 std::unique_ptr<Scene> build_scene(const nlohmann::json& doc, const std::string& file_label, std::string scene_name,
                                    const ClassRegistry& registry, std::atomic<float>* progress) {
     return Builder(file_label, registry, progress).build(doc, std::move(scene_name));
+}
+
+CompiledScene compile_scene(std::shared_ptr<const nlohmann::json> doc, const std::string& file_label,
+                            std::string scene_name, const ClassRegistry& registry, std::atomic<float>* progress) {
+    // Built whole once, which checks all of it, deferred parts too: a broken level is refused now.
+    CompileRecord rec;
+    Builder builder(file_label, registry, progress);
+    builder.record = &rec;
+    auto scene = builder.build(*doc, std::move(scene_name));
+
+    auto source = std::make_shared<SceneSource>();
+    source->doc = doc;
+    source->file = file_label;
+    source->registry = &registry;
+    source->parent = std::move(rec.parent);
+    for (const json* d : rec.deferred) {
+        auto ch = d->find("children");
+        source->deferred[d].pinned.assign(ch == d->end() ? 0 : ch->size(), false);
+    }
+    struct Link {
+        const json* from;
+        const json* to;
+    };
+    std::vector<Link> links;
+    for (auto& r : rec.references) {
+        const json* to = rec.object_of.at(r.to);
+        source->targets.emplace(r.path, to);
+        source->named.insert(to);
+        links.push_back({r.from, to});
+    }
+    const auto& index = rec.index;
+    // Is the object built with the scene: no deferred object above it holds it back?
+    auto eager = [&](const json* o) {
+        for (const json* a = source->parent_of(o); a; o = a, a = source->parent_of(a)) {
+            auto d = source->deferred.find(a);
+            if (d != source->deferred.end() && !d->second.pinned[index.at(o)]) return false;
+        }
+        return true;
+    };
+    // What an object built with the scene refers to is built with it too, and so is everything on
+    // the way there; that may make more referring objects eager, so go round until nothing changes.
+    for (bool changed = !source->deferred.empty(); changed;) {
+        changed = false;
+        for (const Link& l : links) {
+            if (!eager(l.from)) continue;
+            const json* o = l.to;
+            for (const json* a = source->parent_of(o); a; o = a, a = source->parent_of(a)) {
+                auto d = source->deferred.find(a);
+                if (d == source->deferred.end()) continue;
+                auto slot = d->second.pinned.begin() + static_cast<std::ptrdiff_t>(index.at(o));
+                if (!*slot) {
+                    *slot = true;
+                    changed = true;
+                }
+            }
+        }
+    }
+    if (!source->deferred.empty()) {
+        for (auto& [object, info] : rec.components)
+            for (const json* a = source->parent_of(object); a; a = source->parent_of(a))
+                if (auto d = source->deferred.find(a); d != source->deferred.end()) d->second.classes.insert(info);
+        scene.reset();  // instances are built lazily
+    }
+    return {std::move(source), std::move(scene)};
+}
+
+std::unique_ptr<Scene> instantiate_scene(const std::shared_ptr<const SceneSource>& source, std::string scene_name,
+                                         std::atomic<float>* progress) {
+    Builder builder(source->file, *source->registry, progress);
+    builder.lazy = std::make_shared<LazyContext>();
+    builder.lazy->source = source;
+    return builder.build(*source->doc, std::move(scene_name));
 }
 
 std::shared_ptr<const nlohmann::json> parse_scene_file(const std::filesystem::path& file) {
