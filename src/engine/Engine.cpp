@@ -51,10 +51,10 @@ void Engine::run_frame(double real_seconds) {
     run_starts();
     run_posted();
     run_fixed_steps();
-    run_updates(&Component::update, "update");
+    run_updates(hooks_[1], 1, &Component::update, "update");
     scheduler_.run_due_invocations();
     scheduler_.run_due_routines();
-    run_updates(&Component::late_update, "late_update");
+    run_updates(hooks_[2], 2, &Component::late_update, "late_update");
     run_systems(FramePhase::Tweens);
     run_destruction();
     run_systems(FramePhase::Render);
@@ -134,7 +134,7 @@ void Engine::run_fixed_steps() {
     fixed_accumulator_ += time_.delta_time();
     while (fixed_accumulator_ + kStepSlack >= Time::kFixedStep) {
         fixed_accumulator_ -= Time::kFixedStep;
-        run_updates(&Component::fixed_update, "fixed_update");
+        run_updates(hooks_[0], 0, &Component::fixed_update, "fixed_update");
         physics_->step(Time::kFixedStep);
         dispatch_trigger_events();
         run_systems(FramePhase::Physics);
@@ -164,10 +164,11 @@ void Engine::on_transform_changed(GameObject& object, bool turned_only) {
     physics_->on_transform_changed(object, turned_only);
 }
 
-void Engine::run_updates(void (Component::*hook)(), std::string_view step) {
-    const std::size_t n = live_.size();
+void Engine::run_updates(HookList& list, int which, void (Component::*hook)(), std::string_view step) {
+    auto& items = list.items;
+    const std::size_t n = items.size();  // those switched on by a hook wait for the next pass
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
+        Component* c = items[i];
         if (!c || !c->started_) continue;
         try {
             (c->*hook)();
@@ -175,15 +176,16 @@ void Engine::run_updates(void (Component::*hook)(), std::string_view step) {
             guarded(c, step, [] { throw; });
         }
     }
-    // Drop the slots emptied by on_disable during this frame.
-    if (std::find(live_.begin(), live_.end(), nullptr) != live_.end()) {
+    // Drop the slots emptied by on_disable.
+    if (list.holes) {
+        list.holes = false;
         std::size_t w = 0;
-        for (std::size_t r = 0; r < live_.size(); ++r) {
-            if (!live_[r]) continue;
-            live_[r]->update_slot_ = static_cast<int>(w);
-            live_[w++] = live_[r];
+        for (std::size_t r = 0; r < items.size(); ++r) {
+            if (!items[r]) continue;
+            items[r]->hook_slots_[which] = static_cast<int>(w);
+            items[w++] = items[r];
         }
-        live_.resize(w);
+        items.resize(w);
     }
 }
 
@@ -220,6 +222,11 @@ void Engine::make_live(Component& c) {
     c.live_ = true;
     c.update_slot_ = static_cast<int>(live_.size());
     live_.push_back(&c);
+    for (int h = 0; h < 3; ++h) {
+        if (!(c.frame_hooks_ & (1 << h))) continue;
+        c.hook_slots_[h] = static_cast<int>(hooks_[h].items.size());
+        hooks_[h].items.push_back(&c);
+    }
     if (!c.started_ && !c.start_queued_) {
         c.start_queued_ = true;
         start_queue_.push_back(&c);
@@ -230,9 +237,20 @@ void Engine::make_live(Component& c) {
 void Engine::make_dead(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
-    if (c.update_slot_ >= 0 && static_cast<std::size_t>(c.update_slot_) < live_.size() && live_[c.update_slot_] == &c)
+    if (c.update_slot_ >= 0 && static_cast<std::size_t>(c.update_slot_) < live_.size() && live_[c.update_slot_] == &c) {
         live_[c.update_slot_] = nullptr;
+        live_holes_ = true;
+    }
     c.update_slot_ = -1;
+    for (int h = 0; h < 3; ++h) {
+        int& slot = c.hook_slots_[h];
+        auto& items = hooks_[h].items;
+        if (slot >= 0 && static_cast<std::size_t>(slot) < items.size() && items[slot] == &c) {
+            items[slot] = nullptr;
+            hooks_[h].holes = true;
+        }
+        slot = -1;
+    }
     guarded(&c, "on_disable", [&c] { c.on_disable(); });
 }
 
@@ -366,6 +384,16 @@ void Engine::run_destruction() {
         owned.reset();
     }
     destroy_queue_.clear();
+    if (live_holes_) {
+        live_holes_ = false;
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < live_.size(); ++r) {
+            if (!live_[r]) continue;
+            live_[r]->update_slot_ = static_cast<int>(w);
+            live_[w++] = live_[r];
+        }
+        live_.resize(w);
+    }
     // Routines whose owners just went away must not be resumed by a later frame.
     scheduler_.drop_finished_routines();
 }

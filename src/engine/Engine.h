@@ -220,7 +220,12 @@ private:
     void run_posted();
     void run_fixed_steps();
     void dispatch_trigger_events();
-    void run_updates(void (Component::*hook)(), std::string_view step);
+    // The live components whose class has one per-frame hook, in the order they went live.
+    struct HookList {
+        std::vector<Component*> items;  // nullptr: switched off since
+        bool holes = false;
+    };
+    void run_updates(HookList& list, int which, void (Component::*hook)(), std::string_view step);
     void run_systems(FramePhase phase);
     void run_destruction();
 
@@ -248,6 +253,8 @@ private:
     std::unique_ptr<Scene> kept_;
 
     std::vector<Component*> live_;          // on_enable ran; nullptr = removed this frame
+    bool live_holes_ = false;
+    HookList hooks_[3];                     // fixed_update, update, late_update
     std::vector<Ref<Component>> start_queue_;
     std::vector<Ref<GameObject>> destroy_queue_;
     double fixed_accumulator_ = 0;

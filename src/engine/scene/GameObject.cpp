@@ -143,6 +143,7 @@ bool GameObject::is_descendant_of(const GameObject& ancestor) const {
 
 Component& GameObject::add_component(std::unique_ptr<Component> component, const ClassInfo& info) {
     component->class_info_ = &info;
+    component->frame_hooks_ = info.frame_hooks;
     Component& ref = *component;
     component->owner_ = this;
     components_.push_back(std::move(component));
@@ -168,7 +169,7 @@ Component* GameObject::find_component(std::string_view class_name) const {
 
 glm::mat4 GameObject::local_matrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1), local_position_);
-    m *= glm::mat4_cast(quat_from_euler(local_euler_));
+    m *= glm::mat4_cast(local_turn_);
     return glm::scale(m, local_scale_);
 }
 
@@ -191,6 +192,7 @@ void GameObject::set_local_position(glm::vec3 p) {
 
 void GameObject::set_local_euler(glm::vec3 e) {
     local_euler_ = e;
+    local_turn_ = quat_from_euler(e);
     transform_changed(true);
 }
 
@@ -200,13 +202,14 @@ void GameObject::set_position(glm::vec3 world) {
 }
 
 glm::quat GameObject::rotation() const {
-    glm::quat local = quat_from_euler(local_euler_);
+    glm::quat local = local_turn_;
     return parent_ ? parent_->rotation() * local : local;
 }
 
 void GameObject::set_rotation(glm::quat world) {
     glm::quat local = parent_ ? glm::inverse(parent_->rotation()) * world : world;
     local_euler_ = euler_from_quat(local);
+    local_turn_ = quat_from_euler(local_euler_);
     transform_changed(true);
 }
 

@@ -89,6 +89,7 @@ public:
     T& add_component(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
+        c->frame_hooks_ = frame_hooks_of<T>();
         attach_component(std::move(c), std::type_index(typeid(T)));
         return ref;
     }
@@ -154,6 +155,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     glm::vec3 local_position_{0};
     glm::vec3 local_euler_{0};
+    glm::quat local_turn_{1, 0, 0, 0};  // quat_from_euler(local_euler_), kept: positions ask for it often
     glm::vec3 local_scale_{1};
     Engine* engine_ = nullptr;
     bool kept_ = false;
