@@ -164,6 +164,18 @@ void Engine::on_transform_changed(GameObject& object, bool turned_only) {
     physics_->on_transform_changed(object, turned_only);
 }
 
+// Removes the emptied slots of a list of components, telling each the index it moves to.
+template <class Slot>
+static void close_holes(std::vector<Component*>& items, Slot slot_of) {
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < items.size(); ++r) {
+        if (!items[r]) continue;
+        slot_of(*items[r]) = static_cast<int>(w);
+        items[w++] = items[r];
+    }
+    items.resize(w);
+}
+
 void Engine::run_updates(HookList& list, int which, void (Component::*hook)(), std::string_view step) {
     auto& items = list.items;
     const std::size_t n = items.size();  // those switched on by a hook wait for the next pass
@@ -179,13 +191,7 @@ void Engine::run_updates(HookList& list, int which, void (Component::*hook)(), s
     // Drop the slots emptied by on_disable.
     if (list.holes) {
         list.holes = false;
-        std::size_t w = 0;
-        for (std::size_t r = 0; r < items.size(); ++r) {
-            if (!items[r]) continue;
-            items[r]->hook_slots_[which] = static_cast<int>(w);
-            items[w++] = items[r];
-        }
-        items.resize(w);
+        close_holes(items, [which](Component& c) -> int& { return c.hook_slots_[which]; });
     }
 }
 
@@ -386,13 +392,7 @@ void Engine::run_destruction() {
     destroy_queue_.clear();
     if (live_holes_) {
         live_holes_ = false;
-        std::size_t w = 0;
-        for (std::size_t r = 0; r < live_.size(); ++r) {
-            if (!live_[r]) continue;
-            live_[r]->update_slot_ = static_cast<int>(w);
-            live_[w++] = live_[r];
-        }
-        live_.resize(w);
+        close_holes(live_, [](Component& c) -> int& { return c.update_slot_; });
     }
     // Routines whose owners just went away must not be resumed by a later frame.
     scheduler_.drop_finished_routines();
