@@ -1,6 +1,7 @@
 #include "app/LevelRoute.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/render/MeshRenderer.h"
 #include "game/level/PathPoint.h"
@@ -37,9 +38,14 @@ public:
             }
         }
         if (engine::GameObject* coins = level->find_child("Coins")) {
+            // The coins' common frame once, not once a coin: the same arithmetic as each coin's position().
+            std::optional<glm::mat4> frame;
             for (auto& coin : coins->children()) {
+                if (!coin->active_in_hierarchy()) continue;
                 auto* look = coin->get_component<engine::MeshRenderer>();
-                if (coin->active_in_hierarchy() && look && look->enabled()) pilot->pickups.push_back(coin->position());
+                if (!look || !look->enabled()) continue;
+                if (!frame) frame = coins->world_matrix();
+                pilot->pickups.push_back(glm::vec3(*frame * glm::vec4(coin->local_position(), 1)));
             }
         }
     }
