@@ -426,8 +426,12 @@ GameObject* Engine::find_path(std::string_view path) const {
         std::string_view part = rest.substr(0, slash);
         GameObject* next = nullptr;
         if (!found) {
-            for (GameObject* r : roots())
-                if (r->name() == part && !r->destroy_pending_) { next = r; break; }
+            // Not roots(): a lookup a frame should not cost a list.
+            for (const Scene* s : {active_scene_.get(), kept_.get()}) {
+                for (auto& r : s->roots())
+                    if (r->name() == part && !r->destroy_pending_) { next = r.get(); break; }
+                if (next) break;
+            }
         } else {
             for (auto& c : found->children())
                 if (c->name() == part && !c->destroy_pending_) { next = c.get(); break; }
@@ -459,8 +463,9 @@ void Engine::visit_active_components(const std::function<bool(Component&)>& fn) 
             if (walk(*ch)) return true;
         return false;
     };
-    for (GameObject* r : roots())
-        if (walk(*r)) return;
+    for (const Scene* s : {active_scene_.get(), kept_.get()})
+        for (auto& r : s->roots())
+            if (walk(*r)) return;
 }
 
 std::vector<Component*> Engine::find_components(const ClassInfo& info) const {

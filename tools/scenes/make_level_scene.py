@@ -90,6 +90,7 @@ def build():
                            brake_button=ui["brake"], steering_wheel=ui["wheel"])
         car = driving_car(i, driver=driver, extra=[component("Collectables", finishCam=finish_cam)])
         car.add(finish_cam)
+        car.deferred = True  # ten cars wait switched off; a level start builds the one driven
         cars_root.add(car)
         car_nodes.append(car)
 

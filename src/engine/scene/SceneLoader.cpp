@@ -93,7 +93,6 @@ Value scalar_to_value(const json& j, const FieldType& type, SceneResolver& resol
 struct PendingComponent {
     Component* component;
     const json* data;
-    std::string pointer;
     const json* object;  // the component's object in the file
 };
 
@@ -171,6 +170,7 @@ public:
     std::shared_ptr<LazyContext> lazy;   // building from a source: defer what the file defers
 
     std::unique_ptr<Scene> build(const json& doc, std::string scene_name) {
+        root_ = &doc;
         if (!doc.is_object()) fail("", "a scene file holds a JSON object with \"objects\"");
         for (auto& [key, _] : doc.items())
             if (key != "objects") fail("/" + key, "unknown key '" + key + "' (a scene file has only \"objects\")");
@@ -180,7 +180,7 @@ public:
         auto scene = std::make_unique<Scene>(std::move(scene_name));
         for (std::size_t i = 0; i < it->size(); ++i) {
             if (record) record->index[&(*it)[i]] = i;
-            scene->roots().push_back(build_object((*it)[i], "/objects/" + std::to_string(i), nullptr));
+            scene->roots().push_back(build_object((*it)[i], nullptr));
         }
         if (lazy) {
             apply_pending();
@@ -192,11 +192,11 @@ public:
         return scene;
     }
 
-    std::unique_ptr<GameObject> build_object(const json& o, const std::string& where, const json* parent) {
+    std::unique_ptr<GameObject> build_object(const json& o, const json* parent) {
         if (record && parent) record->parent[&o] = parent;
-        auto obj = build_object(o, where);
-        return obj;
+        return build_object(o);
     }
+    void set_root(const json& doc) { root_ = &doc; }
 
     void apply_pending() {
         SceneResolver resolver(registry_, [ctx = lazy](std::string_view path) { return ctx->lookup(path); });
@@ -217,6 +217,32 @@ private:
 
     [[noreturn]] void fail(const std::string& where, const std::string& fault) const {
         throw SceneError(file_, where.empty() ? "/" : where, fault);
+    }
+    // `rest` below the object or component `at`, whose place in the file is looked for only now:
+    // a good file costs no strings of places.
+    [[noreturn]] void fail_at(const json& at, const std::string& rest, const std::string& fault) const {
+        fail(pointer_to(at) + rest, fault);
+    }
+    std::string pointer_to(const json& target) const {
+        std::function<std::string(const json&, const std::string&)> search = [&](const json& list,
+                                                                              const std::string& where) {
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const json& o = list[i];
+                const std::string here = where + "/" + std::to_string(i);
+                if (&o == &target) return here;
+                if (!o.is_object()) continue;
+                if (auto cs = o.find("components"); cs != o.end() && cs->is_array())
+                    for (std::size_t k = 0; k < cs->size(); ++k)
+                        if (&(*cs)[k] == &target) return here + "/components/" + std::to_string(k);
+                if (auto ch = o.find("children"); ch != o.end() && ch->is_array()) {
+                    std::string found = search(*ch, here + "/children");
+                    if (!found.empty()) return found;
+                }
+            }
+            return std::string();
+        };
+        auto it = root_ ? root_->find("objects") : json::const_iterator();
+        return root_ && it != root_->end() && it->is_array() ? search(*it, "/objects") : std::string();
     }
 
     // Counts the objects, refusing a tree deeper than max_scene_depth before anything walks it
@@ -249,56 +275,56 @@ private:
         return n;
     }
 
-    glm::vec3 vec3_at(const json& o, const char* key, const std::string& where, glm::vec3 fallback) const {
+    glm::vec3 vec3_at(const json& o, const char* key, glm::vec3 fallback) const {
         auto it = o.find(key);
         if (it == o.end()) return fallback;
         try {
             return glm::vec3(vector_of(*it, 3, 3, "an array of 3 numbers"));
         } catch (const std::runtime_error& e) {
-            fail(where + "/" + key, e.what());
+            fail_at(o, std::string("/") + key, e.what());
         }
     }
 
-    std::unique_ptr<GameObject> build_object(const json& o, const std::string& where) {
-        if (!o.is_object()) fail(where, "expected an object, found " + json_type_name(o));
+    std::unique_ptr<GameObject> build_object(const json& o) {
+        if (!o.is_object()) fail_at(o, "", "expected an object, found " + json_type_name(o));
         static constexpr std::string_view known[] = {"name",  "tag",        "active",   "position", "euler",
                                                      "scale", "components", "children", "deferred"};
         for (auto& [key, _] : o.items()) {
             if (std::find(std::begin(known), std::end(known), key) == std::end(known))
-                fail(where + "/" + key, "unknown key '" + key + "' of a scene object");
+                fail_at(o, "/" + key, "unknown key '" + key + "' of a scene object");
         }
         auto name = o.find("name");
         if (name == o.end() || !name->is_string() || name->get<std::string>().empty())
-            fail(where + "/name", "every object needs a non-empty \"name\" text");
+            fail_at(o, "/name", "every object needs a non-empty \"name\" text");
         auto name_text = name->get<std::string>();
         if (name_text.find('/') != std::string::npos || name_text.find('#') != std::string::npos)
-            fail(where + "/name", "an object name cannot contain '/' or '#'");
+            fail_at(o, "/name", "an object name cannot contain '/' or '#'");
         auto obj = std::make_unique<GameObject>(name_text);
         if (auto t = o.find("tag"); t != o.end()) {
-            if (!t->is_string()) fail(where + "/tag", "expected a text, found " + json_type_name(*t));
+            if (!t->is_string()) fail_at(o, "/tag", "expected a text, found " + json_type_name(*t));
             obj->set_tag(t->get<std::string>());
         }
         if (auto a = o.find("active"); a != o.end()) {
-            if (!a->is_boolean()) fail(where + "/active", "expected a boolean, found " + json_type_name(*a));
+            if (!a->is_boolean()) fail_at(o, "/active", "expected a boolean, found " + json_type_name(*a));
             obj->set_active(a->get<bool>());
         }
         bool deferred = false;
         if (auto d = o.find("deferred"); d != o.end()) {
-            if (!d->is_boolean()) fail(where + "/deferred", "expected a boolean, found " + json_type_name(*d));
+            if (!d->is_boolean()) fail_at(o, "/deferred", "expected a boolean, found " + json_type_name(*d));
             deferred = d->get<bool>();
         }
         if (record) {
             record->object_of[obj.get()] = &o;
             if (deferred) record->deferred.push_back(&o);
         }
-        obj->set_local_position(vec3_at(o, "position", where, glm::vec3(0)));
-        obj->set_local_euler(vec3_at(o, "euler", where, glm::vec3(0)));
-        obj->set_local_scale(vec3_at(o, "scale", where, glm::vec3(1)));
+        obj->set_local_position(vec3_at(o, "position", glm::vec3(0)));
+        obj->set_local_euler(vec3_at(o, "euler", glm::vec3(0)));
+        obj->set_local_scale(vec3_at(o, "scale", glm::vec3(1)));
 
         if (auto cs = o.find("components"); cs != o.end()) {
-            if (!cs->is_array()) fail(where + "/components", "expected an array of components");
+            if (!cs->is_array()) fail_at(o, "/components", "expected an array of components");
             for (std::size_t i = 0; i < cs->size(); ++i)
-                build_component(*obj, o, (*cs)[i], where + "/components/" + std::to_string(i));
+                build_component(*obj, o, (*cs)[i]);
         }
         ++built_;
         if (progress_ && total_) progress_->store(0.9f * static_cast<float>(built_) / static_cast<float>(total_));
@@ -309,44 +335,44 @@ private:
             if (held || src.named.count(&o)) lazy->built[&o] = obj.get();
         }
         if (auto ch = o.find("children"); ch != o.end()) {
-            if (!ch->is_array()) fail(where + "/children", "expected an array of objects");
+            if (!ch->is_array()) fail_at(o, "/children", "expected an array of objects");
             for (std::size_t i = 0; i < ch->size(); ++i) {
                 if (held && !held->pinned[i]) continue;
                 if (record) {
                     record->parent[&(*ch)[i]] = &o;
                     record->index[&(*ch)[i]] = i;
                 }
-                obj->add_child(build_object((*ch)[i], where + "/children/" + std::to_string(i)));
+                obj->add_child(build_object((*ch)[i]));
             }
         }
-        if (held) obj->defer_children(deferred_children(o, where, *obj));
+        if (held) obj->defer_children(deferred_children(o, *obj));
         return obj;
     }
 
-    std::unique_ptr<DeferredChildren> deferred_children(const json& o, const std::string& where, GameObject& obj);
+    std::unique_ptr<DeferredChildren> deferred_children(const json& o, GameObject& obj);
 
-    void build_component(GameObject& obj, const json& o, const json& c, const std::string& where) {
-        if (!c.is_object()) fail(where, "expected a component object, found " + json_type_name(c));
+    void build_component(GameObject& obj, const json& o, const json& c) {
+        if (!c.is_object()) fail_at(c, "", "expected a component object, found " + json_type_name(c));
         auto type = c.find("type");
-        if (type == c.end() || !type->is_string()) fail(where + "/type", "every component needs a \"type\" text");
+        if (type == c.end() || !type->is_string()) fail_at(c, "/type", "every component needs a \"type\" text");
         auto type_name = type->get<std::string>();
         const ClassInfo* info = registry_.find(type_name);
-        if (!info) fail(where + "/type", "unknown component type '" + type_name + "'");
-        if (!info->create) fail(where + "/type", "component type '" + type_name + "' cannot be created from a scene file");
+        if (!info) fail_at(c, "/type", "unknown component type '" + type_name + "'");
+        if (!info->create) fail_at(c, "/type", "component type '" + type_name + "' cannot be created from a scene file");
         // Check the keys now so that a typo is reported before anything else of the file.
         for (auto& [key, _] : c.items()) {
             if (key == "type" || key == "enabled") continue;
             const FieldInfo* f = info->field(key);
-            if (f && f->is_static) fail(where + "/" + key, type_name + "." + key + " is class-wide; a scene file cannot set it");
-            if (!f && !info->custom_key(key)) fail(where + "/" + key, type_name + " has no field '" + key + "'");
-            if (f && !f->set) fail(where + "/" + key, type_name + "." + key + " is read-only");
+            if (f && f->is_static) fail_at(c, "/" + key, type_name + "." + key + " is class-wide; a scene file cannot set it");
+            if (!f && !info->custom_key(key)) fail_at(c, "/" + key, type_name + " has no field '" + key + "'");
+            if (f && !f->set) fail_at(c, "/" + key, type_name + "." + key + " is read-only");
         }
         Component& comp = obj.add_component(info->create(), *info);
         if (auto e = c.find("enabled"); e != c.end()) {
-            if (!e->is_boolean()) fail(where + "/enabled", "expected a boolean, found " + json_type_name(*e));
+            if (!e->is_boolean()) fail_at(c, "/enabled", "expected a boolean, found " + json_type_name(*e));
             comp.set_enabled(e->get<bool>());
         }
-        pending_.push_back({&comp, &c, where, &o});
+        pending_.push_back({&comp, &c, &o});
         if (record) record->components.emplace_back(&o, info);
     }
 
@@ -363,19 +389,20 @@ private:
             } catch (const SceneError&) {
                 throw;
             } catch (const std::exception& e) {
-                fail(p.pointer + "/" + key, e.what());
+                fail_at(*p.data, "/" + key, e.what());
             }
         }
         if (info.check) {
             try {
                 info.check(*p.component);
             } catch (const FieldFault& e) {
-                fail(p.pointer + "/" + e.field(), e.what());
+                fail_at(*p.data, "/" + e.field(), e.what());
             }
         }
     }
 
     const std::string& file_;
+    const json* root_ = nullptr;
     const ClassRegistry& registry_;
     std::atomic<float>* progress_;
     std::vector<PendingComponent> pending_;
@@ -386,9 +413,8 @@ private:
 // The children of a deferred object, built from the source when first needed.
 class LazyChildren final : public DeferredChildren {
 public:
-    LazyChildren(std::shared_ptr<LazyContext> ctx, const json& object, std::string where,
-                 std::vector<Ref<GameObject>> pinned)
-        : ctx_(std::move(ctx)), object_(object), where_(std::move(where)), pinned_(std::move(pinned)) {}
+    LazyChildren(std::shared_ptr<LazyContext> ctx, const json& object, std::vector<Ref<GameObject>> pinned)
+        : ctx_(std::move(ctx)), object_(object), pinned_(std::move(pinned)) {}
 
     std::vector<GameObject*> build(GameObject& parent) override {
         const SceneSource& src = *ctx_->source;
@@ -396,6 +422,7 @@ public:
         const auto& pinned = src.deferred.at(&object_).pinned;
         Builder builder(src.file, *src.registry, nullptr);
         builder.lazy = ctx_;
+        builder.set_root(*src.doc);
         std::vector<Slot> slots;
         std::vector<GameObject*> made;
         std::size_t next_pinned = 0;
@@ -404,7 +431,7 @@ public:
                 slots.push_back({nullptr, pinned_[next_pinned++].get()});
                 continue;
             }
-            auto child = builder.build_object(children[i], where_ + "/children/" + std::to_string(i), nullptr);
+            auto child = builder.build_object(children[i], nullptr);
             made.push_back(child.get());
             slots.push_back({std::move(child), nullptr});
         }
@@ -420,14 +447,13 @@ public:
 private:
     std::shared_ptr<LazyContext> ctx_;
     const json& object_;
-    std::string where_;
     std::vector<Ref<GameObject>> pinned_;  // the children built with the scene, in order
 };
 
-std::unique_ptr<DeferredChildren> Builder::deferred_children(const json& o, const std::string& where, GameObject& obj) {
+std::unique_ptr<DeferredChildren> Builder::deferred_children(const json& o, GameObject& obj) {
     std::vector<Ref<GameObject>> pinned;
     for (auto& c : obj.children()) pinned.emplace_back(c.get());  // no deferred children yet: nothing is built
-    return std::make_unique<LazyChildren>(lazy, o, where, std::move(pinned));
+    return std::make_unique<LazyChildren>(lazy, o, std::move(pinned));
 }
 
 // Where the parser stopped in a text it refused: it says so for syntax errors and for numbers out
