@@ -30,11 +30,13 @@ public:
         pilot->obstacles.clear();
         pilot->pickups.clear();
         if (engine::GameObject* balls = level->find_child("Balls")) {
+            std::optional<glm::mat4> frame;  // as for the coins below
             for (auto& group : balls->children()) {
                 engine::GameObject* ball = group->find_child("Ball");
                 if (!ball || !ball->active_in_hierarchy() || group->destroy_pending()) continue;
-                pilot->obstacles.push_back({ball->position(), 0.5f * ball->local_scale().x,
-                                            reinterpret_cast<std::uintptr_t>(ball)});
+                if (!frame) frame = balls->world_matrix();
+                const glm::vec3 at((*frame * group->local_matrix()) * glm::vec4(ball->local_position(), 1));
+                pilot->obstacles.push_back({at, 0.5f * ball->local_scale().x, reinterpret_cast<std::uintptr_t>(ball)});
             }
         }
         if (engine::GameObject* coins = level->find_child("Coins")) {

@@ -167,9 +167,17 @@ Component* GameObject::find_component(std::string_view class_name) const {
     return nullptr;
 }
 
+const glm::quat& GameObject::local_turn() const {
+    if (turn_stale_) {
+        local_turn_ = quat_from_euler(local_euler_);
+        turn_stale_ = false;
+    }
+    return local_turn_;
+}
+
 glm::mat4 GameObject::local_matrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1), local_position_);
-    m *= glm::mat4_cast(local_turn_);
+    m *= glm::mat4_cast(local_turn());
     return glm::scale(m, local_scale_);
 }
 
@@ -192,7 +200,7 @@ void GameObject::set_local_position(glm::vec3 p) {
 
 void GameObject::set_local_euler(glm::vec3 e) {
     local_euler_ = e;
-    local_turn_ = quat_from_euler(e);
+    turn_stale_ = true;
     transform_changed(true);
 }
 
@@ -202,14 +210,14 @@ void GameObject::set_position(glm::vec3 world) {
 }
 
 glm::quat GameObject::rotation() const {
-    glm::quat local = local_turn_;
+    glm::quat local = local_turn();
     return parent_ ? parent_->rotation() * local : local;
 }
 
 void GameObject::set_rotation(glm::quat world) {
     glm::quat local = parent_ ? glm::inverse(parent_->rotation()) * world : world;
     local_euler_ = euler_from_quat(local);
-    local_turn_ = quat_from_euler(local_euler_);
+    turn_stale_ = true;
     transform_changed(true);
 }
 

@@ -155,7 +155,11 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     glm::vec3 local_position_{0};
     glm::vec3 local_euler_{0};
-    glm::quat local_turn_{1, 0, 0, 0};  // quat_from_euler(local_euler_), kept: positions ask for it often
+    // quat_from_euler(local_euler_), worked out when first asked for after a change: positions ask
+    // for it often, and objects turned every frame that nobody looks at (a car's wheels, headless) never.
+    mutable glm::quat local_turn_{1, 0, 0, 0};
+    mutable bool turn_stale_ = false;
+    [[nodiscard]] const glm::quat& local_turn() const;
     glm::vec3 local_scale_{1};
     Engine* engine_ = nullptr;
     bool kept_ = false;
