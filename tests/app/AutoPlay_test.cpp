@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,34 @@ TEST(ReplayTest, WhatIsRecordedStaysOneDriveAReplayAccepts) {
         for (const auto& s : sections) kept.emplace_back(s.level, s.car);
         EXPECT_EQ(kept, c.kept);
         EXPECT_NO_THROW(check_drive(sections, "recorded"));
+    }
+}
+
+// Drives recorded before level scenes were built lazily (fixtures/drives, expected.txt: per level,
+// finished, coins and the car's pose hash at the end) still end exactly as they did then. The one
+// drive that falls off (drive_l6_c3) ends where it does since a respawned car is put down at rest.
+TEST(ReplayTest, DrivesRecordedByAnEarlierBuildEndInTheSamePoseWithTheSameCoins) {
+    const auto dir = std::filesystem::path(STUNTLINE_TEST_FIXTURES) / "drives";
+    std::ifstream expected_file(dir / "expected.txt");
+    ASSERT_TRUE(expected_file) << dir;
+    std::map<std::string, std::vector<std::string>> expected;
+    for (std::string line; std::getline(expected_file, line);)
+        if (!line.empty()) expected[line.substr(0, line.find(' '))].push_back(line);
+    ASSERT_GE(expected.size(), 4u);
+    for (const auto& [tape_name, lines] : expected) {
+        SCOPED_TRACE(tape_name);
+        auto sections = read_tape(dir / tape_name);
+        TapePlayer player(sections);
+        AutoPlayer::Options options;
+        options.first_level = sections.front().level;
+        options.last_level = sections.back().level;
+        options.car = sections.front().car;
+        options.driving = AutoPlayer::Driving::Tape;
+        std::vector<std::string> got;
+        for (const auto& r : autoplay(options, &player))
+            got.push_back(tape_name + " level " + std::to_string(r.level) + " finished " + (r.finished ? "1" : "0") +
+                          " coins " + std::to_string(r.coins) + " hash " + r.pose_hash);
+        EXPECT_EQ(got, lines);
     }
 }
 

@@ -89,6 +89,7 @@ struct ClassInfo {
         std::function<void(Component&, const nlohmann::json&, SceneResolver&)> apply;
     };
     std::vector<CustomKey> custom_keys;
+    std::uint8_t frame_hooks = kAllFrameHooks;  // which per-frame hooks the class overrides
     // Checks a component once a scene file has set its fields; throws FieldFault. Empty: no check.
     std::function<void(const Component&)> check;
     // Checks what a component of the class needs of the rest of its scene file, on the file as read
@@ -225,6 +226,7 @@ public:
         info->name = name;
         info->type = std::type_index(typeid(T));
         if constexpr (std::is_default_constructible_v<T>) info->create = [] { return std::make_unique<T>(); };
+        info->frame_hooks = frame_hooks_of<T>();
         ClassInfo& ref = *info;
         insert(std::move(info));
         return Builder<T>(*this, ref);

@@ -9,7 +9,6 @@
 #include "engine/scene/SceneLoad.h"
 #include "engine/scene/SceneLoader.h"
 
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -57,36 +56,44 @@ std::shared_ptr<SceneLoad> SceneQueue::load_async(std::string_view name) {
     return load;
 }
 
-std::pair<std::shared_ptr<const nlohmann::json>, bool> SceneQueue::document(const std::filesystem::path& file) {
+namespace {
+struct FileVersion {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type written;
+    bool known = false;
+};
+FileVersion version_of(const std::filesystem::path& file) {
     std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    const auto written = ec ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, ec);
-    if (!ec) {
-        std::lock_guard lock(parsed_mutex_);
-        for (const Parsed& p : parsed_)
-            if (p.file == file && p.size == size && p.written == written) return {p.doc, p.needs_checked};
-    }
-    auto doc = parse_scene_file(file);
-    if (!ec) {
-        std::lock_guard lock(parsed_mutex_);
-        std::erase_if(parsed_, [&](const Parsed& p) { return p.file == file; });
-        parsed_.push_back({file, size, written, doc});
-        if (parsed_.size() > 4) parsed_.erase(parsed_.begin());
-    }
-    return {doc, false};
+    FileVersion v;
+    v.size = std::filesystem::file_size(file, ec);
+    if (!ec) v.written = std::filesystem::last_write_time(file, ec);
+    v.known = !ec;
+    return v;
+}
+}  // namespace
+
+std::shared_ptr<const SceneSource> SceneQueue::compiled(const std::filesystem::path& file) {
+    const FileVersion v = version_of(file);
+    if (!v.known) return nullptr;
+    std::lock_guard lock(compiled_mutex_);
+    for (const Compiled& c : compiled_)
+        if (c.file == file && c.size == v.size && c.written == v.written) return c.source;
+    return nullptr;
 }
 
 std::unique_ptr<Scene> SceneQueue::build(const std::filesystem::path& file, const std::string& name,
                                          std::atomic<float>* progress) {
-    auto [doc, checked] = document(file);
-    auto scene = build_scene(*doc, file.string(), name, registry_, progress, !checked);
-    if (!checked) {
-        // The file's needs hold for every later build of the same document.
-        std::lock_guard lock(parsed_mutex_);
-        for (Parsed& p : parsed_)
-            if (p.doc == doc) p.needs_checked = true;
+    if (auto source = compiled(file)) return instantiate_scene(source, name, progress);
+    const FileVersion v = version_of(file);  // before reading: a change while reading reads again next time
+    CompiledScene c = compile_scene(parse_scene_file(file), file.string(), name, registry_, progress);
+    if (v.known) {
+        std::lock_guard lock(compiled_mutex_);
+        std::erase_if(compiled_, [&](const Compiled& p) { return p.file == file; });
+        compiled_.push_back({file, v.size, v.written, c.source});
+        if (compiled_.size() > 4) compiled_.erase(compiled_.begin());
     }
-    return scene;
+    if (c.checked) return std::move(c.checked);
+    return instantiate_scene(c.source, name, progress);
 }
 
 void SceneQueue::failed(const std::string& name, const std::string& error) {
