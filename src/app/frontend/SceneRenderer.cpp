@@ -435,6 +435,7 @@ namespace {
 // upper left, middle).
 int segments_of(char c) {
     static constexpr int kDigits[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
+    if (c == '1') return 0x100;  // one upright in the middle reads better than the right-hand pair
     if (c >= '0' && c <= '9') return kDigits[c - '0'];
     if (c == '-') return 0x40;
     if (c == '+') return 0x40 | 0x80;  // the middle bar and a short upright through it
@@ -502,20 +503,25 @@ void SceneRenderer::add_bursts(const View* facing) {
             // The text rises and fades, facing the camera.
             const float pop = std::min(1.0f, a * 8);
             const float alpha = a > 0.55f ? 1 - (a - 0.55f) / 0.45f : 1;
-            const float h = 0.7f * size * pop;
+            const float h = 0.55f * size * pop;
             const glm::vec3 centre = shown.at + glm::vec3(0, (0.9f + 1.4f * out) * size, 0);
-            const float advance = h * 0.75f;
-            const float start = -advance * (static_cast<float>(b.label.size()) - 1) / 2;
-            const float t = h * 0.16f;
+            const float t = h * 0.18f;
+            const float w = h * 0.5f;
+            // Narrow glyphs ('1') take less room than the others.
+            auto width_of = [&](char c) { return c == '1' ? t * 2.2f : w + t * 2.2f; };
+            float total = 0;
+            for (char c : b.label) total += width_of(c);
+            float pen = -total / 2;
             for (std::size_t i = 0; i < b.label.size(); ++i) {
                 const int bits = segments_of(b.label[i]);
-                const glm::vec2 at(start + advance * static_cast<float>(i), 0);
-                const float w = h * 0.5f;
-                const std::array<std::pair<glm::vec2, glm::vec2>, 8> seg{{
+                const glm::vec2 at(pen + width_of(b.label[i]) / 2, 0);
+                pen += width_of(b.label[i]);
+                const std::array<std::pair<glm::vec2, glm::vec2>, 9> seg{{
                     {{0, h / 2}, {w, t}}, {{w / 2, h / 4}, {t, h / 2}}, {{w / 2, -h / 4}, {t, h / 2}}, {{0, -h / 2}, {w, t}},
                     {{-w / 2, -h / 4}, {t, h / 2}}, {{-w / 2, h / 4}, {t, h / 2}}, {{0, 0}, {w, t}}, {{0, 0}, {t, w}},
+                    {{0, 0}, {t, h + t}},
                 }};
-                for (int k = 0; k < 8; ++k) {
+                for (int k = 0; k < 9; ++k) {
                     if (!(bits & (1 << k))) continue;
                     const glm::vec2 c = at + seg[static_cast<std::size_t>(k)].first;
                     const glm::vec2 e = seg[static_cast<std::size_t>(k)].second;

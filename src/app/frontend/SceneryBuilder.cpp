@@ -142,7 +142,8 @@ struct Scatter {
     }
     void warehouse(glm::vec3 g, float cap) {
         if (cap < 9) return;
-        float yaw = rng.below(2) * 90.0f, w = rng.range(16, 28), d = rng.range(12, 20), h = std::min(rng.range(7, 10), cap);
+        float yaw = rng.below(2) * 90.0f, w = rng.range(16, 28), d = rng.range(12, 20);
+        float h = std::min(rng.range(7, 10), cap - 1.8f);
         glm::vec3 wall = rng.unit() < 0.5f ? glm::vec3(0.82f, 0.84f, 0.86f) : glm::vec3(0.55f, 0.66f, 0.78f);
         auto p = piece(Shape::Box, placed(g + glm::vec3(0, 1.2f + h / 2, 0), yaw, {w, h, d}), wall, "container");
         p.tiling = {4, 1};
@@ -247,11 +248,12 @@ struct Frame {
         y = glm::vec3(m[1]) / std::max(size.y, 1e-6f);
         z = glm::vec3(m[2]) / std::max(size.z, 1e-6f);
     }
-    // Whether `p` lies over or in this piece's footprint, within `up` of its top.
+    // Whether `p` lies in this piece or over its footprint, at most `up` above its top.
     [[nodiscard]] bool covers(glm::vec3 p, float margin, float up) const {
         glm::vec3 d = p - centre;
+        float h = glm::dot(d, y);
         return std::abs(glm::dot(d, x)) <= size.x / 2 + margin && std::abs(glm::dot(d, z)) <= size.z / 2 + margin &&
-               std::abs(glm::dot(d, y) - size.y / 2) <= up;
+               h >= -size.y / 2 - 0.5f && h <= size.y / 2 + up;
     }
     // A box in this frame: `at` from the centre (metres, along x, y, z), `extent` in metres.
     [[nodiscard]] glm::mat4 box(glm::vec3 at, glm::vec3 extent) const {
@@ -283,7 +285,9 @@ void dress_road(std::vector<ScenePiece>& out, const std::vector<RoadPiece>& road
         auto turning = [&](std::size_t j) {
             if (j >= slabs.size()) return false;
             float dh = std::abs(std::remainder(slabs[j].heading() - s.heading(), 2 * 3.14159265f));
-            return dh > glm::radians(0.4f) && dh < glm::radians(20.0f) &&
+            // A turn's slabs are short and each turns a little from the next; a straight beside a
+            // turn is longer than the turn's slabs.
+            return dh > glm::radians(0.4f) && dh < glm::radians(20.0f) && len <= slabs[j].size.z * 1.6f &&
                    glm::distance(slabs[j].centre, s.centre) < (len + slabs[j].size.z) * 0.5f + 1.5f;
         };
         const bool curve = rolled || turning(i + 1) || (i > 0 && turning(i - 1));
@@ -391,8 +395,9 @@ std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, c
     const float reach = glm::length(hi - lo) * 0.5f;
     // The fail zone under the whole level reaches this far beyond the road's box.
     const glm::vec2 zone_lo = lo - 40.0f, zone_hi = hi + 40.0f;
-    auto cap_at = [&](glm::vec2 q) {
-        bool under = q.x > zone_lo.x && q.x < zone_hi.x && q.y > zone_lo.y && q.y < zone_hi.y;
+    // How tall a thing reaching `reach` metres from q may be: under the level, below its fail zone.
+    auto cap_at = [&](glm::vec2 q, float reach) {
+        bool under = q.x > zone_lo.x - reach && q.x < zone_hi.x + reach && q.y > zone_lo.y - reach && q.y < zone_hi.y + reach;
         return under ? zone_top - 1.5f : 1e6f;
     };
 
@@ -451,7 +456,7 @@ std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, c
             float roll = rng.unit();
             if (d < w / 2 + 7) continue;
             if (roll > std::clamp(1.25f - d / 260.0f, 0.25f, 1.0f)) continue;
-            const float cap = cap_at(q);
+            const float cap = cap_at(q, 15);
             const float pick = rng.unit();
             if (setting == 2 && (q.x < lo.x - 85 || q.x > hi.x + 85 || q.y < lo.y - 85 || q.y > hi.y + 85)) {
                 if (pick < 0.35f) s.boat({q.x, 0, q.y});
@@ -478,7 +483,7 @@ std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, c
                 case 2:
                     if (pick < 0.45f) s.containers(g, cap);
                     else if (pick < 0.6f) s.warehouse(g, cap);
-                    else if (pick < 0.68f && cap > 40) s.crane(g);
+                    else if (pick < 0.68f && cap_at(q, 40) > 100) s.crane(g);
                     else if (pick < 0.85f) s.broadleaf(g, cap, {0.28f, 0.54f, 0.22f});
                     break;
                 default:
