@@ -48,6 +48,8 @@ glm::mat4 placed(glm::vec3 at, float yaw_deg, glm::vec3 size, glm::vec3 tilt_deg
 
 ScenePiece piece(Shape shape, glm::mat4 model, glm::vec3 color, const char* texture = "", float smooth = 0.08f) {
     ScenePiece p;
+    // The land lies far below the stretch of road the shadow map covers.
+    p.casts = false;
     p.shape = shape;
     p.model = model;
     p.color = glm::vec4(color, 1);
@@ -317,7 +319,7 @@ void dress_road(std::vector<ScenePiece>& out, const std::vector<RoadPiece>& road
                 rail.smoothness = 0.6f;
                 rail.layer = Layer::Road;
                 out.push_back(rail);
-                const int posts = std::max(1, static_cast<int>(std::round(len / 4)));
+                const int posts = std::max(1, static_cast<int>(std::round(len / 6)));
                 for (int k = 0; k < posts; ++k) {
                     ScenePiece post;
                     post.model = s.box({edge, top + 0.35f, -len / 2 + (k + 0.5f) * len / posts}, {0.14f, 0.7f, 0.14f});
