@@ -759,12 +759,12 @@ void SceneRenderer::draw_view(const View& view, glm::ivec4 px) {
     }
     std::vector<const Item*> see_through;
     auto consider = [&](Item& it) {
-        if (map ? it.layer == Layer::Land : it.layer == Layer::Map) return;
+        if (map ? (it.layer == Layer::Land || it.layer == Layer::Road) : it.layer == Layer::Map) return;
         if (!visible(it)) return;
         float distance = std::max(glm::distance(it.center, view.position), near_clip);
         const float pixels = it.radius * pixels_per_unit_at_1 / distance;
         // The land is low-poly by design, and what of it would cover a pixel or two is left out.
-        if (it.layer == Layer::Land && pixels < 1.5f) return;
+        if (it.layer == Layer::Land && pixels < 3) return;
         bool small = pixels < 28 || it.layer == Layer::Land;
         it.mesh = it.shape * 2 + (small ? 1 : 0);
         if (it.transparent) see_through.push_back(&it);

@@ -64,7 +64,7 @@ private:
         int mesh = 0;  // per view: the detail chosen
         bool transparent;
         bool casts;
-        ScenePiece::Layer layer = ScenePiece::Layer::Road;  // Land: not in map views; Map: only there
+        ScenePiece::Layer layer = ScenePiece::Layer::Scene;
     };
     struct View {
         const engine::Camera* camera;

@@ -317,6 +317,7 @@ void dress_road(std::vector<ScenePiece>& out, const std::vector<RoadPiece>& road
                 rail.model = s.box({edge, top + 0.62f, 0}, {0.12f, 0.22f, len});
                 rail.color = {0.80f, 0.82f, 0.86f, 1};
                 rail.smoothness = 0.6f;
+                rail.casts = false;
                 rail.layer = Layer::Road;
                 out.push_back(rail);
                 const int posts = std::max(1, static_cast<int>(std::round(len / 6)));
@@ -324,6 +325,7 @@ void dress_road(std::vector<ScenePiece>& out, const std::vector<RoadPiece>& road
                     ScenePiece post;
                     post.model = s.box({edge, top + 0.35f, -len / 2 + (k + 0.5f) * len / posts}, {0.14f, 0.7f, 0.14f});
                     post.color = {0.34f, 0.36f, 0.40f, 1};
+                    post.casts = false;
                     post.layer = Layer::Road;
                     out.push_back(post);
                 }
@@ -449,7 +451,7 @@ std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, c
     // Nearer things, on a jittered grid, thinning out away from the road.
     const glm::vec2 area_lo = lo - 260.0f, area_hi = hi + 260.0f;
     const glm::vec2 area = area_hi - area_lo;
-    const float cell = std::sqrt(area.x * area.y / 520.0f);
+    const float cell = std::sqrt(area.x * area.y / 420.0f);
     for (float gx = area_lo.x; gx < area_hi.x; gx += cell)
         for (float gz = area_lo.y; gz < area_hi.y; gz += cell) {
             glm::vec2 q(gx + rng.range(0.1f, 0.9f) * cell, gz + rng.range(0.1f, 0.9f) * cell);

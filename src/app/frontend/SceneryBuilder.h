@@ -38,7 +38,9 @@ struct ScenePiece {
     float smoothness = 0.1f;
     float emission = 0;
     bool casts = true;
-    enum class Layer { Land, Road, Map } layer = Layer::Land;  // Land: left out of map views; Map: only there
+    // Scene: the scene's own meshes; Land and Road (its rails, kerbs, chevrons): left out of map views;
+    // Map: only there.
+    enum class Layer { Scene, Land, Road, Map } layer = Layer::Land;
 };
 
 // What the builder reads of a level: its route and its road pieces (as drawn: a box's world matrix).
