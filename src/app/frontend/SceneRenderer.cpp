@@ -485,7 +485,7 @@ void SceneRenderer::add_bursts(const View* facing) {
             glm::vec3 dir(std::cos(yaw) * (1 - rise * 0.5f), 0.2f + rise, std::sin(yaw) * (1 - rise * 0.5f));
             if (b.confetti) {
                 // Paper thrown up, drifting down as it tumbles.
-                glm::vec3 v = glm::vec3(dir.x * 7, 7 + rise * 6, dir.z * 7) * size;
+                glm::vec3 v = glm::vec3(dir.x * 9, 4 + rise * 5, dir.z * 9) * size;
                 glm::vec3 p = shown.at + glm::vec3(0, 1.5f * size, 0) + v * age + glm::vec3(0, -4.0f * size, 0) * age * age;
                 float fade = a > 0.8f ? (1 - a) / 0.2f : 1;
                 glm::mat4 m = glm::translate(glm::mat4(1), p);

@@ -185,8 +185,9 @@ struct Scatter {
                     out.push_back(piece(Shape::Cone, placed(g + glm::vec3(0, size.y / 2 - 4, 0), yaw, size),
                                         glm::vec3(0.36f, 0.46f, 0.44f) * rng.range(0.85f, 1.05f)));
                 } else {
-                    glm::vec3 size(rng.range(220, 380), rng.range(50, 110), rng.range(180, 300));
-                    out.push_back(piece(Shape::Sphere, placed(g, yaw, size), glm::vec3(1.1f, 1.05f, 1.0f) * rng.range(0.8f, 1.1f),
+                    // Domes, sunk a little, so that they rise out of the ground.
+                    glm::vec3 size(rng.range(220, 380), rng.range(110, 170), rng.range(180, 300));
+                    out.push_back(piece(Shape::Sphere, placed(g - glm::vec3(0, size.y * 0.2f, 0), yaw, size), glm::vec3(1.1f, 1.05f, 1.0f) * rng.range(0.8f, 1.1f),
                                         "grass"));
                 }
                 break;
@@ -201,8 +202,8 @@ struct Scatter {
                 break;
             }
             case 2: {
-                glm::vec3 size(rng.range(200, 380), rng.range(40, 120), rng.range(160, 300));
-                out.push_back(piece(Shape::Sphere, placed(g, yaw, size), glm::vec3(1.0f, 1.0f, 1.0f) * rng.range(0.8f, 1.1f),
+                glm::vec3 size(rng.range(200, 380), rng.range(90, 150), rng.range(160, 300));
+                out.push_back(piece(Shape::Sphere, placed(g - glm::vec3(0, size.y * 0.2f, 0), yaw, size), glm::vec3(1.0f, 1.0f, 1.0f) * rng.range(0.8f, 1.1f),
                                     "grass"));
                 if (rng.unit() < 0.4f) {
                     glm::vec3 m(rng.range(220, 360), rng.range(140, 240), rng.range(220, 360));
@@ -410,7 +411,7 @@ std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, c
     {
         static constexpr std::array<const char*, 4> kGround{{"grass", "sand", "water", "pavement"}};
         static constexpr std::array<glm::vec3, 4> kColor{
-            {{1.02f, 1.0f, 0.86f}, {0.95f, 0.76f, 0.52f}, {0.16f, 0.46f, 0.66f}, {0.52f, 0.50f, 0.56f}}};
+            {{0.95f, 0.97f, 0.82f}, {0.95f, 0.76f, 0.52f}, {0.16f, 0.46f, 0.66f}, {0.52f, 0.50f, 0.56f}}};
         ScenePiece g = piece(Shape::Plane, placed({centre.x, ground_y, centre.y}, 0, {9000, 1, 9000}),
                              kColor[static_cast<std::size_t>(setting)], kGround[static_cast<std::size_t>(setting)],
                              setting == 2 ? 0.75f : 0.05f);
@@ -425,7 +426,7 @@ std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, c
         land_y = 1.2f;
         glm::vec2 size = hi - lo + 170.0f;
         ScenePiece q = piece(Shape::Box, placed({centre.x, land_y / 2 - 0.6f, centre.y}, 0, {size.x, land_y + 1.2f, size.y}),
-                             {0.66f, 0.66f, 0.64f}, "pavement");
+                             {0.58f, 0.56f, 0.52f}, "pavement");
         q.world_uv = true;
         q.tiling = glm::vec2(1 / 16.0f);
         q.casts = false;
@@ -485,8 +486,8 @@ std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, c
                     }
                     break;
                 case 2:
-                    if (pick < 0.45f) s.containers(g, cap);
-                    else if (pick < 0.6f) s.warehouse(g, cap);
+                    if (pick < 0.5f) s.containers(g, cap);
+                    else if (pick < 0.66f) s.warehouse(g, cap);
                     else if (pick < 0.68f && cap_at(q, 40) > 100) s.crane(g);
                     else if (pick < 0.85f) s.broadleaf(g, cap, {0.28f, 0.54f, 0.22f});
                     break;
