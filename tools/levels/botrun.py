@@ -47,6 +47,7 @@ class Run:
     fell_at: list = field(default_factory=list)  # where each fall began
     reason: str = ""          # why it failed (fell out, stuck, out of time, the game stopped)
     trace: list = field(default_factory=list)  # (time, position, distance along the route)
+    coin_times: list = field(default_factory=list)  # when each coin was taken, seconds after the start
 
 
 class LevelRoute:
@@ -180,6 +181,7 @@ def run_level(binary=DEFAULT_BINARY, level=1, car=0, time_limit=TIME_LIMIT, keep
                 falling_from = None
                 # Put back at a checkpoint a moment later: headway counts afresh from there.
                 best, best_at, settled = 0, t, t + 1.5
+            run.coin_times += [round(t, 2)] * max(0, int(coins) - run.coins)
             run.coins, run.falls = int(coins), int(sum(falls))
             if keep_trace:
                 run.trace.append((round(t, 2), pos, round(route.along[index], 1)))

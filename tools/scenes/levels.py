@@ -204,7 +204,7 @@ class Builder:
             r = right(heading)
             up = (-r[0] * math.sin(a), math.cos(a), -r[2] * math.sin(a))
         c = add(centre, up, -THICKNESS / 2)
-        fields = {"shape": "Box", "color": color or [1, 1, 1, 1], "tiling": [1, round(length / 10, 3)]}
+        fields = {"shape": "Box", "color": color or [1, 1, 1, 1], "tiling": [1, dashes(length)]}
         if texture:
             fields["material"] = self.material
         node = Node(name or self.name("Slab"), component("MeshRenderer", **fields), component("BoxCollider"),
@@ -261,8 +261,9 @@ class Builder:
         mid = add(self.pos, forward(self.heading), length / 2)
         self.slab((mid[0], base_y, mid[2]), self.heading, length, width)
         heading = self.heading if up else self.heading + 180
-        node = Node(self.name("Ramp"), component("MeshRenderer", shape="Wedge", color=[1, 1, 1, 1], material=self.material,
-                                                 tiling=[1, round(length / 10, 3)]),
+        # Ramps wear chevrons, so a kicker reads as one from afar.
+        node = Node(self.name("Ramp"), component("MeshRenderer", shape="Wedge", color=[1, 1, 1, 1], texture="chevron",
+                                                 tiling=[max(1, round(width / 2.5)), max(1, round(length / 3))]),
                     component("MeshCollider"),
                     position=r3((mid[0], base_y + height / 2, mid[2])), euler=[0, round(heading, 3), 0],
                     scale=r3([width, height, length]))
@@ -536,11 +537,11 @@ class Builder:
             top = add(at(start), (0, 1, 0), -radius)
             side = 2 * radius + 1.6
             self.slab(top, h, side, side, texture=False, color=[0.55, 0.57, 0.6, 1], name=self.name("Ledge"))
-            self.road[-1].components[0].update(texture="road_concrete", tiling=[1, 1])
+            self.road[-1].components[0].update(texture="concrete", tiling=[1, 1])
             height = top[1] - THICKNESS
             if height > 1:
                 self.road.append(Node(self.name("Post"), component("MeshRenderer", shape="Cylinder",
-                                                                   color=[0.62, 0.63, 0.66, 1], texture="road_concrete",
+                                                                   color=[0.62, 0.63, 0.66, 1], texture="concrete",
                                                                    tiling=[1, round(height / 6, 2)]),
                                       position=r3([top[0], height / 2, top[2]]), scale=r3([1, height, 1])))
 
@@ -562,15 +563,14 @@ class Builder:
                                     tiling=[1, 4]),
                           position=[round(side * (w / 2 + 0.7), 3), 3.2, 0], scale=[0.6, 6.4, 0.6]))
         arch.add(Node("Banner", component("MeshRenderer", shape="Box", color=[1, 1, 1, 1], texture="checker",
-                                          tiling=[8, 1]),
+                                          tiling=[8, 1], emission=0.35),
                       position=[0, 6.2, 0], scale=[round(w + 2, 3), 1.2, 0.3]))
         arch.add(Node("Line", component("MeshRenderer", shape="Box", color=[1, 1, 1, 1], texture="checker",
                                         tiling=[10, 1], cast_shadows=False),
                       position=[0, 0.012, 0], scale=[w, 0.02, 1.2]))
         effect = Node("Effect", active=False)
-        effect.add(Node("Glow", component("MeshRenderer", shape="Sphere", color=[1, 0.85, 0.3, 0.35], emission=1,
-                                          cast_shadows=False),
-                        position=[0, 3, 0], scale=[3, 3, 3]))
+        effect.add(Node("Glow", component("Burst", color=[1, 0.85, 0.3, 1], duration=1.2, sparks=40, size=3),
+                        position=[0, 3, 0]))
         sparks = Node("Sparks")
         for j in range(10):
             a = j * 36
@@ -582,15 +582,8 @@ class Builder:
                                       duration=0.9, easing="out_quad", loops=-1, real_time=False),
                             position=[0, 3, 0], scale=[0.3, 0.3, 0.3]))
         effect.add(sparks)
-        confetti = Node("Confetti", active=False)
-        colors = [[1, 0.3, 0.3, 1], [0.3, 0.8, 1, 1], [1, 0.85, 0.2, 1], [0.4, 1, 0.5, 1]]
-        for j in range(12):
-            confetti.add(Node(f"Piece{j}", component("MeshRenderer", shape="Box", color=colors[j % 4], emission=0.4,
-                                                     cast_shadows=False),
-                              component("Tween", kind="rotate", **{"from": [0, 0, 0], "to": [360, 720, 0]},
-                                        duration=1.2 + 0.1 * (j % 5), loops=-1, real_time=False),
-                              position=r3([((j % 6) - 2.5) * 1.6, 5 + (j % 4), (j // 6) * 1.5 - 0.75]),
-                              scale=[0.35, 0.05, 0.2]))
+        confetti = Node("Confetti", component("Burst", duration=3.5, sparks=90, size=1.2, confetti=True), active=False,
+                        position=[0, 4, 0])
         effect.add(confetti)
         finish.add(arch, effect)
         finish.components.append(component("complete", particle_effect=effect))  # the panels come in later
@@ -626,7 +619,8 @@ class Builder:
         self.lay()
         self.place_pending()
         k = self.index + 1
-        level = Node(f"Level{k}", active=False)
+        # The land around it: ten levels a page share a setting, each level its own scattering.
+        level = Node(f"Level{k}", component("Scenery", setting=self.index // 10, seed=k), active=False)
         start = self.route[0]
         level.add(Node("Start", position=r3(add(start[0], (0, 0.05, 0))), euler=[0, round(start[1], 3), 0]))
         road = level.add(Node("Road", children=self.road))
@@ -669,7 +663,7 @@ class Builder:
                 if height > 1 and not self.road_below(p):
                     out.append(Node(f"Pillar{len(out) + 1}",
                                     component("MeshRenderer", shape="Cylinder", color=[0.62, 0.63, 0.66, 1],
-                                              texture="road_concrete", tiling=[1, round(height / 6, 2)]),
+                                              texture="concrete", tiling=[1, round(height / 6, 2)]),
                                     position=r3([p[0], height / 2, p[2]]), scale=r3([1.4, height, 1.4])))
                 next_at += PILLAR_EVERY
             travelled += seg
@@ -688,6 +682,12 @@ class Builder:
         return False
 
 
+def dashes(length):
+    """A slab's texture repeats along it: the road texture's four centre dashes a repeat, a whole
+    number of dashes on every slab, so that the dashes of slabs laid end to end line up."""
+    return round(max(1, round(length / 2.5)) / 4, 3)
+
+
 def route_length(route):
     return sum(math.dist(a[0], b[0]) for a, b in zip(route, route[1:]))
 
@@ -704,16 +704,13 @@ def point_at(route, d):
 
 
 def coin_node(k, pos, heading):
-    coin = Node(f"Coin{k}", component("MeshRenderer", shape="Cylinder", color=[1, 0.8, 0.15, 1], smoothness=0.8,
-                                      emission=0.25, spin=180),
+    coin = Node(f"Coin{k}", component("MeshRenderer", shape="Cylinder", color=[1, 0.9, 0.55, 1], texture="coin",
+                                      smoothness=0.85, emission=0.2, spin=180),
                 component("SphereCollider", is_trigger=True, radius=0.9),
                 tag="Coin", position=r3(pos), euler=[90, round(heading, 3), 0], scale=[1.1, 0.16, 1.1])
-    # The pickup flash, switched on when the coin is taken.
-    coin.add(Node("Flash", component("MeshRenderer", shape="Sphere", color=[1, 0.95, 0.5, 0.45], emission=1,
-                                     cast_shadows=False),
-                  component("Tween", kind="scale", **{"from": [1, 1, 1], "to": [3, 3, 3]}, duration=0.4,
-                            real_time=False),
-                  active=False, scale=[1, 1, 1]))
+    # The pickup burst and its "+10", switched on when the coin is taken; gone within half a second.
+    coin.add(Node("Flash", component("Burst", color=[1, 0.86, 0.25, 1], label="+10", duration=0.45, sparks=12, size=1),
+                  active=False))
     return coin
 
 

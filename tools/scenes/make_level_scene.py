@@ -95,14 +95,22 @@ def build():
         car_nodes.append(car)
 
     # Cameras: the chase camera, the map view above the car and the first level's start camera.
-    main_cam = Node("MainCamera", component("Camera", field_of_view=66, near_clip=0.3, far_clip=1500, depth=0),
-                    component("ChaseCamera", distance=6, height=3, smoothing=8, look_ahead=4, look_height=0.8), active=False, position=[0, 30, -8])
-    map_cam = Node("MapCamera", component("Camera", field_of_view=50, near_clip=1, far_clip=400, depth=1,
+    # The chase camera looks well ahead and a little over the car, so that the road 20 to 40 m on
+    # shows over planks, crests and curves.
+    main_cam = Node("MainCamera", component("Camera", field_of_view=62, near_clip=0.3, far_clip=2200, depth=0),
+                    component("ChaseCamera", distance=6, height=3, smoothing=8, look_ahead=10, look_height=1.4), active=False, position=[0, 30, -8])
+    # The map: high over the car and looking ahead of it, about 160 m of road from top to bottom; it
+    # hides under every panel that covers the HUD.
+    g = ui["gameplay"]
+    covers = [g["pausePanel"], g["controlPanel"], g["respawnPanel"], g["failPanel"], ui["complete_panel"], g["winRatePanel"],
+              g["dummyPanel"], g["loadingPanel"], g["VedioNotAvailable"]]
+    map_cam = Node("MapCamera", component("Camera", field_of_view=50, near_clip=1, far_clip=600, depth=1,
                                           clear="Color", background=[0.06, 0.07, 0.1, 1],
-                                          viewport=[0.8, 0.16, 0.18, 0.24], enabled=False),
-                   component("ChaseCamera", distance=0.5, height=110, smoothing=8, look_height=0),
+                                          viewport=[0.8, 0.16, 0.18, 0.24], enabled=False, map_view=True,
+                                          hidden_while=covers),
+                   component("ChaseCamera", distance=0.5, height=170, smoothing=8, look_height=0, look_ahead=30),
                    component("ActiveSwitch"))
-    start_cam = Node("StartCamera", component("Camera", field_of_view=60, near_clip=0.3, far_clip=1500, depth=2),
+    start_cam = Node("StartCamera", component("Camera", field_of_view=60, near_clip=0.3, far_clip=2200, depth=2),
                      active=False)
     ui["map_button"].components[2]["onClick"] = [bind(map_cam, "ActiveSwitch", "toggle")]
     start_anim = Node("StartAnim", children=fly_over(infos[0]["route"]))
@@ -110,9 +118,8 @@ def build():
     sun = Node("Sun", component("Light", color=[1, 0.96, 0.88], intensity=1.15, ambient=0.6, shadows=True,
                                 sky_color=[0.32, 0.55, 0.9], horizon_color=[0.78, 0.86, 0.96],
                                 ground_color=[0.32, 0.36, 0.3], fog_distance=900), euler=[48, -35, 0])
-    world.add(sun, Node("Ground", component("MeshRenderer", shape="Plane", color=[0.36, 0.5, 0.3, 1], texture="grass",
-                                            tiling=[400, 400], cast_shadows=False),
-                        position=[0, 0, 300], scale=[6000, 1, 6000]))
+    # The ground and the land around each level are the window's own (the level's Scenery).
+    world.add(sun)
 
     sounds = Node("Sounds")
     gui_sound = sounds.add(Node("GuiSound", component("AudioSource", clip="click")))

@@ -48,7 +48,7 @@ def build():
     world.add(solid("PlankDown", "Wedge", [plank_x, 0, 30 + plank_len], [2.6, plank_y, 8], [0.55, 0.4, 0.25, 1],
                     euler=[0, 180, 0], texture="wood", tiling=[0.5, 0.5], mesh=True))
     # A long straight runway off to the side, for top speeds and braking distances.
-    world.add(solid("Runway", "Box", [80, -0.5, 0], [24, 1, 4200], [0.5, 0.5, 0.52, 1], texture="road_concrete",
+    world.add(solid("Runway", "Box", [80, -0.5, 0], [24, 1, 4200], [0.5, 0.5, 0.52, 1], texture="concrete",
                     tiling=[0.2, 0.2]))
     # A trigger box across the track that logs enter and exit.
     world.add(Node("Zone", component("MeshRenderer", shape="Box", color=[0.2, 0.6, 1, 0.25], cast_shadows=False),

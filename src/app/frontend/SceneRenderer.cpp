@@ -11,8 +11,11 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/Scenery.h"
 #include "app/frontend/TextureGenerator.h"
 #include "engine/ui/UiElements.h"
+#include "game/level/PathPoint.h"
+#include "vehicle/CarController.h"
 
 namespace app {
 
@@ -78,9 +81,15 @@ uniform vec3 u_horizon;
 uniform vec3 u_ground;
 uniform vec3 u_camera;
 uniform float u_fog_distance;
+uniform float u_far;
 out vec4 frag;
 
 vec3 lin(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+// The haze towards d: the horizon's colour, brighter towards the sun; the sky meets it at the horizon.
+vec3 haze(vec3 d) {
+    float s = max(dot(normalize(vec3(d.x, 0.0, d.z) + vec3(0.0, 1e-4, 0.0)), -normalize(vec3(u_sun_dir.x, 0.0, u_sun_dir.z))), 0.0);
+    return u_horizon + normalize(u_sun_color + 0.001) * pow(s, 6.0) * 0.12;
+}
 vec3 filmic(vec3 x) { return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
 vec3 sky_towards(vec3 d) {
     return d.y > 0.0 ? mix(u_horizon, u_sky, pow(d.y, 0.6)) : mix(u_horizon, u_ground, pow(min(-d.y * 3.0, 1.0), 0.5));
@@ -106,9 +115,11 @@ void main() {
     float wrap = clamp((ndl + 0.15) / 1.15, 0.0, 1.0);
     float shade = mix(1.0, shadow_at(v_world, n), smoothstep(-0.15, 0.05, ndl));
     float direct = wrap * shade;
-    // Fill light from the sky's gradient: overhead above, the bright horizon at the sides, the ground below.
+    // Fill light from the sky's gradient, mostly without its hue, so that shade stays a neutral grey
+    // rather than blue; faces turned down get less of it.
     vec3 fill = n.y >= 0.0 ? mix(u_horizon, u_sky, n.y) : mix(u_horizon, u_ground, -n.y);
-    vec3 ambient = lin(fill) * u_ambient;
+    fill = mix(vec3(dot(fill, vec3(0.3, 0.59, 0.11))), fill, 0.3);
+    vec3 ambient = lin(fill) * u_ambient * (0.8 + 0.2 * n.y);
     vec3 color = albedo * (u_sun_color * direct + ambient);
 
     float smooth_ = v_material.x;
@@ -123,8 +134,13 @@ void main() {
     vec3 shown = pow(filmic(color * 1.1), vec3(1.0 / 2.2));
     shown = mix(shown, base, clamp(v_material.y, 0.0, 1.0));
     if (u_fog_distance > 0.0) {
-        float d = length(u_camera - v_world) / u_fog_distance;
-        shown = mix(shown, u_horizon, clamp(1.0 - exp(-d * d * 4.0), 0.0, 1.0));
+        // Thicker low down, and complete before the far clip, so the world ends in the haze the sky
+        // ends in.
+        float dist = length(u_camera - v_world);
+        float d = dist / u_fog_distance;
+        float f = (1.0 - exp(-d * d * 4.0)) * mix(1.0, 0.7, clamp(v_world.y / 250.0, 0.0, 1.0));
+        f = max(f, smoothstep(u_far * 0.75, u_far * 0.97, dist));
+        shown = mix(shown, haze(v_world - u_camera), clamp(f, 0.0, 1.0));
     }
     frag = vec4(shown, v_color.a);
 }
@@ -160,15 +176,38 @@ uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_sky;
 uniform vec3 u_horizon;
-uniform vec3 u_ground;
+uniform float u_time;
+uniform float u_clouds;
 out vec4 frag;
+vec3 haze(vec3 d) {
+    float s = max(dot(normalize(vec3(d.x, 0.0, d.z) + vec3(0.0, 1e-4, 0.0)), -normalize(vec3(u_sun_dir.x, 0.0, u_sun_dir.z))), 0.0);
+    return u_horizon + normalize(u_sun_color + 0.001) * pow(s, 6.0) * 0.12;
+}
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
+}
 void main() {
     vec4 a = u_inverse_view_proj * vec4(v_ndc, -1.0, 1.0);
     vec4 b = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
     vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
-    vec3 c = d.y > 0.0 ? mix(u_horizon, u_sky, pow(d.y, 0.6)) : mix(u_horizon, u_ground, pow(min(-d.y * 3.0, 1.0), 0.5));
+    float up = max(d.y, 0.0);
+    // Below the horizon the sky is the haze itself: the far ground fades into the same colour.
+    vec3 c = mix(haze(d), u_sky, pow(up, 0.55));
     float s = max(dot(d, -u_sun_dir), 0.0);
-    c += normalize(u_sun_color + 0.001) * (pow(s, 1200.0) * 2.0 + pow(s, 30.0) * 0.18);
+    vec3 sun = normalize(u_sun_color + 0.001);
+    // Soft clouds on a plane high above, thinning out towards the horizon.
+    if (d.y > 0.0 && u_clouds > 0.0) {
+        vec2 p = d.xz / (d.y + 0.12) * 1.6 + vec2(u_time * 0.004, u_time * 0.0015);
+        float n = noise(p) * 0.5 + noise(p * 2.03 + 7.1) * 0.27 + noise(p * 4.1 + 3.3) * 0.15 + noise(p * 8.3) * 0.08;
+        float cover = smoothstep(0.78 - 0.3 * u_clouds, 0.98 - 0.2 * u_clouds, n);
+        float shade = 0.86 + 0.14 * smoothstep(0.4, 0.9, n) + 0.25 * pow(s, 4.0);
+        vec3 cloud = mix(u_horizon, vec3(1.0), 0.75) * shade;
+        c = mix(c, cloud, cover * smoothstep(0.0, 0.22, d.y) * 0.9);
+    }
+    c += sun * (pow(s, 1500.0) * 3.0 + pow(s, 60.0) * 0.25 + pow(s, 6.0) * 0.06 * up);
     frag = vec4(c, 1.0);
 }
 )";
@@ -297,8 +336,12 @@ int SceneRenderer::texture_layer(const std::string& name) {
 void SceneRenderer::collect(const engine::Engine& engine) {
     items_.clear();
     views_.clear();
+    bursts_.clear();
     have_sun_ = false;
+    have_car_ = false;
+    scenery_seen_ = false;
     engine_ = &engine;
+    now_ = engine.time().time();
     step_fraction_ = engine.fixed_step_fraction();
     for (auto* root : engine.roots()) collect_object(*root, glm::mat4(1));
     engine_ = nullptr;
@@ -307,6 +350,192 @@ void SceneRenderer::collect(const engine::Engine& engine) {
         engine::Light d;
         sun_ = {engine::quat_from_euler({50, -30, 0}) * glm::vec3(0, 0, 1), rgb(d.color) * d.intensity, d.ambient,
                 true, rgb(d.sky_color), rgb(d.horizon_color), rgb(d.ground_color), d.fog_distance};
+    }
+    if (scenery_seen_) {
+        // The level's setting brings its own sky, haze and light; the sun keeps its direction.
+        const SceneryLook& l = scenery_.look;
+        sun_.sky = l.sky;
+        sun_.horizon = l.horizon;
+        sun_.ground = l.ground_light;
+        sun_.color = l.sun;
+        sun_.ambient = l.ambient;
+        sun_.fog_distance = l.fog_distance;
+    } else {
+        scenery_ = {};
+    }
+    // A burst plays from the first frame its object is seen active.
+    std::map<const engine::GameObject*, double> started;
+    for (auto& b : bursts_) {
+        const auto* g = &b.burst->game_object();
+        auto it = burst_started_.find(g);
+        started[g] = it == burst_started_.end() ? now_ : it->second;
+    }
+    burst_started_ = std::move(started);
+}
+
+SceneRenderer::Item SceneRenderer::item_of(const ScenePiece& p) {
+    Item it;
+    it.shape = std::clamp(static_cast<int>(p.shape), 0, kShapeCount - 1);
+    it.instance.model = p.model;
+    it.instance.color = p.color;
+    it.instance.material = {p.tiling, std::clamp(p.smoothness, 0.0f, 1.0f), p.emission};
+    it.instance.extra = {static_cast<float>(p.texture.empty() ? 0 : texture_layer(p.texture)), p.world_uv ? 1.0f : 0.0f, 0, 0};
+    it.center = glm::vec3(p.model[3]);
+    it.radius = 0.8661f * std::max({glm::length(glm::vec3(p.model[0])), glm::length(glm::vec3(p.model[1])),
+                                    glm::length(glm::vec3(p.model[2]))});
+    it.transparent = p.color.a < 0.999f;
+    it.casts = p.casts && !it.transparent;
+    it.layer = p.layer;
+    return it;
+}
+
+void SceneRenderer::add_scenery(const engine::GameObject& level, const glm::mat4& world, int setting, std::uint32_t seed) {
+    scenery_seen_ = true;
+    if (scenery_.level != &level || scenery_.setting != setting || scenery_.seed != seed) {
+        std::vector<RoutePoint> route;
+        if (auto* path = level.find_child("Path")) {
+            const glm::mat4 pm = world * path->local_matrix();
+            const auto* common = path->get_component<game::PathPoint>();
+            for (auto& pt : path->children()) {
+                const auto* own = pt->get_component<game::PathPoint>();
+                const auto* pp = own ? own : common;
+                route.push_back({glm::vec3(pm * pt->local_matrix()[3]), pp ? pp->width : 10.0f, pp ? pp->kind : "road"});
+            }
+        }
+        std::vector<RoadPiece> road;
+        if (auto* r = level.find_child("Road")) {
+            const glm::mat4 rm = world * r->local_matrix();
+            for (auto& piece : r->children()) {
+                const auto* m = piece->get_component<engine::MeshRenderer>();
+                if (!m || (m->shape != engine::MeshShape::Box && m->shape != engine::MeshShape::Wedge)) continue;
+                const bool slab = m->shape == engine::MeshShape::Box &&
+                                  (piece->name().rfind("Slab", 0) == 0 || piece->name() == "StartPad");
+                road.push_back({slab ? RoadPiece::Kind::Slab : RoadPiece::Kind::Other, rm * piece->local_matrix()});
+            }
+        }
+        float zone_top = 1e6f;
+        if (auto* zones = level.find_child("FailZones"))
+            if (auto* z = zones->find_child("FailZone1")) {
+                glm::mat4 zm = world * zones->local_matrix() * z->local_matrix();
+                zone_top = zm[3].y + glm::length(glm::vec3(zm[1])) / 2;
+            }
+        scenery_.level = &level;
+        scenery_.setting = setting;
+        scenery_.seed = seed;
+        scenery_.look = SceneryBuilder::look(setting);
+        scenery_.items.clear();
+        for (auto& p : SceneryBuilder::build(setting, seed, route, road, zone_top)) scenery_.items.push_back(item_of(p));
+    }
+    items_.insert(items_.end(), scenery_.items.begin(), scenery_.items.end());
+}
+
+namespace {
+
+// Seven-segment digits: bit k lights segment k (top, upper right, lower right, bottom, lower left,
+// upper left, middle).
+int segments_of(char c) {
+    static constexpr int kDigits[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
+    if (c == '1') return 0x100;  // one upright in the middle reads better than the right-hand pair
+    if (c >= '0' && c <= '9') return kDigits[c - '0'];
+    if (c == '-') return 0x40;
+    if (c == '+') return 0x40 | 0x80;  // the middle bar and a short upright through it
+    return 0;
+}
+
+float unit_hash(std::uint32_t k, std::uint32_t salt) {
+    std::uint32_t h = k * 2654435761u ^ (salt * 40503u + 0x9e3779b9u);
+    h = (h ^ (h >> 15)) * 2246822519u;
+    h ^= h >> 13;
+    return static_cast<float>(h & 0xffffff) / 16777215.0f;
+}
+
+}  // namespace
+
+void SceneRenderer::add_bursts(const View* facing) {
+    const glm::mat3 face = facing ? glm::mat3(facing->rotation) : glm::mat3(1);
+    auto push = [&](glm::mat4 model, glm::vec4 color, float emission, int shape = static_cast<int>(engine::MeshShape::Box)) {
+        Item it;
+        it.shape = shape;
+        it.instance.model = model;
+        it.instance.color = color;
+        it.instance.material = {1, 1, 0.3f, emission};
+        it.instance.extra = {0, 0, 0, 0};
+        it.center = glm::vec3(model[3]);
+        it.radius = 0.8661f * std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                        glm::length(glm::vec3(model[2]))});
+        it.transparent = color.a < 0.999f;
+        it.casts = false;
+        items_.push_back(it);
+    };
+    for (auto& shown : bursts_) {
+        const engine::Burst& b = *shown.burst;
+        auto found = burst_started_.find(&b.game_object());
+        if (found == burst_started_.end()) continue;
+        const float duration = std::max(b.duration, 0.05f);
+        const float age = static_cast<float>(now_ - found->second);
+        const float a = age / duration;
+        if (a >= 1 || age < 0) continue;
+        const float size = std::max(b.size, 0.01f);
+        const float out = 1 - (1 - a) * (1 - a);
+        const auto count = static_cast<std::uint32_t>(std::clamp(b.sparks, 0, 400));
+        static constexpr glm::vec3 kPaper[5] = {{1, 0.25f, 0.3f}, {0.2f, 0.7f, 1}, {1, 0.85f, 0.15f}, {0.35f, 0.95f, 0.45f},
+                                                {0.85f, 0.4f, 1}};
+        for (std::uint32_t k = 0; k < count; ++k) {
+            float yaw = unit_hash(k, 1) * 6.2831853f, rise = unit_hash(k, 2);
+            glm::vec3 dir(std::cos(yaw) * (1 - rise * 0.5f), 0.2f + rise, std::sin(yaw) * (1 - rise * 0.5f));
+            if (b.confetti) {
+                // Paper thrown up, drifting down as it tumbles.
+                glm::vec3 v = glm::vec3(dir.x * 9, 4 + rise * 5, dir.z * 9) * size;
+                glm::vec3 p = shown.at + glm::vec3(0, 1.5f * size, 0) + v * age + glm::vec3(0, -4.0f * size, 0) * age * age;
+                float fade = a > 0.8f ? (1 - a) / 0.2f : 1;
+                glm::mat4 m = glm::translate(glm::mat4(1), p);
+                m = glm::rotate(m, age * (4 + unit_hash(k, 3) * 6), glm::normalize(glm::vec3(unit_hash(k, 4) - 0.5f, 1, 0.3f)));
+                m = glm::scale(m, glm::vec3(0.45f, 0.05f, 0.3f) * size * fade);
+                push(m, glm::vec4(kPaper[k % 5], 1), 0.5f);
+            } else {
+                glm::vec3 p = shown.at + dir * (2.0f * size * out) + glm::vec3(0, -0.8f * size * a * a, 0);
+                float s = 0.24f * size * (1 - a);
+                glm::mat4 m = glm::scale(glm::translate(glm::mat4(1), p) * glm::mat4(face), glm::vec3(s));
+                push(m, b.color, 1, static_cast<int>(engine::MeshShape::Sphere));
+            }
+        }
+        if (!b.label.empty()) {
+            // The text rises and fades, facing the camera.
+            const float pop = std::min(1.0f, a * 8);
+            const float alpha = a > 0.55f ? 1 - (a - 0.55f) / 0.45f : 1;
+            const float h = 0.55f * size * pop;
+            const glm::vec3 centre = shown.at + glm::vec3(0, (0.9f + 1.4f * out) * size, 0);
+            const float t = h * 0.18f;
+            const float w = h * 0.5f;
+            // Narrow glyphs ('1') take less room than the others.
+            auto width_of = [&](char c) { return c == '1' ? t * 2.2f : w + t * 2.2f; };
+            float total = 0;
+            for (char c : b.label) total += width_of(c);
+            float pen = -total / 2;
+            for (std::size_t i = 0; i < b.label.size(); ++i) {
+                const int bits = segments_of(b.label[i]);
+                const glm::vec2 at(pen + width_of(b.label[i]) / 2, 0);
+                pen += width_of(b.label[i]);
+                const std::array<std::pair<glm::vec2, glm::vec2>, 9> seg{{
+                    {{0, h / 2}, {w, t}}, {{w / 2, h / 4}, {t, h / 2}}, {{w / 2, -h / 4}, {t, h / 2}}, {{0, -h / 2}, {w, t}},
+                    {{-w / 2, -h / 4}, {t, h / 2}}, {{-w / 2, h / 4}, {t, h / 2}}, {{0, 0}, {w, t}}, {{0, 0}, {t, w}},
+                    {{0, 0}, {t, h + t}},
+                }};
+                for (int k = 0; k < 9; ++k) {
+                    if (!(bits & (1 << k))) continue;
+                    const glm::vec2 c = at + seg[static_cast<std::size_t>(k)].first;
+                    const glm::vec2 e = seg[static_cast<std::size_t>(k)].second;
+                    for (int layer = 0; layer < 2; ++layer) {
+                        // A dark rim behind the gold, so the text reads against sky and road alike.
+                        const float grow = layer == 0 ? t * 0.9f : 0;
+                        glm::vec3 p = centre + face[0] * c.x + face[1] * c.y + face[2] * (layer == 0 ? 0.04f : 0.0f);
+                        glm::mat4 m(glm::vec4(face[0] * (e.x + grow), 0), glm::vec4(face[1] * (e.y + grow), 0),
+                                    glm::vec4(face[2] * t, 0), glm::vec4(p, 1));
+                        push(m, layer == 0 ? glm::vec4(0.35f, 0.18f, 0.02f, alpha) : glm::vec4(1, 0.9f, 0.3f, alpha), 1);
+                    }
+                }
+            }
+        }
     }
 }
 
@@ -361,6 +590,13 @@ void SceneRenderer::collect_object(const engine::GameObject& g, const glm::mat4&
                     rgb(light->horizon_color),
                     rgb(light->ground_color),
                     std::max(light->fog_distance, 0.0f)};
+        } else if (auto* sc = dynamic_cast<const engine::Scenery*>(comp)) {
+            add_scenery(g, world, sc->setting, static_cast<std::uint32_t>(sc->seed));
+        } else if (auto* burst = dynamic_cast<const engine::Burst*>(comp)) {
+            bursts_.push_back({burst, glm::vec3(world[3])});
+        } else if (dynamic_cast<const vehicle::CarController*>(comp) && !have_car_) {
+            have_car_ = true;
+            car_ = world;
         } else if (dynamic_cast<const engine::Canvas*>(comp)) {
             ui = true;
         }
@@ -373,6 +609,13 @@ int SceneRenderer::draw(const engine::Engine& engine, glm::ivec4 area) {
     draw_calls_ = 0;
     const double t0 = now_ms();
     collect(engine);
+    // A camera is not drawn while something it hides behind is showing (a map under a panel).
+    std::erase_if(views_, [](const View& v) {
+        return std::any_of(v.camera->hidden_while.begin(), v.camera->hidden_while.end(), [](const auto& ref) {
+            const engine::GameObject* g = ref.get();
+            return g && g->active_in_hierarchy();
+        });
+    });
     std::stable_sort(views_.begin(), views_.end(),
                      [](const View& a, const View& b) { return a.camera->depth < b.camera->depth; });
     // Skip what a later full-screen camera paints over anyway.
@@ -382,6 +625,11 @@ int SceneRenderer::draw(const engine::Engine& engine, glm::ivec4 area) {
         bool full = c.viewport == glm::vec4(0, 0, 1, 1);
         if (full && (c.clear == engine::CameraClear::Sky || c.clear == engine::CameraClear::Color)) first = i;
     }
+    // Bursts face the camera drawn on top of the whole screen.
+    const View* facing = nullptr;
+    for (auto& v : views_)
+        if (v.camera->viewport == glm::vec4(0, 0, 1, 1) && !v.camera->map_view) facing = &v;
+    add_bursts(facing);
     prepare_ms_ = now_ms() - t0;
     for (std::size_t i = first; i < views_.size(); ++i) {
         glm::vec4 vp = glm::clamp(views_[i].camera->viewport, glm::vec4(0), glm::vec4(1));
@@ -448,7 +696,9 @@ void SceneRenderer::draw_view(const View& view, glm::ivec4 px) {
     glm::mat4 light_vp(1), light_view(1);
     float shadow_texel = 0, shadow_radius = 0;
     glm::vec3 shadow_centre(0);
-    if (sun_.shadows) {
+    const bool map = cam.map_view;
+    const bool shadows = sun_.shadows && !map;
+    if (shadows) {
         shadow_radius = std::clamp(far_clip * 0.35f, 8.0f, 45.0f);
         glm::vec3 forward = glm::vec3(view.rotation[2]);
         glm::vec3 centre = view.position + forward * shadow_radius * 0.8f;
@@ -483,20 +733,45 @@ void SceneRenderer::draw_view(const View& view, glm::ivec4 px) {
             buckets[mesh].clear();
         }
     };
-    if (sun_.shadows) {
+    using Layer = ScenePiece::Layer;
+    if (shadows) {
         for (auto& it : items_)
-            if (it.casts && in_shadow_box(it)) buckets[static_cast<std::size_t>(it.shape * 2 + 1)].push_back(&it);
+            if (it.casts && it.layer != Layer::Map && in_shadow_box(it))
+                buckets[static_cast<std::size_t>(it.shape * 2 + 1)].push_back(&it);
         emit(shadow_batches);
     }
+    // A map shows the car as an arrow pointing its way.
+    std::vector<Item> extra;
+    if (map && have_car_) {
+        glm::vec3 ahead = glm::vec3(car_[2]);
+        ahead.y = 0;
+        const float yaw = glm::length(ahead) > 1e-4f ? std::atan2(ahead.x, ahead.z) : 0.0f;
+        ScenePiece arrow;
+        arrow.shape = engine::MeshShape::Cone;
+        arrow.model = glm::scale(glm::rotate(glm::rotate(glm::translate(glm::mat4(1), glm::vec3(car_[3]) + glm::vec3(0, 8, 0)), yaw,
+                                                         glm::vec3(0, 1, 0)),
+                                             glm::radians(90.0f), glm::vec3(1, 0, 0)),
+                                 glm::vec3(10, 13, 1.5f));
+        arrow.color = {1, 0.25f, 0.2f, 1};
+        arrow.emission = 1;
+        arrow.layer = Layer::Map;
+        extra.push_back(item_of(arrow));
+    }
     std::vector<const Item*> see_through;
-    for (auto& it : items_) {
-        if (!visible(it)) continue;
+    auto consider = [&](Item& it) {
+        if (map ? (it.layer == Layer::Land || it.layer == Layer::Road) : it.layer == Layer::Map) return;
+        if (!visible(it)) return;
         float distance = std::max(glm::distance(it.center, view.position), near_clip);
-        bool small = it.radius * pixels_per_unit_at_1 / distance < 28;
+        const float pixels = it.radius * pixels_per_unit_at_1 / distance;
+        // The land is low-poly by design, and what of it would cover a pixel or two is left out.
+        if (it.layer == Layer::Land && pixels < 3) return;
+        bool small = pixels < 28 || it.layer == Layer::Land;
         it.mesh = it.shape * 2 + (small ? 1 : 0);
         if (it.transparent) see_through.push_back(&it);
         else buckets[static_cast<std::size_t>(it.mesh)].push_back(&it);
-    }
+    };
+    for (auto& it : items_) consider(it);
+    for (auto& it : extra) consider(it);
     emit(solid_batches);
     std::sort(see_through.begin(), see_through.end(), [&](const Item* a, const Item* b) {
         return glm::distance(a->center, view.position) > glm::distance(b->center, view.position);
@@ -517,7 +792,7 @@ void SceneRenderer::draw_view(const View& view, glm::ivec4 px) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_), nullptr, GL_STREAM_DRAW);
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
 
-    const bool draw_shadows = sun_.shadows && !shadow_batches.empty();
+    const bool draw_shadows = shadows && !shadow_batches.empty();
     const std::size_t casters = shadow_batches.empty() ? 0 : shadow_batches.back().first + shadow_batches.back().count;
     const bool shadow_map_current =
         shadow_key_.camera == view.camera && shadow_key_.light_vp == light_vp && shadow_key_.casters.size() == casters &&
@@ -557,14 +832,18 @@ void SceneRenderer::draw_view(const View& view, glm::ivec4 px) {
             glUniform3fv(sky_.uniform("u_sun_color"), 1, glm::value_ptr(sun_.color));
             glUniform3fv(sky_.uniform("u_sky"), 1, glm::value_ptr(sun_.sky));
             glUniform3fv(sky_.uniform("u_horizon"), 1, glm::value_ptr(sun_.horizon));
-            glUniform3fv(sky_.uniform("u_ground"), 1, glm::value_ptr(sun_.ground));
+            glUniform1f(sky_.uniform("u_time"), static_cast<float>(std::fmod(now_, 100000.0)));
+            glUniform1f(sky_.uniform("u_clouds"), scenery_seen_ ? scenery_.look.clouds : 0.5f);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             ++draw_calls_;
             break;
-        case engine::CameraClear::Color:
-            glClearColor(cam.background.r, cam.background.g, cam.background.b, 1);
+        case engine::CameraClear::Color: {
+            // A map over a level's land takes the land's colour.
+            const glm::vec3 bg = map && scenery_seen_ ? scenery_.look.map_background : glm::vec3(cam.background);
+            glClearColor(bg.r, bg.g, bg.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
+        }
         case engine::CameraClear::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
         case engine::CameraClear::Nothing: break;
     }
@@ -590,7 +869,8 @@ void SceneRenderer::draw_view(const View& view, glm::ivec4 px) {
     glUniform3fv(lit_.uniform("u_horizon"), 1, glm::value_ptr(sun_.horizon));
     glUniform3fv(lit_.uniform("u_ground"), 1, glm::value_ptr(sun_.ground));
     glUniform3fv(lit_.uniform("u_camera"), 1, glm::value_ptr(view.position));
-    glUniform1f(lit_.uniform("u_fog_distance"), sun_.fog_distance);
+    glUniform1f(lit_.uniform("u_fog_distance"), map ? 0.0f : sun_.fog_distance);
+    glUniform1f(lit_.uniform("u_far"), far_clip);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, textures_);
     glActiveTexture(GL_TEXTURE1);

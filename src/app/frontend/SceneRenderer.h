@@ -20,7 +20,9 @@
 #include <glm/glm.hpp>
 
 #include "app/frontend/GlProgram.h"
+#include "app/frontend/SceneryBuilder.h"
 #include "engine/Engine.h"
+#include "engine/render/Burst.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -62,6 +64,7 @@ private:
         int mesh = 0;  // per view: the detail chosen
         bool transparent;
         bool casts;
+        ScenePiece::Layer layer = ScenePiece::Layer::Scene;
     };
     struct View {
         const engine::Camera* camera;
@@ -87,6 +90,9 @@ private:
     };
 
     void collect(const engine::Engine& engine);
+    void add_scenery(const engine::GameObject& level, const glm::mat4& world, int setting, std::uint32_t seed);
+    void add_bursts(const View* facing);
+    [[nodiscard]] Item item_of(const ScenePiece& p);
     void collect_object(const engine::GameObject& g, const glm::mat4& parent);
     const engine::Engine* engine_ = nullptr;  // while collecting
     float step_fraction_ = 0;
@@ -120,6 +126,27 @@ private:
     } shadow_key_;
     int draw_calls_ = 0;
     double prepare_ms_ = 0;
+
+    // The land of the level on show, built when it first shows.
+    struct SceneryCache {
+        const engine::GameObject* level = nullptr;
+        int setting = -1;
+        std::uint32_t seed = 0;
+        std::vector<Item> items;
+        SceneryLook look{};
+    } scenery_;
+    bool scenery_seen_ = false;  // this frame
+    // Bursts playing: when each one's object became active (game seconds), and where it is.
+    struct BurstShown {
+        const engine::Burst* burst;
+        glm::vec3 at;
+    };
+    std::vector<BurstShown> bursts_;
+    std::map<const engine::GameObject*, double> burst_started_;
+    double now_ = 0;
+    // The car in play, for map views' arrow.
+    bool have_car_ = false;
+    glm::mat4 car_{1};
 };
 
 }  // namespace app

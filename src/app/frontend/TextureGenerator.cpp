@@ -69,13 +69,24 @@ TextureImage paint(const Pixel& f) {
 glm::vec3 asphalt(float u, float v, int x, int y) {
     float grain = rnd(x, y, 7) * 0.5f + fbm(u, v, 32, 2, 11) * 0.5f;
     float patches = fbm(u, v, 4, 3, 3);
-    float g = 0.20f + 0.10f * grain + 0.06f * (patches - 0.5f);
+    float g = 0.16f + 0.07f * grain + 0.04f * (patches - 0.5f);
     // A few light stones in the mix.
-    if (rnd(x, y, 99) > 0.985f) g += 0.15f;
-    return glm::vec3(g, g, g * 1.03f);
+    if (rnd(x, y, 99) > 0.988f) g += 0.08f;
+    return glm::vec3(g * 0.98f, g, g * 1.04f);
 }
 
 float smooth_band(float d, float half_width, float soft) { return 1 - glm::smoothstep(half_width - soft, half_width + soft, d); }
+
+// Road markings painted over a surface, in the road's own uv: u across (0..1 edge to edge), v along
+// (a slab repeats the texture every 10 m): solid edge lines and a dashed centre line, four dashes a
+// repeat, so that slabs with a whole number of dashes join without a seam.
+glm::vec3 marked(glm::vec3 surface, float u, float v, glm::vec3 centre_paint) {
+    float wear = 0.85f + 0.15f * fbm(u, v, 16, 2, 21);
+    float edge = std::max(smooth_band(std::abs(u - 0.055f), 0.016f, 0.004f), smooth_band(std::abs(u - 0.945f), 0.016f, 0.004f));
+    float dash = smooth_band(std::abs(u - 0.5f), 0.013f, 0.004f) * smooth_band(std::abs(std::fmod(v * 4, 1.0f) - 0.5f), 0.25f, 0.02f);
+    glm::vec3 c = glm::mix(surface, glm::vec3(0.96f, 0.96f, 0.94f) * wear, edge);
+    return glm::mix(c, centre_paint * wear, dash);
+}
 
 const std::map<std::string, Pixel, std::less<>>& painters() {
     static const std::map<std::string, Pixel, std::less<>> table{
@@ -95,31 +106,114 @@ const std::map<std::string, Pixel, std::less<>>& painters() {
              float n = 0.82f + 0.12f * fbm(u, v, 8, 4, 5) + 0.06f * rnd(x, y, 1);
              return glm::vec3(n);
          }},
-        {"road_asphalt", [](float u, float v, int x, int y) { return asphalt(u, v, x, y); }},
+        {"road_asphalt",
+         [](float u, float v, int x, int y) { return marked(asphalt(u, v, x, y), u, v, glm::vec3(0.98f, 0.80f, 0.12f)); }},
         {"road_stripes",
-         [](float u, float v, int x, int y) {
-             glm::vec3 c = asphalt(u, v, x, y);
-             float wear = 0.8f + 0.2f * fbm(u, v, 16, 2, 21);
-             float edge = std::max(smooth_band(std::abs(u - 0.06f), 0.018f, 0.004f),
-                                   smooth_band(std::abs(u - 0.94f), 0.018f, 0.004f));
-             float dash = smooth_band(std::abs(u - 0.5f), 0.014f, 0.004f) * (std::fmod(v * 4, 1.0f) < 0.55f ? 1.0f : 0.0f);
-             return glm::mix(c, glm::vec3(0.93f, 0.93f, 0.90f) * wear, std::max(edge, dash));
-         }},
+         [](float u, float v, int x, int y) { return marked(asphalt(u, v, x, y), u, v, glm::vec3(0.96f, 0.96f, 0.94f)); }},
         {"road_concrete",
          [](float u, float v, int x, int y) {
-             float g = 0.66f + 0.10f * fbm(u, v, 8, 4, 31) + 0.05f * (rnd(x, y, 2) - 0.5f);
-             float seam = std::max(smooth_band(std::abs(u - 0.5f), 0.004f, 0.003f),
-                                   smooth_band(std::min(v, 1 - v), 0.004f, 0.003f));
-             return glm::vec3(g, g * 0.99f, g * 0.96f) * (1 - 0.35f * seam);
+             // Dark grey concrete in cast bays, their joints across the road.
+             float g = 0.30f + 0.06f * fbm(u, v, 8, 4, 31) + 0.04f * (rnd(x, y, 2) - 0.5f);
+             float joint = smooth_band(std::min(std::fmod(v * 2, 1.0f), 1 - std::fmod(v * 2, 1.0f)), 0.004f, 0.003f);
+             glm::vec3 c = glm::vec3(g, g * 0.99f, g * 0.97f) * (1 - 0.45f * joint);
+             return marked(c, u, v, glm::vec3(0.96f, 0.96f, 0.94f));
          }},
         {"road_dirt",
          [](float u, float v, int x, int y) {
-             float n = fbm(u, v, 8, 4, 41);
-             float ruts = 0.5f + 0.5f * std::cos((u - 0.3f) * 6.2831853f * 2);
-             glm::vec3 c = glm::mix(glm::vec3(0.42f, 0.31f, 0.21f), glm::vec3(0.60f, 0.48f, 0.34f), n);
-             c *= 0.9f + 0.1f * ruts;
-             if (rnd(x, y, 43) > 0.97f) c *= 0.75f;
+             // Red rally tarmac.
+             float n = fbm(u, v, 16, 3, 41);
+             glm::vec3 c = glm::mix(glm::vec3(0.34f, 0.16f, 0.13f), glm::vec3(0.44f, 0.22f, 0.17f), n);
+             c *= 0.9f + 0.12f * rnd(x, y, 43);
+             return marked(c, u, v, glm::vec3(0.96f, 0.96f, 0.94f));
+         }},
+        {"kerb",
+         [](float u, float v, int, int) {
+             // Red and white blocks along v, a thin dark joint between.
+             bool red = std::fmod(v * 2, 2.0f) < 1.0f;
+             float f = std::fmod(v * 2, 1.0f);
+             float joint = smooth_band(std::min(f, 1 - f), 0.01f, 0.006f);
+             float shade = 1 - 0.12f * smooth_band(std::min(u, 1 - u), 0.06f, 0.04f);
+             glm::vec3 c = red ? glm::vec3(0.86f, 0.10f, 0.10f) : glm::vec3(0.97f, 0.97f, 0.95f);
+             return c * shade * (1 - 0.5f * joint);
+         }},
+        {"chevron",
+         [](float u, float v, int x, int y) {
+             // A ramp's face: asphalt with white edges and yellow chevrons pointing along +v.
+             float w = std::abs(u - 0.5f) * 2;
+             float band = std::fmod(v * 2 - w * 0.6f + 4, 1.0f);
+             float chevron = smooth_band(std::abs(band - 0.25f), 0.12f, 0.02f) * smooth_band(w, 0.8f, 0.02f);
+             glm::vec3 c = marked(asphalt(u, v, x, y), u, 0.25f, glm::vec3(0.96f));
+             return glm::mix(c, glm::vec3(1.0f, 0.80f, 0.06f), chevron);
+         }},
+        {"hazard_strip",
+         [](float u, float v, int, int) {
+             // Yellow and black chevrons edge to edge: the lip and the landing of a gap.
+             float w = std::abs(u - 0.5f) * 2;
+             bool yellow = std::fmod(v * 2 - w * 0.8f + 4, 1.0f) < 0.5f;
+             return yellow ? glm::vec3(1.0f, 0.80f, 0.06f) : glm::vec3(0.07f, 0.07f, 0.08f);
+         }},
+        {"concrete",
+         [](float u, float v, int x, int y) {
+             float g = 0.70f + 0.10f * fbm(u, v, 8, 4, 33) + 0.05f * (rnd(x, y, 4) - 0.5f);
+             return glm::vec3(g, g * 0.99f, g * 0.96f);
+         }},
+        {"coin",
+         [](float u, float v, int, int) {
+             // A face with a raised rim and a star, read on a cylinder's caps (uv centred on 0.5).
+             float du = u - 0.5f, dv = v - 0.5f;
+             float r = std::sqrt(du * du + dv * dv) * 2;
+             float a = std::atan2(dv, du);
+             float star_r = 0.52f * (0.62f + 0.38f * std::cos(5 * a)) ;
+             float star = 1 - glm::smoothstep(star_r - 0.03f, star_r + 0.03f, r);
+             float rim = glm::smoothstep(0.70f, 0.74f, r) * (1 - glm::smoothstep(0.90f, 0.94f, r));
+             float groove = smooth_band(std::abs(r - 0.67f), 0.02f, 0.01f);
+             glm::vec3 gold(1.0f, 0.78f, 0.18f);
+             glm::vec3 c = gold * 0.86f;
+             c = glm::mix(c, glm::vec3(1.0f, 0.92f, 0.45f), std::max(star, rim));
+             c *= 1 - 0.4f * groove;
+             if (r > 0.96f) c = gold * (0.7f + 0.3f * (0.5f + 0.5f * std::sin(u * 6.2831853f * 40)));
              return c;
+         }},
+        {"field",
+         [](float u, float v, int x, int y) {
+             // Crop rows along u.
+             float row = 0.5f + 0.5f * std::cos(u * 6.2831853f);
+             float n = fbm(u, v, 8, 3, 81);
+             return glm::vec3(0.86f + 0.14f * row) * (0.92f + 0.1f * n) * (0.96f + 0.06f * rnd(x, y, 83));
+         }},
+        {"strata",
+         [](float u, float v, int, int) {
+             // Bands of rock in a canyon's walls.
+             float n = fbm(u, v, 4, 3, 91);
+             float band = 0.5f + 0.5f * std::sin((v + n * 0.15f) * 6.2831853f * 3);
+             return glm::vec3(0.84f + 0.16f * band) * (0.9f + 0.15f * fbm(u, v, 16, 2, 93));
+         }},
+        {"windows",
+         [](float u, float v, int, int) {
+             // One window in the middle of each repeat, some lit.
+             float fu = std::fmod(u, 1.0f), fv = std::fmod(v, 1.0f);
+             float glass = smooth_band(std::abs(fu - 0.5f), 0.3f, 0.03f) * smooth_band(std::abs(fv - 0.55f), 0.28f, 0.03f);
+             glm::vec3 lit = rnd(static_cast<int>(u * 4), static_cast<int>(v * 4), 95) > 0.55f ? glm::vec3(1.3f, 1.1f, 0.7f)
+                                                                                            : glm::vec3(0.35f, 0.45f, 0.6f);
+             return glm::mix(glm::vec3(0.92f), lit, glass);
+         }},
+        {"pavement",
+         [](float u, float v, int x, int y) {
+             float g = 0.82f + 0.1f * fbm(u, v, 8, 3, 101) + 0.05f * (rnd(x, y, 103) - 0.5f);
+             float seam = std::max(smooth_band(std::min(u, 1 - u), 0.004f, 0.003f), smooth_band(std::min(v, 1 - v), 0.004f, 0.003f));
+             return glm::vec3(g) * (1 - 0.25f * seam);
+         }},
+        {"sand",
+         [](float u, float v, int x, int y) {
+             float n = fbm(u, v, 8, 4, 111);
+             float ripple = 0.5f + 0.5f * std::sin((v + n * 0.3f) * 6.2831853f * 10);
+             return glm::vec3(0.9f + 0.08f * n + 0.04f * ripple) * (0.97f + 0.05f * rnd(x, y, 113));
+         }},
+        {"water",
+         [](float u, float v, int, int) {
+             float n = fbm(u, v, 8, 4, 121);
+             float glint = glm::smoothstep(0.72f, 0.8f, fbm(u, v, 16, 2, 123));
+             return glm::vec3(0.85f + 0.2f * n) + glm::vec3(0.25f) * glint;
          }},
         {"grass",
          [](float u, float v, int x, int y) {

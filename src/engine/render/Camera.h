@@ -5,13 +5,17 @@
 //
 // Scene file:
 //   {"type": "Camera", "field_of_view": 60, "near_clip": 0.3, "far_clip": 1000, "depth": 0,
-//    "clear": "Sky", "background": [0.1, 0.1, 0.1, 1], "viewport": [0, 0, 1, 1]}
+//    "clear": "Sky", "background": [0.1, 0.1, 0.1, 1], "viewport": [0, 0, 1, 1], "map_view": false,
+//    "hidden_while": ["/Canvas/PausePanel"]}
 
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 
@@ -33,6 +37,11 @@ public:
     glm::vec4 background{0.1f, 0.1f, 0.12f, 1};
     // Part of the screen: x, y, width, height as fractions of the game's 16:9 area, origin top left.
     glm::vec4 viewport{0, 0, 1, 1};
+    // A map from above: the road and what stands on it, the route as a bright line and the car it
+    // follows as an arrow, without the land, the sky or the haze.
+    bool map_view = false;
+    // Not drawn while any of these is active in the hierarchy (the panels that cover a HUD).
+    std::vector<Ref<GameObject>> hidden_while;
 };
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #include "engine/render/RenderClasses.h"
 
+#include "engine/render/Burst.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Scenery.h"
 
 namespace engine {
 
@@ -20,7 +22,9 @@ void register_render_classes(ClassRegistry& registry) {
         .field("depth", &Camera::depth)
         .field("clear", &Camera::clear)
         .field("background", &Camera::background)
-        .field("viewport", &Camera::viewport);
+        .field("viewport", &Camera::viewport)
+        .field("map_view", &Camera::map_view)
+        .field("hidden_while", &Camera::hidden_while);
 
     registry.add<Light>("Light")
         .field("color", &Light::color)
@@ -48,6 +52,16 @@ void register_render_classes(ClassRegistry& registry) {
         .field("cast_shadows", &MeshRenderer::cast_shadows)
         .field("material", &MeshRenderer::material)
         .field("spin", &MeshRenderer::spin);
+
+    registry.add<Scenery>("Scenery").field("setting", &Scenery::setting).field("seed", &Scenery::seed);
+
+    registry.add<Burst>("Burst")
+        .field("color", &Burst::color)
+        .field("label", &Burst::label)
+        .field("duration", &Burst::duration)
+        .field("sparks", &Burst::sparks)
+        .field("size", &Burst::size)
+        .field("confetti", &Burst::confetti);
 }
 
 }  // namespace engine

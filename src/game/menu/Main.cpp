@@ -76,6 +76,11 @@ void Main::start() {
     setRateButton();
     prefs().write(keys::Player, 0);
     set_topbar_alpha(0.7f);
+    // The turntable behind the main panel shows the car the garage opens on.
+    if (auto* shown = car(best_owned_car())) {
+        shown->set_active(true);
+        shown->set_position(kDisplaySpot);
+    }
     // Back from a level through its level-selection button: straight to the level selection.
     if (prefs().read(keys::Levelbtn) == 1) {
         play();
@@ -163,10 +168,15 @@ void Main::play() {
     set_active(topbar, true);
 }
 
-void Main::FristCarSet() {
-    carIndex = 0;
+std::int32_t Main::best_owned_car() const {
+    std::int32_t best = 0;
     for (std::int32_t i = 1; i < static_cast<std::int32_t>(cars.size()); ++i)
-        if (owned(prefs(), i)) carIndex = i;
+        if (owned(prefs(), i)) best = i;
+    return best;
+}
+
+void Main::FristCarSet() {
+    carIndex = best_owned_car();
     for (auto& c : cars) set_active(c, false);
     if (auto* current = car(carIndex)) {
         current->set_active(true);

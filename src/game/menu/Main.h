@@ -123,6 +123,8 @@ private:
     [[nodiscard]] ObjectRef& back_under_store();
     void reward_pack(std::int32_t coins);
     void slide_step(bool next);
+    // The car the garage opens on: the best one owned.
+    [[nodiscard]] std::int32_t best_owned_car() const;
     [[nodiscard]] engine::GameObject* car(std::int32_t index) const;
 };
 

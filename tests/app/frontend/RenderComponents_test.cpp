@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineFixture.h"
+#include "engine/render/Burst.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Scenery.h"
 
 namespace app {
 namespace {
@@ -16,7 +18,12 @@ TEST_F(RenderComponentsTest, SceneFilesSetTheirFieldsByName) {
     add_scene("World", R"({"objects": [
       {"name": "Cam", "components": [{"type": "Camera", "field_of_view": 45, "near_clip": 0.1, "far_clip": 500,
                                       "depth": 2, "clear": "Depth", "background": [0.1, 0.2, 0.3],
-                                      "viewport": [0, 0, 0.5, 1], "enabled": false}]},
+                                      "viewport": [0, 0, 0.5, 1], "enabled": false, "map_view": true,
+                                      "hidden_while": ["/Panel"]}]},
+      {"name": "Panel", "active": false},
+      {"name": "Level", "components": [{"type": "Scenery", "setting": 2, "seed": 31}]},
+      {"name": "Coin", "components": [{"type": "Burst", "color": [1, 0.8, 0.2, 1], "label": "+10", "duration": 0.45,
+                                       "sparks": 12, "size": 2, "confetti": true}]},
       {"name": "Sun", "euler": [50, -30, 0], "components": [{"type": "Light", "color": [1, 0.9, 0.8, 1], "intensity": 2,
                                       "ambient": 0.3, "shadows": false, "fog_distance": 0}]},
       {"name": "Road", "scale": [10, 0.5, 200], "components": [{"type": "MeshRenderer", "shape": "Wedge",
@@ -31,6 +38,19 @@ TEST_F(RenderComponentsTest, SceneFilesSetTheirFieldsByName) {
     EXPECT_EQ(cam->background, glm::vec4(0.1f, 0.2f, 0.3f, 1));
     EXPECT_EQ(cam->viewport, glm::vec4(0, 0, 0.5f, 1));
     EXPECT_FALSE(cam->enabled());
+    EXPECT_TRUE(cam->map_view);
+    ASSERT_EQ(cam->hidden_while.size(), 1u);
+    EXPECT_EQ(cam->hidden_while[0].get(), engine->find_path("/Panel"));
+    auto* land = at<engine::Scenery>("/Level");
+    ASSERT_TRUE(land);
+    EXPECT_EQ(land->setting, 2);
+    EXPECT_EQ(land->seed, 31);
+    auto* burst = at<engine::Burst>("/Coin");
+    ASSERT_TRUE(burst);
+    EXPECT_EQ(burst->label, "+10");
+    EXPECT_EQ(burst->sparks, 12);
+    EXPECT_FLOAT_EQ(burst->duration, 0.45f);
+    EXPECT_TRUE(burst->confetti);
     auto* sun = at<engine::Light>("/Sun");
     ASSERT_TRUE(sun);
     EXPECT_EQ(sun->intensity, 2);

@@ -1,0 +1,124 @@
+// The land around a level: the same from the same seed, clear of the road and of the fail zone's
+// meaning, and the road dressed where it turns, runs straight and stops at a gap.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "app/frontend/SceneryBuilder.h"
+
+namespace app {
+namespace {
+
+using Layer = ScenePiece::Layer;
+
+// A straight 60 m road at 24 m, a right turn of slabs, then a gap and a landing slab.
+struct Level {
+    std::vector<RoutePoint> route;
+    std::vector<RoadPiece> road;
+    static glm::mat4 slab(glm::vec3 top_centre, float heading_deg, float width, float length) {
+        glm::mat4 m = glm::translate(glm::mat4(1), top_centre - glm::vec3(0, 0.3f, 0));
+        m = glm::rotate(m, glm::radians(heading_deg), glm::vec3(0, 1, 0));
+        return glm::scale(m, glm::vec3(width, 0.6f, length));
+    }
+    Level() {
+        for (int i = 0; i <= 10; ++i) route.push_back({{0, 24, i * 6.0f}, 10, "road"});
+        road.push_back({RoadPiece::Kind::Slab, slab({0, 24, 30}, 0, 10, 60)});
+        // A turn of 6-degree slabs about a centre 40 m to the right.
+        glm::vec3 centre(40, 24, 60);
+        for (int k = 0; k < 10; ++k) {
+            float a0 = glm::radians(6.0f * k), a1 = glm::radians(6.0f * (k + 1)), am = (a0 + a1) / 2;
+            glm::vec3 mid = centre + glm::vec3(-std::cos(am) * 40, 0, std::sin(am) * 40);
+            road.push_back({RoadPiece::Kind::Slab, slab(mid, glm::degrees(am), 10, 4.3f)});
+            route.push_back({centre + glm::vec3(-std::cos(a1) * 40, 0, std::sin(a1) * 40), 10, "road"});
+        }
+        // Straight on along 60 degrees, a gap of 12 m, a landing.
+        glm::vec3 end = route.back().position, dir(std::sin(glm::radians(60.0f)), 0, std::cos(glm::radians(60.0f)));
+        road.push_back({RoadPiece::Kind::Slab, slab(end + dir * 15.0f, 60, 10, 30)});
+        route.push_back({end + dir * 30.0f, 10, "road"});
+        route.push_back({end + dir * 42.0f, 10, "gap"});
+        road.push_back({RoadPiece::Kind::Slab, slab(end + dir * 62.0f, 60, 10, 40)});
+        route.push_back({end + dir * 82.0f, 10, "finish"});
+    }
+};
+
+float distance_to_route(const Level& level, glm::vec3 p) {
+    float best = 1e9f;
+    for (std::size_t i = 0; i + 1 < level.route.size(); ++i) {
+        glm::vec2 a(level.route[i].position.x, level.route[i].position.z), b(level.route[i + 1].position.x, level.route[i + 1].position.z);
+        glm::vec2 q(p.x, p.z), ab = b - a;
+        float t = std::clamp(glm::dot(q - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+        best = std::min(best, glm::length(q - (a + ab * t)));
+    }
+    return best;
+}
+
+TEST(SceneryBuilderTest, EverySettingMakesTheSameLandFromTheSameSeedAndAnotherFromAnother) {
+    Level level;
+    for (int setting = 0; setting < SceneryBuilder::kSettings; ++setting) {
+        auto a = SceneryBuilder::build(setting, 7, level.route, level.road, 12);
+        auto b = SceneryBuilder::build(setting, 7, level.route, level.road, 12);
+        auto c = SceneryBuilder::build(setting, 8, level.route, level.road, 12);
+        ASSERT_EQ(a.size(), b.size()) << "setting " << setting;
+        for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i].model, b[i].model) << "setting " << setting << " piece " << i;
+        bool differs = a.size() != c.size();
+        for (std::size_t i = 0; !differs && i < a.size(); ++i) differs = a[i].model != c[i].model;
+        EXPECT_TRUE(differs) << "setting " << setting;
+        // A land, not a plain: far more than the ground.
+        EXPECT_GT(std::count_if(a.begin(), a.end(), [](auto& p) { return p.layer == Layer::Land; }), 150) << setting;
+        // The haze is the horizon's colour; each setting its own.
+        EXPECT_NE(SceneryBuilder::look(setting).horizon, SceneryBuilder::look((setting + 1) % 4).horizon);
+    }
+}
+
+TEST(SceneryBuilderTest, TheLandKeepsClearOfTheRoadAndBelowTheFailZone) {
+    Level level;
+    const float zone_top = 12;  // the fail zone under a level at 24 m
+    for (int setting = 0; setting < SceneryBuilder::kSettings; ++setting)
+        for (std::uint32_t seed : {1u, 2u, 3u}) {
+            for (auto& p : SceneryBuilder::build(setting, seed, level.route, level.road, zone_top)) {
+                if (p.layer != Layer::Land) continue;
+                glm::vec3 centre(p.model[3]);
+                // Half the piece's height, however it is turned.
+                float half = 0.5f * (std::abs(p.model[0].y) + std::abs(p.model[1].y) + std::abs(p.model[2].y));
+                float top = centre.y + half;
+                float d = distance_to_route(level, centre);
+                if (d < 38) {  // under and beside the level: over the fail zone
+                    EXPECT_LT(top, zone_top) << "setting " << setting << " seed " << seed << " at " << centre.x << ","
+                                             << centre.z;
+                }
+                if (top > 3) {
+                    EXPECT_GT(d, 8) << "setting " << setting << ": something tall right under the road";
+                }
+            }
+        }
+}
+
+TEST(SceneryBuilderTest, TheRoadHasKerbsInTurnsRailsOnStraightsAndChevronsAtTheGap) {
+    Level level;
+    auto pieces = SceneryBuilder::build(0, 1, level.route, level.road, 12);
+    int kerbs = 0, rails = 0, chevrons = 0, line = 0;
+    for (auto& p : pieces) {
+        if (p.layer == Layer::Map) ++line;
+        if (p.layer != Layer::Road) continue;
+        glm::vec3 c(p.model[3]);
+        if (p.texture == "kerb") {
+            ++kerbs;
+            EXPECT_GT(c.z, 58.0f) << "a kerb on the straight before the turn";
+        }
+        if (p.texture == "hazard_strip") {
+            ++chevrons;
+            EXPECT_GT(c.z, 60.0f) << "a chevron at the start, where no gap is";
+        }
+        if (p.texture.empty() && std::abs(p.model[1].y) > 0.15f && c.y > 24.1f) ++rails;
+    }
+    EXPECT_EQ(kerbs, 20);      // both edges of the ten slabs of the turn
+    EXPECT_EQ(chevrons, 3);    // the lip, the landing and before the wall at the end
+    EXPECT_GT(rails, 20);      // the posts of the straights
+    EXPECT_EQ(line, static_cast<int>(level.route.size()) - 1);  // the map's route line
+}
+
+}  // namespace
+}  // namespace app
