@@ -1,6 +1,8 @@
-# Installs the game the way Linux games are laid out: the program in bin/, its content in
-# share/stuntline/ (found from the program's own place, so any prefix works), a desktop entry, the
-# icon at the usual sizes and as SVG, AppStream metainfo and a man page. `cpack` makes a .deb of it.
+# Installs the game the way Linux games are laid out: the program in games/ (as Debian's games are;
+# -DCMAKE_INSTALL_BINDIR=bin for bin/), its content in share/stuntline/ (found from the program's own
+# place, so any prefix works), a desktop entry, the icon at the usual sizes and as SVG, AppStream
+# metainfo, a man page and a changelog. `cpack` makes a .deb of it.
+set(CMAKE_INSTALL_BINDIR "games" CACHE PATH "Where the program goes, under the prefix")
 include(GNUInstallDirs)
 
 set(STUNTLINE_APP_ID "com.stuntline.game")
@@ -21,6 +23,14 @@ endif()
 target_compile_definitions(stuntline_app PRIVATE STUNTLINE_INSTALLED_ASSETS="${installed_assets}")
 
 install(TARGETS stuntline RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# A stripped install (cpack's, or cmake --install --strip) also drops the compilers' notes, as
+# Debian's own packaging does.
+if(CMAKE_OBJCOPY)
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/stuntline\" COMMAND_ERROR_IS_FATAL ANY)
+endif()")
+endif()
 install(DIRECTORY "${STUNTLINE_ASSETS_DIR}/" DESTINATION "${data_dest}")
 install(FILES "${linux_dir}/${STUNTLINE_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(DIRECTORY "${linux_dir}/icons/" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
@@ -28,11 +38,18 @@ configure_file("${linux_dir}/${STUNTLINE_APP_ID}.metainfo.xml.in" "${STUNTLINE_A
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${STUNTLINE_APP_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${linux_dir}/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+install(FILES "${linux_dir}/lintian-overrides" DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
+        RENAME stuntline)
+find_program(GZIP gzip REQUIRED)
+add_custom_command(OUTPUT changelog.gz
+                   COMMAND "${GZIP}" -9nc "${linux_dir}/changelog" > changelog.gz
+                   DEPENDS "${linux_dir}/changelog")
+add_custom_target(changelog ALL DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz")
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # The man page, from the program's own --help (help2man; in a cross build through the emulator).
 find_program(HELP2MAN help2man)
-find_program(GZIP gzip)
-if(HELP2MAN AND GZIP AND (NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR))
+if(HELP2MAN AND (NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR))
   set(run_game "$<TARGET_FILE:stuntline>")
   if(CMAKE_CROSSCOMPILING)
     list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
@@ -62,9 +79,10 @@ set(CPACK_PACKAGE_VENDOR "The Stuntline developers")
 set(CPACK_PACKAGE_CONTACT "The Stuntline developers <games@stuntline-games.com>" CACHE STRING "The package's maintainer")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "single-player 3D stunt-driving game")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Pick a car in the garage, buy faster ones with the coins you collect, and drive forty levels of
-elevated roads, ramps, jumps, narrow planks, containers and rolling balls. Plays with a keyboard,
-a gamepad or a mouse, in a window or fullscreen. Progress is kept in the player's own data folder.")
+    "Pick a car in the garage, buy faster ones with the coins you collect, and
+drive forty levels of elevated roads, ramps, jumps, narrow planks, containers
+and rolling balls. Plays with a keyboard, a gamepad or a mouse, in a window or
+fullscreen. Progress is kept in the player's own data folder.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

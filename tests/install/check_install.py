@@ -37,13 +37,22 @@ scene
 """
 
 
+def program(prefix):
+    """The installed program: in games/ as Debian lays out games, or in bin/."""
+    for folder in ("games", "bin"):
+        if (prefix / folder / "stuntline").is_file():
+            return prefix / folder / "stuntline"
+    return prefix / "games/stuntline"
+
+
 def expected_files(prefix):
     share = prefix / "share"
-    files = [prefix / "bin/stuntline", share / "stuntline/scenes/build.json",
+    files = [program(prefix), share / "stuntline/scenes/build.json",
              share / "stuntline/scenes/GamePlay.scene.json", share / "stuntline/config/ads.json",
              share / "stuntline/sounds/music.wav", share / f"applications/{APP_ID}.desktop",
              share / f"metainfo/{APP_ID}.metainfo.xml", share / f"icons/hicolor/scalable/apps/{APP_ID}.svg",
-             share / "doc/stuntline/copyright", share / "man/man6/stuntline.6.gz"]
+             share / "doc/stuntline/copyright",
+             share / "doc/stuntline/changelog.gz", share / "man/man6/stuntline.6.gz"]
     files += [share / f"icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES]
     return files
 
@@ -94,7 +103,7 @@ def main():
         data = scratch / "data"
         cwd = scratch / "elsewhere"
         cwd.mkdir()
-        command = shlex.split(args.emulator) + [str(prefix / "bin/stuntline"), "--headless", "--data-dir", str(data),
+        command = shlex.split(args.emulator) + [str(program(prefix)), "--headless", "--data-dir", str(data),
                                                 "--script", "-"]
         env = dict(os.environ, XDG_DATA_HOME=str(scratch / "xdg"))
         r = subprocess.run(command, input=DRIVE, capture_output=True, text=True, cwd=cwd, env=env, timeout=600)
