@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Compares two traces written by drive_trace and says where they first differ.
 
-Each trace line is: section, step, then the car's position, rotation (x, y, z, w), velocity and
-angular velocity as the bits of 32-bit floats. Exit 0 when the traces are the same to the bit.
+Each trace line is: section, step, then the car's position, rotation (x, y, z, w), velocity, angular
+velocity and its physics body's rotation matrix, as the bits of 32-bit floats. Exit 0 when the traces are the same to the bit.
 
     compare_traces.py A.trace B.trace
 """
@@ -11,7 +11,7 @@ import struct
 import sys
 
 FIELDS = ["pos.x", "pos.y", "pos.z", "rot.x", "rot.y", "rot.z", "rot.w",
-          "vel.x", "vel.y", "vel.z", "spin.x", "spin.y", "spin.z"]
+          "vel.x", "vel.y", "vel.z", "spin.x", "spin.y", "spin.z"] + [f"body.basis[{r}][{c}]" for r in range(3) for c in range(3)]
 
 
 def value(word):

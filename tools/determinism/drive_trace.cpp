@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iostream>
 
+#include <btBulletDynamicsCommon.h>
+
 #include "app/AutoPlayer.h"
 #include "app/ControlTapes.h"
 #include "app/Runtime.h"
@@ -40,13 +42,19 @@ public:
         const glm::vec3 p = g.position();
         const glm::quat q = g.rotation();
         glm::vec3 v{0}, w{0};
+        // The physics body's own orientation, as Bullet holds it (the object's is worked out from it).
+        float basis[9] = {};
         if (const auto* body = g.get_component<engine::Rigidbody>()) {
             v = body->velocity();
             w = body->angular_velocity();
+            if (const btRigidBody* b = body->bullet_body())
+                for (int r = 0; r < 3; ++r)
+                    for (int c = 0; c < 3; ++c) basis[r * 3 + c] = b->getWorldTransform().getBasis()[r][c];
         }
         *trace_ << section_ << ' ' << step_++;
         char word[12];
-        for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, v.x, v.y, v.z, w.x, w.y, w.z}) {
+        for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, v.x, v.y, v.z, w.x, w.y, w.z, basis[0], basis[1], basis[2],
+                        basis[3], basis[4], basis[5], basis[6], basis[7], basis[8]}) {
             std::snprintf(word, sizeof word, " %08" PRIx32, bits(f));
             *trace_ << word;
         }
