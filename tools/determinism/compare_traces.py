@@ -40,6 +40,12 @@ def main():
         for name, x, y in zip(FIELDS, wa[2:], wb[2:]):
             if x != y:
                 print(f"  {name}: {value(x)!r} against {value(y)!r} ({ulps(x, y)} ulp apart)")
+        # How much differs in all: the object's rotation is worked out from the body's (through Euler
+        # angles and the maths library), so it can differ while the body itself does not.
+        differing = [(x.split(), y.split()) for x, y in zip(a, b) if x != y]
+        body = [p for p in differing if p[0][2:5] + p[0][9:] != p[1][2:5] + p[1][9:]]
+        print(f"  {len(differing)} of {min(len(a), len(b))} steps differ; in {len(body)} of them the body itself"
+              " (position, velocity, spin, rotation matrix)")
         # How far apart they end up.
         last_a, last_b = a[min(len(a), len(b)) - 1].split(), b[min(len(a), len(b)) - 1].split()
         gap = sum((value(x) - value(y)) ** 2 for x, y in zip(last_a[2:5], last_b[2:5])) ** 0.5
