@@ -10,6 +10,7 @@
 #include "game/level/LevelLoading.h"
 #include "game/level/complete.h"
 #include "game/level/failed.h"
+#include "game/menu/Main.h"
 #include "vehicle/CarController.h"
 
 namespace app {
@@ -44,11 +45,26 @@ bool active(engine::Engine& e, const std::string& path) {
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(Runtime& runtime, Options options) : runtime_(runtime), options_(options) {}
+AutoPlayer::AutoPlayer(Runtime& runtime, Options options)
+    : runtime_(runtime), options_(options), failed_loads_(runtime.engine().scene_load_failures().count) {}
 
 void AutoPlayer::prepare_save(engine::PrefStore& prefs, const Options& options) {
     if (prefs.read("PlayedLevel") < options.first_level - 1) prefs.write("PlayedLevel", options.first_level - 1);
     if (options.car && *options.car >= 1 && *options.car <= 6) prefs.write("Player" + std::to_string(*options.car), 1);
+    if (options.start_in_level) {
+        // What the garage and the level selection would have written; the garage opens on the
+        // highest owned car.
+        int car = 0;
+        for (int i = 1; i < 10; ++i)
+            if (game::Main::owned(prefs, i)) car = i;
+        prefs.write("OpenedLevel", options.first_level);
+        prefs.write("Player", options.car.value_or(car));
+    }
+}
+
+void AutoPlayer::stop(std::string error) {
+    error_ = std::move(error);
+    done_ = true;
 }
 
 bool AutoPlayer::press_bound(std::string_view cls, std::string_view handler, std::optional<int> arg) {
@@ -59,8 +75,26 @@ bool AutoPlayer::press_bound(std::string_view cls, std::string_view handler, std
 
 void AutoPlayer::step() {
     if (done_) return;
+    engine::Engine& e = runtime_.engine();
+    // A scene that cannot be loaded would leave the run going round the menu, or on a finished level, for ever.
+    if (const auto& failures = e.scene_load_failures(); failures.count > failed_loads_) {
+        stop("the scene '" + failures.scene + "' could not be loaded: " + failures.error);
+        return;
+    }
+    if (level_running_) {
+        waiting_since_.reset();
+    } else {
+        const double now = e.time().unscaled_time();
+        if (!waiting_since_) waiting_since_ = now;
+        if (now - *waiting_since_ > options_.menu_time_limit) {
+            stop("level " + std::to_string(level_ ? level_ : options_.first_level) + " did not begin within " +
+                 std::to_string(static_cast<int>(options_.menu_time_limit)) + " s (still in the scene '" +
+                 e.active_scene_name() + "')");
+            return;
+        }
+    }
 
-    const std::string& scene = runtime_.engine().active_scene_name();
+    const std::string& scene = e.active_scene_name();
     if (scene == "Main") in_menu();
     else if (scene == "GamePlay") in_level();
 }

@@ -36,6 +36,11 @@ public:
         Driving driving = Driving::Autopilot;
         bool retry = false;            // restart a failed level instead of stopping
         double level_time_limit = 240; // game seconds before a level counts as stuck
+        // Seconds (unscaled) from the start, or from the end of a level, until the next level must
+        // have begun; the splash, the screens and the loading take about 12.
+        double menu_time_limit = 120;
+        // The run starts in the level scene itself: the save names the first level and the car.
+        bool start_in_level = false;
     };
     struct LevelResult {
         int level = 0;
@@ -56,6 +61,9 @@ public:
 
     void step();
     [[nodiscard]] bool done() const { return done_; }
+    // Why the run ended before its levels were played (a scene that failed to load, a menu that never
+    // led to the level); empty when it played them.
+    [[nodiscard]] const std::string& error() const { return error_; }
     [[nodiscard]] const std::vector<LevelResult>& results() const { return results_; }
     [[nodiscard]] static std::string describe(const LevelResult& r);
 
@@ -64,6 +72,7 @@ private:
     void in_menu();
     void in_level();
     void end_level(bool finished, std::string failure);
+    void stop(std::string error);
 
     Runtime& runtime_;
     Options options_;
@@ -79,6 +88,9 @@ private:
     glm::vec3 last_on_wheels_{0};
     std::optional<glm::vec3> fell_at_;
     bool done_ = false;
+    std::string error_;
+    std::size_t failed_loads_ = 0;           // the engine's count when the run began
+    std::optional<double> waiting_since_;    // unscaled time since when no level has run
     std::vector<LevelResult> results_;
 };
 

@@ -8,9 +8,11 @@
 //     ...
 // Each step line holds throttle, brake and steer as hexadecimal floats (exact to the bit) and the
 // handbrake as 0 or 1. A section starts with the first step of a car of a freshly loaded level.
+// Only regular files are read or written: a FIFO or a device would block the game or never end.
 
 #include <filesystem>
 #include <functional>
+#include <istream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,7 +28,11 @@ struct TapeSection {
     int level = 1;
     int car = 0;
     std::vector<vehicle::CarControls> steps;
+    int line = 0;  // of its header, in the file it was read from
 };
+
+// No valid line is longer; a longer one is refused as soon as it is seen.
+inline constexpr std::size_t max_tape_line = 200;
 
 // Thrown for a file that is not a tape of controls; the message names the file and the line.
 class TapeError : public std::runtime_error {
@@ -34,18 +40,54 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Reads a controls file for a replay: parsed, then checked as one drive (check_drive).
 [[nodiscard]] std::vector<TapeSection> read_tape(const std::filesystem::path& file);
+// The text of a controls file; `label` names it in errors.
+[[nodiscard]] std::vector<TapeSection> parse_tape(std::istream& in, const std::string& label);
+// The text of a controls file holding `sections`.
+[[nodiscard]] std::string tape_text(const std::vector<TapeSection>& sections);
+// A replay drives the sections as one run from the menu: the first section's level, then Next after
+// every finish, with the first section's car. Refuses sections out of order, a level twice, a level
+// missing and a change of car, naming the section's line.
+void check_drive(const std::vector<TapeSection>& sections, const std::string& label);
+
+// A controls file to write, opened at once so that a path that cannot take it (a missing folder, a
+// folder, a device, a FIFO, no permission) is found before a run rather than after it. The file is
+// written only by `write`; until then what was there stays.
+class TapeFile {
+public:
+    explicit TapeFile(std::filesystem::path file);  // throws TapeError
+    ~TapeFile();
+    TapeFile(const TapeFile&) = delete;
+    TapeFile& operator=(const TapeFile&) = delete;
+    void write(const std::vector<TapeSection>& sections);  // throws TapeError
+
+private:
+    std::filesystem::path file_;
+    int fd_ = -1;
+    bool created_ = false;  // by this object: removed again when nothing was written
+    bool written_ = false;
+};
+
 void write_tape(const std::filesystem::path& file, const std::vector<TapeSection>& sections);
 
-// Records every step of whichever car is driven.
+// Starts the section of a newly driven car so that what is recorded stays one drive a replay can play:
+// a restart of the level drops its earlier attempt, and a level other than the next one (or a change of
+// car) starts the drive anew from there.
+void begin_section(std::vector<TapeSection>& sections, int level, int car);
+
+// Records every step of whichever car is driven: the controls it takes, after `source` (a tape being
+// played back, when there is one) has given them.
 class TapeRecorder final : public vehicle::ControlTape {
 public:
-    explicit TapeRecorder(engine::PrefStore& prefs) : prefs_(prefs) {}
+    explicit TapeRecorder(engine::PrefStore& prefs, vehicle::ControlTape* source = nullptr)
+        : prefs_(prefs), source_(source) {}
     void step(const vehicle::CarController& car, vehicle::CarControls& controls) override;
     [[nodiscard]] const std::vector<TapeSection>& sections() const { return sections_; }
 
 private:
     engine::PrefStore& prefs_;
+    vehicle::ControlTape* source_;
     engine::Ref<const vehicle::CarController> car_;
     std::vector<TapeSection> sections_;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/LevelRoute.h"
+#include "engine/core/Printable.h"
 #include "engine/platform/Input.h"
 
 namespace app {
@@ -188,8 +189,9 @@ int Driver::run_line(std::string_view line, int number) {
             std::string expected = trim(line.substr(tokens[2].begin, tokens.back().end - tokens[2].begin));
             std::string actual = inspector_.get_text(tokens[1].text);
             if (!same_value(actual, expected)) {
-                err_ << "line " << number << ": expected " << tokens[1].text << " = " << expected << ", got "
-                     << actual << "\n";
+                err_ << engine::printable("line " + std::to_string(number) + ": expected " + tokens[1].text + " = " +
+                                          expected + ", got " + actual)
+                     << "\n";
                 return 1;
             }
         } else if (cmd == "pref") {
@@ -253,7 +255,7 @@ int Driver::run_line(std::string_view line, int number) {
         return -1;
     } catch (const std::exception& e) {
         out_.flush();
-        err_ << "line " << number << ": " << e.what() << "\n";
+        err_ << "line " << number << ": " << engine::printable(e.what()) << "\n";
         return 2;
     }
 }

@@ -12,7 +12,8 @@ FramePresenter::~FramePresenter() { engine_.remove_system(system_); }
 void FramePresenter::present(const adnet::AdvertInfo& advert, std::shared_ptr<adnet::PresentationListener> listener) {
     // Through the post queue: the advert reaches the screen on the main thread at the next frame.
     engine_.post([this, advert, listener = std::move(listener)] {
-        showing_.push_back({advert, listener, engine_.time().unscaled_time() + display_seconds_});
+        const double now = engine_.time().unscaled_time();
+        showing_.push_back({advert, listener, now + display_seconds_, now});
         listener->on_screen();
     });
 }

@@ -24,6 +24,7 @@ public:
         adnet::AdvertInfo advert;
         std::shared_ptr<adnet::PresentationListener> listener;
         double closes_at;  // unscaled engine time
+        double shown_at;   // unscaled engine time
     };
     // The adverts on screen now, oldest first (main thread only).
     [[nodiscard]] const std::vector<Showing>& showing() const { return showing_; }

@@ -1,6 +1,7 @@
 #include "app/LevelRoute.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/render/MeshRenderer.h"
 #include "game/level/PathPoint.h"
@@ -29,17 +30,24 @@ public:
         pilot->obstacles.clear();
         pilot->pickups.clear();
         if (engine::GameObject* balls = level->find_child("Balls")) {
+            std::optional<glm::mat4> frame;  // as for the coins below
             for (auto& group : balls->children()) {
                 engine::GameObject* ball = group->find_child("Ball");
                 if (!ball || !ball->active_in_hierarchy() || group->destroy_pending()) continue;
-                pilot->obstacles.push_back({ball->position(), 0.5f * ball->local_scale().x,
-                                            reinterpret_cast<std::uintptr_t>(ball)});
+                if (!frame) frame = balls->world_matrix();
+                const glm::vec3 at((*frame * group->local_matrix()) * glm::vec4(ball->local_position(), 1));
+                pilot->obstacles.push_back({at, 0.5f * ball->local_scale().x, reinterpret_cast<std::uintptr_t>(ball)});
             }
         }
         if (engine::GameObject* coins = level->find_child("Coins")) {
+            // The coins' common frame once, not once a coin: the same arithmetic as each coin's position().
+            std::optional<glm::mat4> frame;
             for (auto& coin : coins->children()) {
+                if (!coin->active_in_hierarchy()) continue;
                 auto* look = coin->get_component<engine::MeshRenderer>();
-                if (coin->active_in_hierarchy() && look && look->enabled()) pilot->pickups.push_back(coin->position());
+                if (!look || !look->enabled()) continue;
+                if (!frame) frame = coins->world_matrix();
+                pilot->pickups.push_back(glm::vec3(*frame * glm::vec4(coin->local_position(), 1)));
             }
         }
     }

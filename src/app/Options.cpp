@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/AssetsLocation.h"
+#include "engine/core/Printable.h"
 
 namespace app {
 
@@ -53,6 +54,10 @@ ParseResult parse_options(int argc, const char* const* argv) {
                    "Write a PNG of the window to FILE at the end of the run (after --frames N, or the script)")
         ->type_name("FILE");
     cli.add_flag("--frame-stats", o.frame_stats, "Print the renderer's per-frame figures at exit");
+    std::string bridge;
+    cli.add_option("--bridge", bridge,
+                   "The Java bridge of the advert library: in-process (default; no Java needed) or jvm (a JDK's JVM)")
+        ->type_name("NAME");
 
     try {
         cli.parse(argc, argv);
@@ -61,11 +66,17 @@ ParseResult parse_options(int argc, const char* const* argv) {
     } catch (const CLI::CallForVersion&) {
         return {std::nullopt, 0, std::string("stuntline ") + STUNTLINE_VERSION + "\n"};
     } catch (const CLI::ParseError& e) {
-        return {std::nullopt, 2, std::string("stuntline: ") + e.what() + "\nRun 'stuntline --help' for the flags.\n"};
+        return {std::nullopt, 2,
+                std::string("stuntline: ") + engine::printable(e.what()) + "\nRun 'stuntline --help' for the flags.\n"};
     }
     auto bad = [](const std::string& what) {
-        return ParseResult{std::nullopt, 2, "stuntline: " + what + "\nRun 'stuntline --help' for the flags.\n"};
+        return ParseResult{std::nullopt, 2,
+                           "stuntline: " + engine::printable(what) + "\nRun 'stuntline --help' for the flags.\n"};
     };
+    if (cli.count("--bridge")) {
+        if (bridge != "in-process" && bridge != "jvm") return bad("--bridge must be in-process or jvm, not '" + bridge + "'");
+        o.jvm_bridge = bridge == "jvm";
+    }
     if (cli.count("--data-dir")) {
         if (data_dir.empty()) return bad("--data-dir needs a directory");
         o.data_dir = data_dir;
@@ -125,6 +136,10 @@ ParseResult parse_options(int argc, const char* const* argv) {
     if (cli.count("--scene")) {
         if (scene.empty()) return bad("--scene needs a scene name");
         o.scene = scene;
+        // They play levels: from the menu, or from the level scene straight away; nothing else has levels.
+        if ((o.autoplay || o.replay) && scene != "Main" && scene != "GamePlay")
+            return bad(std::string(o.autoplay ? "--autoplay" : "--replay") +
+                       " plays the levels: with --scene, only Main or GamePlay (got '" + scene + "')");
     }
     if (cli.count("--windowed")) {
         int w = 0, h = 0;

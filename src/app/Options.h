@@ -30,6 +30,7 @@ struct Options {
     bool fullscreen = false;
     std::optional<std::filesystem::path> screenshot;  // PNG of the window at the end of the run
     bool frame_stats = false;            // print the renderer's per-frame figures at exit
+    bool jvm_bridge = false;             // --bridge jvm: the advert library in Java, on a JVM
 };
 
 struct ParseResult {

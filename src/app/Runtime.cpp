@@ -94,7 +94,8 @@ Runtime::Runtime(RuntimeConfig config)
     engine_->provide<engine::Calendar>(config_.calendar ? *config_.calendar : system_calendar_);
     engine_->provide(input_);
     vehicle::SteeringSettings::load_config(config_.assets_dir / "config" / "vehicle.json");
-    ads_ = std::make_unique<AdServices>(*engine_, config_.assets_dir, config_.headless, config_.tune_ads);
+    ads_ = std::make_unique<AdServices>(*engine_, config_.assets_dir, config_.headless, config_.tune_ads,
+                                        config_.ad_bridge);
 }
 
 Runtime::~Runtime() {

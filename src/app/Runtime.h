@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "adnet/Config.h"
+#include "app/AdBridge.h"
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,8 @@ struct RuntimeConfig {
     std::function<void(engine::ClassRegistry&)> extra_classes;
     // Adjusts the mediation library's settings after they are read (tests: fill rates, faults).
     std::function<void(adnet::Config&)> tune_ads;
+    // The Java bridge the advert library is reached through: in-process (the C++ library) or a JVM.
+    AdBridge ad_bridge = AdBridge::InProcess;
     // Makes the backend that plays the audio sources, once the log exists (the window's sound card
     // mixer). None, or a factory that returns null, leaves the recording backend: silent.
     std::function<std::unique_ptr<engine::AudioBackend>(engine::Log&)> audio_backend;

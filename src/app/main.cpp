@@ -14,6 +14,7 @@
 #include "app/Runtime.h"
 #include "app/frontend/Frontend.h"
 #include "app/frontend/MixerAudio.h"
+#include "engine/core/Printable.h"
 
 namespace {
 
@@ -49,12 +50,13 @@ int play(const app::Options& o, app::Runtime& runtime, app::Frontend* frontend, 
         for (const auto& r : auto_player->results()) std::cout << app::AutoPlayer::describe(r) << "\n";
         const auto& results = auto_player->results();
         if (results.empty() || !results.back().finished) code = 1;
+        if (!auto_player->error().empty()) std::cerr << "stuntline: " << engine::printable(auto_player->error()) << "\n";
     }
     if (frontend && o.screenshot) {
         try {
             frontend->screenshot(*o.screenshot);
         } catch (const std::exception& e) {
-            std::cerr << "stuntline: " << e.what() << "\n";
+            std::cerr << "stuntline: " << engine::printable(e.what()) << "\n";
             if (code == 0) code = 1;
         }
     }
@@ -80,11 +82,23 @@ int main(int argc, char** argv) {
         } else {
             script_file.open(*o.script);
             if (!script_file) {
-                std::cerr << "stuntline: cannot read the script '" << *o.script << "'\n";
+                std::cerr << "stuntline: cannot read the script '" << engine::printable(*o.script) << "'\n";
                 return 2;
             }
             script = &script_file;
         }
+    }
+
+    // A replay is read whole and the record file opened before anything starts: a damaged or
+    // misfitting drive, or a path that cannot take the recording, is refused at once.
+    std::vector<app::TapeSection> tape;
+    std::unique_ptr<app::TapeFile> record_file;
+    try {
+        if (o.replay) tape = app::read_tape(*o.replay);
+        if (o.record) record_file = std::make_unique<app::TapeFile>(*o.record);
+    } catch (const app::TapeError& e) {
+        std::cerr << "stuntline: " << engine::printable(e.what()) << "\n";
+        return 2;
     }
 
     // The window first: without a display there is nothing else to set up.
@@ -99,19 +113,8 @@ int main(int argc, char** argv) {
             std::cerr << e.what() << "\n";
             return 2;
         } catch (const std::exception& e) {
-            std::cerr << "stuntline: " << e.what() << "\n";
+            std::cerr << "stuntline: " << engine::printable(e.what()) << "\n";
             return 1;
-        }
-    }
-
-    // A replay is read whole before anything starts: a damaged file is refused at once.
-    std::vector<app::TapeSection> tape;
-    if (o.replay) {
-        try {
-            tape = app::read_tape(*o.replay);
-        } catch (const app::TapeError& e) {
-            std::cerr << "stuntline: " << e.what() << "\n";
-            return 2;
         }
     }
 
@@ -123,6 +126,7 @@ int main(int argc, char** argv) {
         config.offline = o.offline;
         config.assets_dir = o.assets_dir;
         config.start_scene = o.scene;
+        config.ad_bridge = o.jvm_bridge ? app::AdBridge::Jvm : app::AdBridge::InProcess;
         // The autopilot and replays play on a scratch save: a demo never changes the player's progress.
         if (o.autoplay || o.replay) config.memory_store = true;
         if (frontend) {
@@ -133,7 +137,7 @@ int main(int argc, char** argv) {
         runtime = std::make_unique<app::Runtime>(config);
         if (frontend) frontend->attach(*runtime);
     } catch (const std::exception& e) {
-        std::cerr << "stuntline: " << e.what() << "\n";
+        std::cerr << "stuntline: " << engine::printable(e.what()) << "\n";
         if (frontend) frontend->detach();
         return 1;
     }
@@ -142,6 +146,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<app::TapeRecorder> recorder;
     if (o.autoplay || o.replay) {
         app::AutoPlayer::Options ao;
+        ao.start_in_level = o.scene == "GamePlay";
         if (o.autoplay) {
             ao.first_level = *o.autoplay;
             ao.car = o.car;
@@ -157,8 +162,9 @@ int main(int argc, char** argv) {
         auto_player = std::make_unique<app::AutoPlayer>(*runtime, ao);
         runtime->set_auto_player([p = auto_player.get()] { p->step(); });
     }
-    if (o.record && !tape_player) {
-        recorder = std::make_unique<app::TapeRecorder>(runtime->prefs());
+    if (record_file) {
+        // Of a replay, it records the drive played back.
+        recorder = std::make_unique<app::TapeRecorder>(runtime->prefs(), tape_player.get());
         runtime->engine().provide<vehicle::ControlTape>(*recorder);
     }
     int code = 0;
@@ -170,9 +176,9 @@ int main(int argc, char** argv) {
     }
     if (recorder) {
         try {
-            app::write_tape(*o.record, recorder->sections());
+            record_file->write(recorder->sections());
         } catch (const app::TapeError& e) {
-            std::cerr << "stuntline: " << e.what() << "\n";
+            std::cerr << "stuntline: " << engine::printable(e.what()) << "\n";
             if (code == 0) code = 1;
         }
     }

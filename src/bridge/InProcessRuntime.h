@@ -17,15 +17,6 @@
 
 namespace bridge {
 
-// One operation the game made through the bridge, as the observer sees it (before it runs).
-struct BridgeCall {
-    enum class Kind { NewObject, Call, GetStatic };
-    Kind kind;
-    std::string class_name;
-    std::string member;  // "<init>" for NewObject, the method, or the field
-    std::vector<JavaValue> args;
-};
-
 class InProcessRuntime final : public JavaRuntime {
 public:
     InProcessRuntime();
@@ -65,8 +56,7 @@ public:
         return std::static_pointer_cast<T>(instance_if(object, typeid(T)));
     }
 
-    // Sees every operation before it runs, on the calling thread; empty to stop observing.
-    void set_observer(std::function<void(const BridgeCall&)> observer);
+    void set_observer(std::function<void(const BridgeCall&)> observer) override;
 
     JavaObject new_object_with(std::string_view class_name, std::span<const JavaValue> args) override;
     JavaValue get_static(std::string_view class_name, std::string_view field) override;

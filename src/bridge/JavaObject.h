@@ -1,7 +1,7 @@
 #pragma once
 // A handle of a Java object, shared like a global reference: copies refer to the same object, and the
 // object lives while any copy does. A default-constructed handle is empty; calling through it is a
-// JavaError. Each backend (in-process now, JNI later) implements ObjectRef for its objects.
+// JavaError. Each backend (in-process, JNI) implements ObjectRef for its objects.
 
 #include <memory>
 #include <span>

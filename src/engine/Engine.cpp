@@ -51,10 +51,10 @@ void Engine::run_frame(double real_seconds) {
     run_starts();
     run_posted();
     run_fixed_steps();
-    run_updates(&Component::update, "update");
+    run_updates(hooks_[1], 1, &Component::update, "update");
     scheduler_.run_due_invocations();
     scheduler_.run_due_routines();
-    run_updates(&Component::late_update, "late_update");
+    run_updates(hooks_[2], 2, &Component::late_update, "late_update");
     run_systems(FramePhase::Tweens);
     run_destruction();
     run_systems(FramePhase::Render);
@@ -134,7 +134,7 @@ void Engine::run_fixed_steps() {
     fixed_accumulator_ += time_.delta_time();
     while (fixed_accumulator_ + kStepSlack >= Time::kFixedStep) {
         fixed_accumulator_ -= Time::kFixedStep;
-        run_updates(&Component::fixed_update, "fixed_update");
+        run_updates(hooks_[0], 0, &Component::fixed_update, "fixed_update");
         physics_->step(Time::kFixedStep);
         dispatch_trigger_events();
         run_systems(FramePhase::Physics);
@@ -164,10 +164,23 @@ void Engine::on_transform_changed(GameObject& object, bool turned_only) {
     physics_->on_transform_changed(object, turned_only);
 }
 
-void Engine::run_updates(void (Component::*hook)(), std::string_view step) {
-    const std::size_t n = live_.size();
+// Removes the emptied slots of a list of components, telling each the index it moves to.
+template <class Slot>
+static void close_holes(std::vector<Component*>& items, Slot slot_of) {
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < items.size(); ++r) {
+        if (!items[r]) continue;
+        slot_of(*items[r]) = static_cast<int>(w);
+        items[w++] = items[r];
+    }
+    items.resize(w);
+}
+
+void Engine::run_updates(HookList& list, int which, void (Component::*hook)(), std::string_view step) {
+    auto& items = list.items;
+    const std::size_t n = items.size();  // those switched on by a hook wait for the next pass
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
+        Component* c = items[i];
         if (!c || !c->started_) continue;
         try {
             (c->*hook)();
@@ -175,15 +188,10 @@ void Engine::run_updates(void (Component::*hook)(), std::string_view step) {
             guarded(c, step, [] { throw; });
         }
     }
-    // Drop the slots emptied by on_disable during this frame.
-    if (std::find(live_.begin(), live_.end(), nullptr) != live_.end()) {
-        std::size_t w = 0;
-        for (std::size_t r = 0; r < live_.size(); ++r) {
-            if (!live_[r]) continue;
-            live_[r]->update_slot_ = static_cast<int>(w);
-            live_[w++] = live_[r];
-        }
-        live_.resize(w);
+    // Drop the slots emptied by on_disable.
+    if (list.holes) {
+        list.holes = false;
+        close_holes(items, [which](Component& c) -> int& { return c.hook_slots_[which]; });
     }
 }
 
@@ -220,6 +228,11 @@ void Engine::make_live(Component& c) {
     c.live_ = true;
     c.update_slot_ = static_cast<int>(live_.size());
     live_.push_back(&c);
+    for (int h = 0; h < 3; ++h) {
+        if (!(c.frame_hooks_ & (1 << h))) continue;
+        c.hook_slots_[h] = static_cast<int>(hooks_[h].items.size());
+        hooks_[h].items.push_back(&c);
+    }
     if (!c.started_ && !c.start_queued_) {
         c.start_queued_ = true;
         start_queue_.push_back(&c);
@@ -230,9 +243,20 @@ void Engine::make_live(Component& c) {
 void Engine::make_dead(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
-    if (c.update_slot_ >= 0 && static_cast<std::size_t>(c.update_slot_) < live_.size() && live_[c.update_slot_] == &c)
+    if (c.update_slot_ >= 0 && static_cast<std::size_t>(c.update_slot_) < live_.size() && live_[c.update_slot_] == &c) {
         live_[c.update_slot_] = nullptr;
+        live_holes_ = true;
+    }
     c.update_slot_ = -1;
+    for (int h = 0; h < 3; ++h) {
+        int& slot = c.hook_slots_[h];
+        auto& items = hooks_[h].items;
+        if (slot >= 0 && static_cast<std::size_t>(slot) < items.size() && items[slot] == &c) {
+            items[slot] = nullptr;
+            hooks_[h].holes = true;
+        }
+        slot = -1;
+    }
     guarded(&c, "on_disable", [&c] { c.on_disable(); });
 }
 
@@ -263,6 +287,7 @@ void Engine::refresh_subtree(GameObject& object, bool parent_active) {
     }
     // A hook above may have changed this object's state; go on with what it is now.
     bool current = object.active_in_hierarchy_;
+    if (current && object.deferred_) object.build_deferred_children();  // switched on: complete it now
     for (std::size_t i = 0; i < object.children_.size(); ++i) {
         GameObject& child = *object.children_[i];
         // An unchanged child has nothing to change below it either.
@@ -288,6 +313,16 @@ void Engine::on_attached(GameObject& object) {
     clear(object);
     bool parent_active = object.parent() ? object.parent()->active_in_hierarchy() : true;
     refresh_subtree(object, parent_active);
+}
+
+void Engine::on_children_built(GameObject& parent, const std::vector<GameObject*>& built) {
+    for (GameObject* g : built) attach_tree(*g);
+    // Only a parent being switched on builds its children while active: bring them up in file order.
+    if (!parent.active_in_hierarchy_) return;
+    for (std::size_t i = 0; i < parent.children_.size(); ++i) {
+        GameObject& child = *parent.children_[i];
+        if (child.active_in_hierarchy_ != child.active_self_) refresh_subtree(child, true);
+    }
 }
 
 void Engine::on_component_added(Component& component) {
@@ -355,6 +390,10 @@ void Engine::run_destruction() {
         owned.reset();
     }
     destroy_queue_.clear();
+    if (live_holes_) {
+        live_holes_ = false;
+        close_holes(live_, [](Component& c) -> int& { return c.update_slot_; });
+    }
     // Routines whose owners just went away must not be resumed by a later frame.
     scheduler_.drop_finished_routines();
 }
@@ -387,8 +426,12 @@ GameObject* Engine::find_path(std::string_view path) const {
         std::string_view part = rest.substr(0, slash);
         GameObject* next = nullptr;
         if (!found) {
-            for (GameObject* r : roots())
-                if (r->name() == part && !r->destroy_pending_) { next = r; break; }
+            // Not roots(): a lookup a frame should not cost a list.
+            for (const Scene* s : {active_scene_.get(), kept_.get()}) {
+                for (auto& r : s->roots())
+                    if (r->name() == part && !r->destroy_pending_) { next = r.get(); break; }
+                if (next) break;
+            }
         } else {
             for (auto& c : found->children())
                 if (c->name() == part && !c->destroy_pending_) { next = c.get(); break; }
@@ -405,16 +448,40 @@ void Engine::visit_components(const std::function<void(Component&)>& fn) const {
     std::function<void(GameObject&)> walk = [&](GameObject& g) {
         if (g.destroy_pending_) return;
         for (auto& c : g.components_) fn(*c);
-        for (auto& ch : g.children_) walk(*ch);
+        for (auto& ch : g.children()) walk(*ch);
     };
     for (GameObject* r : roots()) walk(*r);
 }
 
+void Engine::visit_active_components(const std::function<bool(Component&)>& fn) const {
+    // Nothing below an inactive object is active: such a subtree is skipped whole.
+    std::function<bool(GameObject&)> walk = [&](GameObject& g) {
+        if (g.destroy_pending_ || !g.active_in_hierarchy_) return false;
+        for (auto& c : g.components_)
+            if (fn(*c)) return true;
+        for (auto& ch : g.children_)
+            if (walk(*ch)) return true;
+        return false;
+    };
+    for (const Scene* s : {active_scene_.get(), kept_.get()})
+        for (auto& r : s->roots())
+            if (walk(*r)) return;
+}
+
 std::vector<Component*> Engine::find_components(const ClassInfo& info) const {
     std::vector<Component*> found;
-    visit_components([&](Component& c) {
-        if (c.class_info_ == &info) found.push_back(&c);
-    });
+    // Deferred children are built only when one of them may be of the class.
+    std::function<void(GameObject&)> walk = [&](GameObject& g) {
+        if (g.destroy_pending_) return;
+        for (auto& c : g.components_)
+            if (c->class_info_ == &info) found.push_back(c.get());
+        if (g.deferred_ && !g.deferred_->may_contain(info)) {
+            for (auto& ch : g.children_) walk(*ch);  // only those built already
+            return;
+        }
+        for (auto& ch : g.children()) walk(*ch);
+    };
+    for (GameObject* r : roots()) walk(*r);
     return found;
 }
 

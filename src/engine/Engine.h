@@ -135,6 +135,8 @@ public:
     // Never null: a failed load is returned in its failed state, with an error line logged.
     std::shared_ptr<SceneLoad> load_scene_async(std::string_view name);
     [[nodiscard]] const std::string& active_scene_name() const;
+    // The loads that failed (logged as they failed), and the last one's fault.
+    [[nodiscard]] const SceneQueue::Failures& scene_load_failures() const { return scenes_.failures(); }
     [[nodiscard]] const SceneCatalog& catalog() const { return catalog_; }
 
     // --- objects ---
@@ -153,15 +155,21 @@ public:
     template <class T>
     [[nodiscard]] T* find_object_of_type() const {
         T* found = nullptr;
-        visit_components([&](Component& c) {
-            if (found || !c.game_object().active_in_hierarchy()) return;
-            if (auto* t = dynamic_cast<T*>(&c)) found = t;
+        visit_active_components([&](Component& c) {
+            if (auto* t = dynamic_cast<T*>(&c)) {
+                found = t;
+                return true;
+            }
+            return false;
         });
         return found;
     }
     // Every component of the class, active or not, that has not been destroyed.
     [[nodiscard]] std::vector<Component*> find_components(const ClassInfo& info) const;
+    // Every component, active or not (deferred children are built for it).
     void visit_components(const std::function<void(Component&)>& fn) const;
+    // The components of objects active in the hierarchy, in tree order, until `fn` returns true.
+    void visit_active_components(const std::function<bool(Component&)>& fn) const;
 
     // --- scheduling ---
     // The one thread-safe entry: runs `work` on the main thread at step 3 of a coming frame.
@@ -197,6 +205,7 @@ public:
     // --- called by GameObject and Component ---
     void on_active_changed(GameObject& object);
     void on_attached(GameObject& object);
+    void on_children_built(GameObject& parent, const std::vector<GameObject*>& built);
     void on_component_added(Component& component);
     void on_enabled_changed(Component& component);
     void on_transform_changed(GameObject& object, bool turned_only = false);
@@ -213,7 +222,12 @@ private:
     void run_posted();
     void run_fixed_steps();
     void dispatch_trigger_events();
-    void run_updates(void (Component::*hook)(), std::string_view step);
+    // The live components whose class has one per-frame hook, in the order they went live.
+    struct HookList {
+        std::vector<Component*> items;  // nullptr: switched off since
+        bool holes = false;
+    };
+    void run_updates(HookList& list, int which, void (Component::*hook)(), std::string_view step);
     void run_systems(FramePhase phase);
     void run_destruction();
 
@@ -241,6 +255,8 @@ private:
     std::unique_ptr<Scene> kept_;
 
     std::vector<Component*> live_;          // on_enable ran; nullptr = removed this frame
+    bool live_holes_ = false;
+    HookList hooks_[3];                     // fixed_update, update, late_update
     std::vector<Ref<Component>> start_queue_;
     std::vector<Ref<GameObject>> destroy_queue_;
     double fixed_accumulator_ = 0;

@@ -6,12 +6,15 @@
 #include "game/level/Collectables.h"
 #include "game/level/LevelClasses.h"
 #include "game/level/LevelLoading.h"
+#include "game/menu/GarageCard.h"
+#include "game/menu/LevelTiles.h"
 #include "game/menu/Main.h"
 #include "game/menu/ProgressBar.h"
 #include "game/menu/SoundManager.h"
 #include "game/menu/StoreCoinsController.h"
 #include "game/menu/splash.h"
 #include "game/settings/Controls.h"
+#include "game/settings/SchemeChoices.h"
 #include "vehicle/CarController.h"
 
 namespace game {
@@ -21,12 +24,15 @@ void register_game_classes(engine::ClassRegistry& registry) {
     CustomAssets::Scripts::MediatorsService::register_ad_controller(registry);
     register_sound_manager(registry);
     register_controls(registry);
+    register_scheme_choices(registry);
     register_dialog_consent(registry);
     register_splash(registry);
     register_progress_bar(registry);
     CustomAssets::Scripts::register_store_coins_controller(registry);
     register_main(registry);
+    register_garage_card(registry);
     register_level_classes(registry);
+    register_level_tiles(registry);
     // The car's engine is a sound effect: it follows the effects switch.
     vehicle::CarController::effects_enabled = [] { return Controls::isFX; };
 }

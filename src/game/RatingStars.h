@@ -15,6 +15,8 @@
 namespace game {
 
 inline constexpr glm::vec4 kStarYellow{1, 0.92156863f, 0.015686275f, 1};  // 255, 235, 4
+// A level's earned stars (the complete panel, the level selection's tiles).
+inline constexpr glm::vec4 kStarEarned{1, 0.82f, 0.2f, 1};
 
 // A star number past the last star lights them all; a negative one lights none.
 inline void light_stars(const std::vector<engine::Ref<engine::GameObject>>& stars,

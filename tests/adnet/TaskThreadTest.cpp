@@ -27,11 +27,11 @@ TEST(TaskThread, RunsTasksByDueTimeAndInPostingOrderAmongEquals) {
             order.push_back(n);
         };
     };
-    thread.post(30ms, [&] {
+    thread.post(400ms, [&] {
         add(4)();
         done.set_value();
     });
-    thread.post(10ms, add(3));
+    thread.post(200ms, add(3));  // due well after 1 and 2 are posted, even on a loaded machine
     thread.post({}, add(1));
     thread.post({}, add(2));
     ASSERT_EQ(done.get_future().wait_for(5s), std::future_status::ready);

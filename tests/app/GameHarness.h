@@ -37,6 +37,8 @@ protected:
         c.data_dir = data_dir;
         c.console_log = false;
         c.calendar = &calendar;
+        c.ad_bridge = ad_bridge;
+        if (!assets_dir.empty()) c.assets_dir = assets_dir;
         c.tune_ads = [fill = ad_fill_rate](adnet::Config& ads) {
             for (auto& n : ads.networks) n.fill_rate = fill;  // 1: every request fills, no chance in the tests
             ads.display_time = std::chrono::milliseconds(500);
@@ -77,9 +79,24 @@ protected:
     }
     std::size_t clicks() { return runtime->audio().plays_of("click"); }
 
+    // The game's own content linked file by file under the data directory, so that a test can put a
+    // damaged file in place of one scene while the game runs; for `assets_dir`.
+    std::filesystem::path linked_assets() {
+        namespace fs = std::filesystem;
+        const fs::path assets = data_dir / "assets";
+        fs::create_directories(assets / "scenes");
+        for (auto& entry : fs::directory_iterator(STUNTLINE_ASSETS_DIR))
+            if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
+        for (auto& entry : fs::directory_iterator(fs::path(STUNTLINE_ASSETS_DIR) / "scenes"))
+            fs::create_symlink(entry.path(), assets / "scenes" / entry.path().filename());
+        return assets;
+    }
+
     std::filesystem::path data_dir;
+    std::filesystem::path assets_dir;  // for the next launch; empty: the game's own content
     engine::FixedCalendar calendar;
     double ad_fill_rate = 1.0;  // for the next launch; 0: no advert is ever shown
+    AdBridge ad_bridge = AdBridge::InProcess;  // for the next launch
     std::unique_ptr<Runtime> runtime;
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Fuzzes the level-file builder: mutated level files (values swapped for others of every JSON type,
-keys dropped, pieces duplicated or cut, bytes flipped) must build or be refused with a LevelError
-that names the file and the place; anything else the builder raises is a fault.
+keys dropped or mistyped, pieces duplicated or cut, bytes flipped, deep nesting, bytes that are not
+UTF-8) must build or be refused with a LevelError that names the file and the place; anything else
+the builder raises is a fault.
 
     fuzz_level_files.py [SECONDS] [--seed N]    # default: 2 s, seed 1 (what the suite runs)
 """
@@ -85,9 +86,14 @@ def main():
             text = json.dumps(doc)
             if rng.random() < 0.15 and text:  # broken JSON too
                 k = rng.randrange(len(text))
-                text = text[:k] + rng.choice(["", "}", "\"", "\x00", "[", "1e999"]) + text[k + 1:]
-            with open(path, "w") as f:
-                f.write(text)
+                text = text[:k] + rng.choice(["", "}", "\"", "\x00", "[", "1e999", "[" * rng.choice([40, 5000]),
+                                              "\"typo\": 1, ", "1" * 5000]) + text[k + 1:]
+            data = text.encode("utf-8", "surrogatepass")
+            if rng.random() < 0.05 and data:  # and bytes that are not UTF-8
+                k = rng.randrange(len(data))
+                data = data[:k] + bytes([rng.choice([0x80, 0xc3, 0xff, 0x1b])]) + data[k + 1:]
+            with open(path, "wb") as f:
+                f.write(data)
             try:
                 check(path)
             except Exception:

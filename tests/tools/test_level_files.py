@@ -27,6 +27,16 @@ def build(level):
         os.unlink(path)
 
 
+def build_text(data):
+    with tempfile.NamedTemporaryFile("wb", suffix=".json", delete=False) as f:
+        f.write(data)
+        path = f.name
+    try:
+        return levels.load_level(path, 0, Node("Road"))
+    finally:
+        os.unlink(path)
+
+
 def with_pieces(*pieces):
     return dict(GOOD, pieces=list(pieces))
 
@@ -55,6 +65,18 @@ class LevelFileTest(unittest.TestCase):
             (with_pieces({"type": "hump", "length": 20}, {"type": "finish"}), "/pieces/0", "missing field \"height\""),
             (with_pieces({"type": "s_bend", "angle": 40}, {"type": "finish"}), "/pieces/0", "missing field \"radius\""),
             (with_pieces({"type": "curve", "angle": 0, "radius": 30}, {"type": "finish"}), "/pieces/0/angle", "is a straight"),
+            # The top's width and height hold as the pieces' do; unknown fields are typos to report.
+            (dict(GOOD, width=0), "/width", "at least 1.5"),
+            (dict(GOOD, height=-5), "/height", "at least 1"),
+            (dict(GOOD, widht=8), "/widht", "a level has no field \"widht\""),
+            (with_pieces({"type": "straight", "length": 40, "lenght": 40}, {"type": "finish"}), "/pieces/0/lenght",
+             "a straight piece has no field \"lenght\" (it takes length, width)"),
+            (with_pieces({"type": "checkpoint", "width": 4}, {"type": "finish"}), "/pieces/0/width", "it takes nothing but"),
+            (with_pieces({"type": "straight", "length": 20}, {"type": "ball", "path": [[1, 0, 0]], "gravity": "no"},
+                         {"type": "finish"}), "/pieces/1/gravity", "true or false"),
+            (with_pieces({"type": "straight", "length": 20}, {"type": "ramp_down", "length": 30, "height": 30},
+                         {"type": "finish"}), "/pieces/1", "below 1 m above the ground"),
+            (with_pieces({"type": "\x1b[2J\x00"}), "/pieces/0/type", "unknown piece '\\x1b[2J\\x00'"),
             # A full circle comes back over its own start at the same height.
             (with_pieces({"type": "straight", "length": 20}, {"type": "curve", "angle": 360, "radius": 25},
                          {"type": "finish"}), "/pieces/1", "passes within 0.0 m of its own piece 0"),
@@ -66,6 +88,19 @@ class LevelFileTest(unittest.TestCase):
                 self.assertEqual(caught.exception.place, place)
                 self.assertIn(fault, caught.exception.fault)
                 self.assertTrue(caught.exception.file.endswith(".json"))
+
+    def test_files_python_cannot_read_are_refused_with_the_place(self):
+        cases = [
+            (b"[" * 100000, "line 1, column 33", "nest deeper than 32 levels"),
+            (b'{"name": "T",\n "par_time": \xff}', "line 2, column 14", "not UTF-8 text"),
+            (b'{"name": "T", "par_time": 1' + b"0" * 5000 + b"}", "/", "a number of thousands of digits"),
+        ]
+        for data, place, fault in cases:
+            with self.subTest(fault=fault):
+                with self.assertRaises(levels.LevelError) as caught:
+                    build_text(data)
+                self.assertEqual(caught.exception.place, place)
+                self.assertIn(fault, caught.exception.fault)
 
     def test_a_level_has_the_named_objects_tools_and_the_autopilot_rely_on(self):
         node, builder, info = build(with_pieces({"type": "straight", "length": 40}, {"type": "coins", "count": 3},

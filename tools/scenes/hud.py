@@ -107,10 +107,23 @@ def build(gameplay, setup):
     level_no.components.append(component("SavedValueText", key="OpenedLevel", prefix="LEVEL "))
     run_coins, run_value = coin_counter("RunCoins", -230, 0, 300, "0", 60, GOLD, 70, ax=1, ay=0.5,
                                         pill=[0.02, 0.03, 0.06, 0.55], value_name="Count")
-    balance, balance_value = coin_counter("Balance", -560, 0, 280, "0", 38, MUTED, 44, ax=1, ay=0.5)
+    balance, balance_value = coin_counter("Balance", -610, -10, 280, "0", 38, MUTED, 44, ax=1, ay=0.5)
     balance_value.components.append(component("SavedValueText", key="Coins"))
-    top.add(pause, level_no, balance, run_coins)
+    # Captions tell the run's coins from the balance.
+    run_coins.add(label("Caption", "THIS RUN", -215, 0, 120, 30, 22, MUTED, bold=True, align="right"))
+    balance.add(label("Caption", "BALANCE", 0, 42, 280, 30, 22, MUTED, bold=True))
+    # The run's clock (m:ss.s) over the level's par.
+    clock = Node("Clock", rect(0, 0, 420, 140))
+    clock_value = label("Time", "0:00.0", 0, -16, 420, 80, 64, WHITE, bold=True)
+    par_value = label("Par", "", 0, 44, 420, 40, 30, GOLD, bold=True)
+    clock.add(clock_value, par_value)
+    top.add(pause, level_no, clock, balance, run_coins)
     hud.add(top)
+    # The speedometer, between the steering and the pedals.
+    speedo = Node("Speed", rect(0, -90, 300, 130, 0.5, 1), image(DARK_BAND, 40, raycast=False))
+    speed_value = label("Value", "0", 0, -14, 300, 90, 76, WHITE, bold=True)
+    speedo.add(speed_value, label("Unit", "km/h", 0, 42, 300, 36, 28, MUTED, bold=True))
+    hud.add(speedo)
 
     dim = on("setControlsOpacity")
     left = driving_control("Left", 180, -180, 220, 220, CONTROL, 0, 1, dim, sprite="arrow_left", active=False)
@@ -130,10 +143,14 @@ def build(gameplay, setup):
     # The start overlay (the start of a level, and a respawn at a checkpoint).
     start_panel = Node("StartPanel", stretch(), pop_tween(0.35), active=False)
     start_panel.components[-1]["play_on_enable"] = False
-    start_panel.add(Node("Band", rect(0, -40, 1920, 300), image(DARK_BAND, raycast=False)))
-    level_txt = label("LevelNumber", "1", 0, -90, 600, 150, 140, GOLD, bold=True)
-    start_panel.add(label("Caption", "LEVEL", 0, -190, 600, 70, 56, WHITE, bold=True), level_txt,
-                    label("Ready", "GET READY", 0, 40, 900, 90, 64, WHITE, bold=True))
+    start_panel.add(Node("Band", rect(0, -30, 1920, 380), image(DARK_BAND, raycast=False)))
+    level_txt = label("LevelNumber", "1", 185, -160, 300, 110, 100, GOLD, bold=True, align="left")
+    start_name = label("Name", "", 0, -55, 1700, 100, 80, WHITE, bold=True)
+    start_ready = label("Ready", "GET READY", 0, 40, 1200, 80, 60, WHITE, bold=True)
+    start_par = label("Par", "", 0, 110, 600, 50, 38, GOLD, bold=True)
+    start_panel.add(label("Caption", "LEVEL", -205, -155, 400, 80, 60, MUTED, bold=True, align="right"), level_txt,
+                    start_name, start_ready, start_par)
+    start_panel.components.append(component("StartOverlay", nameTxt=start_name, readyTxt=start_ready, parTxt=start_par))
     canvas.add(start_panel)
 
     skip = button("SkipButton", "SKIP \u25b6\u25b6", -180, -110, 300, 110, PANEL, [], size=44, ax=1, ay=1, active=False)
@@ -141,13 +158,22 @@ def build(gameplay, setup):
     canvas.add(skip, map_btn)
 
     # The controls tutorial at the end of the first level's fly-over.
-    demo, demo_card = dialog("DemoPanel", 1100, 640)
-    demo_card.add(label("Title", "HOW TO DRIVE", 0, -240, 900, 90, 64, GOLD, bold=True),
-                  label("Gas", "GAS (or \u2191): drive", 0, -130, 1000, 70, 46),
-                  label("Brake", "BRAKE (or \u2193): slow down, reverse", 0, -55, 1000, 70, 46),
-                  label("Steer", "\u25c0 \u25b6 (or \u2190 \u2192): steer", 0, 20, 1000, 70, 46),
-                  label("Goal", "Take the coins, reach the finish!", 0, 110, 1000, 70, 44, MUTED))
-    demo_close = button("Close", "GOT IT", 0, 230, 360, 110, GREEN, [], size=48, tag=BACK)
+    demo, demo_card = dialog("DemoPanel", 1500, 900)
+    rows = [("Gas", "DRIVE", "GAS button \u00b7 \u2191 or W \u00b7 right trigger"),
+            ("Brake", "BRAKE, REVERSE", "BRAKE button \u00b7 \u2193 or S \u00b7 left trigger (hold to reverse)"),
+            ("Steer", "STEER", "\u25c0 \u25b6 buttons, the wheel or tilt \u00b7 \u2190 \u2192 or A D \u00b7 left stick"),
+            ("Handbrake", "HANDBRAKE", "Space \u00b7 gamepad X"),
+            ("Pause", "PAUSE", "the \u275a\u275a button \u00b7 Esc \u00b7 gamepad B")]
+    demo_card.add(label("Title", "HOW TO DRIVE", 0, -370, 1300, 90, 64, GOLD, bold=True))
+    for i, (name, what, how) in enumerate(rows):
+        y = -260 + i * 95
+        demo_card.add(label(name + "What", what, -440, y, 440, 80, 40, GOLD, bold=True, align="right"),
+                      label(name, how, 250, y, 900, 80, 36, WHITE, align="left"))
+    demo_card.add(label("Touch", "On a phone: touch the buttons of the scheme chosen in SETTINGS.", 0, 225, 1380, 60, 34,
+                        MUTED),
+                  label("Goal", "Reach the finish within par, take every coin, never fall: three stars.", 0, 290, 1380,
+                        60, 36, WHITE, bold=True))
+    demo_close = button("Close", "GOT IT", 0, 385, 360, 100, GREEN, [], size=48, tag=BACK)
     demo_card.add(demo_close)
     canvas.add(demo)
 
@@ -203,8 +229,10 @@ def build(gameplay, setup):
     no_thanks = button("NoThanks", "NO THANKS", 0, 220, 340, 80, PANEL_LIGHT,
                        [on("respawnClicked"), on("showRespawnWarning"), on("levelFailed")], size=34, tag=BACK)
     video_na = notice("VideoNotAvailable", "No video available", 0, 150, 600, 60, size=32)
-    offer.add(respawn_btn, track, timer, label("TimerCaption", "the offer runs out", 0, 140, 540, 40, 26, MUTED),
-              no_thanks, video_na)
+    seconds_left = label("SecondsLeft", "6 s", 350, 95, 110, 50, 36, WHITE, bold=True, align="left")
+    offer.add(respawn_btn, track, timer, seconds_left,
+              label("TimerCaption", "the offer runs out", 0, 140, 540, 40, 26, MUTED), no_thanks, video_na)
+    offer.components.append(component("OfferCountdown", secondsTxt=seconds_left, seconds=6))
     # A whole respawn: stop the countdown, put the car back, lift the freeze, close the offer, drive on.
     respawn_btn.components[2]["onClick"] = [
         on("respawnClicked"), on("respawnOnBtn", respawn_btn), bind(setup, "LevelLoading", "unfreezePlayer"),
@@ -236,28 +264,53 @@ def build(gameplay, setup):
     canvas.add(fail_panel)
 
     # ------------------------------------------------------------------ level complete
-    complete_panel, win = dialog("CompletePanel", 1100, 860)
-    win.add(label("Title", "LEVEL COMPLETE", 0, -360, 1000, 100, 80, WHITE, bold=True))
-    win_level = level_caption(win, -280)
-    for i, (x, y, size) in enumerate([(-140, -165, 100), (0, -178, 120), (140, -165, 100)]):
-        win.add(icon(f"Star{i + 1}", "star", x, y, size, GOLD))
-    win_coin = icon("CoinIcon", "coin", -120, -55, 100, GOLD)
-    win_coins = label("Coins", "0", 90, -55, 300, 120, 100, GOLD, bold=True, align="left")
-    coins2x = Node("Doubled", rect(250, -85, 140, 64), image(GREEN, 32, raycast=False), active=False)
+    complete_panel, win = dialog("CompletePanel", 1500, 980)
+    win.add(label("Title", "LEVEL COMPLETE", 0, -415, 1000, 100, 80, WHITE, bold=True))
+    win_level = level_caption(win, -335)
+    # The stars the run earned (lit by RunClock), and the three things that earn them.
+    win_stars = []
+    for i, (x, y, size) in enumerate([(-140, -225, 100), (0, -238, 120), (140, -225, 100)]):
+        star = icon(f"Star{i + 1}", "star", x, y, size, UNLIT_STAR)
+        win.add(star)
+        win_stars.append(star)
+    criteria = []
+    for i, (name, caption) in enumerate([("WithinPar", "WITHIN PAR"), ("AllCoins", "EVERY COIN"), ("NoFall", "NO FALL")]):
+        row = Node(name, rect(-460 + i * 460, -125, 430, 70), image(PANEL_LIGHT, 35, raycast=False))
+        row.add(icon("Star", "star", -170, 0, 50, UNLIT_STAR),
+                label("Label", caption, 30, 0, 330, 60, 32, WHITE, bold=True))
+        win.add(row)
+        criteria.append(row)
+    win_coin = icon("CoinIcon", "coin", -560, -5, 100, GOLD)
+    win_coins = label("Coins", "0", -330, -5, 320, 120, 100, GOLD, bold=True, align="left")
+    coins2x = Node("Doubled", rect(-110, -35, 140, 64), image(GREEN, 32, raycast=False), active=False)
     coins2x.add(label("Label", "\u00d72", 0, 0, 140, 64, 44, WHITE, bold=True))
-    total = Node("Total", rect(0, 40, 600, 60))
+    total = Node("Total", rect(-380, 90, 600, 60))
     total.add(label("Caption", "TOTAL", -110, 0, 200, 60, 36, MUTED, align="right", bold=True),
               icon("Coin", "coin", 20, 0, 40, GOLD))
     balance_win = label("Value", "0", 150, 0, 220, 60, 40, WHITE, align="left", bold=True)
     total.add(balance_win)
     win.add(win_coin, win_coins, coins2x, total)
-    double = button("DoubleCoins", "\u25b6  WATCH VIDEO  \u00d72 COINS", 0, 150, 760, 110, ORANGE, [], size=42)
+    # The run's time against the par and the best time of the level.
+    times = Node("Times", rect(360, 40, 620, 220), image([0.04, 0.05, 0.09, 0.45], 30, raycast=False))
+    time_values = []
+    for i, (name, caption, color, size) in enumerate([("Time", "TIME", WHITE, 56), ("Par", "PAR", GOLD, 40),
+                                                      ("Best", "BEST", MUTED, 40)]):
+        y = -62 + i * 66
+        times.add(label(name + "Caption", caption, -175, y, 240, 60, 32, MUTED, bold=True, align="right"))
+        value = label(name, "", 130, y, 300, 66, size, color, bold=True, align="left")
+        times.add(value)
+        time_values.append(value)
+    new_best = Node("NewBest", rect(235, 70, 140, 46), image(GREEN, 23, raycast=False), active=False)
+    new_best.add(label("Label", "NEW BEST", 0, 0, 130, 46, 24, WHITE, bold=True))
+    times.add(new_best)
+    win.add(times)
+    double = button("DoubleCoins", "\u25b6  WATCH VIDEO  \u00d72 COINS", 0, 225, 760, 110, ORANGE, [], size=42)
     double.components[2]["onClick"] = [on("doubleReward", double), on("showDoubleCoinsAd")]
-    next_btn = button("Next", "NEXT  \u25b6", 0, 300, 460, 120, GREEN, [on("nextLevel")], size=60)
-    win_restart = button("Restart", "\u21bb", -390, 300, 150, 110, PANEL_LIGHT, [on("restart")], size=64)
-    win_levels = button("Levels", "\u2630", 390, 300, 150, 110, PANEL_LIGHT, [on("Levelsbtn")], size=60, tag=BACK)
+    next_btn = button("Next", "NEXT  \u25b6", 0, 370, 460, 120, GREEN, [on("nextLevel")], size=60)
+    win_restart = button("Restart", "\u21bb", -390, 370, 150, 110, PANEL_LIGHT, [on("restart")], size=64)
+    win_levels = button("Levels", "\u2630", 390, 370, 150, 110, PANEL_LIGHT, [on("Levelsbtn")], size=60, tag=BACK)
     win_home = button("Home", "\u2302", -75, 75, 100, 100, PANEL_LIGHT, [on("main")], size=58, ax=1, ay=0)
-    not_available = Node("NotAvailable", rect(0, 150, 820, 330), image([0.12, 0.14, 0.21, 0.98], 30), active=False)
+    not_available = Node("NotAvailable", rect(0, 225, 820, 330), image([0.12, 0.14, 0.21, 0.98], 30), active=False)
     not_available.add(label("Title", "No video right now", 0, -90, 760, 80, 52, WHITE, bold=True),
                       label("Line", "Try again in a moment.", 0, -20, 760, 60, 36, MUTED),
                       button("Ok", "OK", 0, 90, 260, 100, BLUE, [bind(not_available, "ActiveSwitch", "hide")], size=46,
@@ -304,6 +357,11 @@ def build(gameplay, setup):
     loading = loading_panel("Tip: a paid skip counts the level as done.", 1)
     canvas.add(dummy, loading)
 
+    run_clock = component("RunClock", clockTxt=clock_value, parTxt=par_value, speedTxt=speed_value,
+                          timeWin=time_values[0], parWin=time_values[1], bestWin=time_values[2], newBest=new_best,
+                          winStars=win_stars, criteria=criteria)
+    hud.components.append(run_clock)
+
     gameplay_fields = dict(
         VedioNotAvailable=video_panel, pausePanel=pause_panel, failPanel=fail_panel, gamePlay=hud, pauseImg=pause_card,
         controlPanel=control_panel, controlImg=control_frame, coins2x=coins2x, loadingPanel=loading,
@@ -316,4 +374,4 @@ def build(gameplay, setup):
     return dict(canvas=canvas, gameplay=gameplay_fields, left=left, right=right, wheel=wheel, gas=gas, brake=brake,
                 start_panel=start_panel, level_txt=level_txt, skip=skip, map_button=map_btn, demo=demo,
                 demo_close=demo_close, complete_panel=complete_panel, win_level=win_level, win_coins=win_coins,
-                fail_flash=fail_flash)
+                fail_flash=fail_flash, level_data_users=[run_clock, start_panel.components[-1]])

@@ -33,7 +33,8 @@ Props:
              a ball that starts beside the road waits on a ledge
   fail_zone  length, width (30), depth (6): an early catch under a jump, above the level's own
   finish     the finish line, then a run-out and a wall
-Every level also gets a fail zone under all of its road (FailZone1).
+Every level also gets a fail zone under all of its road (FailZone1). A field that is not listed here
+is refused (a typo would be lost), as is a road below MIN_HEIGHT above the ground.
 """
 
 import json
@@ -50,13 +51,56 @@ PATH_STEP = 6.0          # metres between path waypoints on straight road
 SLAB_BELOW = 14.0        # the level's fail zone lies this far under its lowest road
 PILLAR_EVERY = 28.0
 CLEARANCE = 6.5          # metres between a road and its own road passing over it
+MIN_HEIGHT = 1           # metres of the road above the ground, at the least
+MIN_WIDTH = 1.5          # metres of road, at the least
+MAX_NESTING = 32         # levels of JSON arrays and objects in a level file; they use four
+
+LEVEL_FIELDS = {"name", "par_time", "road_texture", "height", "width", "pieces"}
+# The fields of each piece besides "type"; a piece's handler reads no others.
+PIECE_FIELDS = {
+    "straight": {"length", "width"},
+    "curve": {"angle", "radius", "width"},
+    "banked": {"angle", "radius", "bank", "width"},
+    "ramp_up": {"length", "height", "width"},
+    "ramp_down": {"length", "height", "width"},
+    "gap": {"length", "drop"},
+    "jump": {"ramp", "height", "gap", "width"},
+    "plank": {"length", "width"},
+    "container": {"length", "inner_width", "color"},
+    "s_bend": {"angle", "radius", "between", "width"},
+    "hump": {"length", "height", "width"},
+    "narrow": {"length", "to", "width"},
+    "slalom": {"length", "blocks", "lane", "width"},
+    "coins": {"count", "spacing", "offset", "height", "ahead"},
+    "checkpoint": set(),
+    "ball": {"start", "path", "speed", "radius", "gravity"},
+    "fail_zone": {"length", "width", "depth"},
+    "finish": set(),
+}
 
 CONTAINER_COLORS = {"red": [0.72, 0.16, 0.12, 1], "blue": [0.14, 0.32, 0.62, 1], "green": [0.16, 0.5, 0.28, 1],
                     "orange": [0.9, 0.45, 0.1, 1]}
 
 
+def printable(text):
+    """Text from a level file as it may appear in a message: control characters (ESC, NUL, line
+    breaks) and characters that cannot be written (lone surrogates) escaped, so that a damaged file
+    can neither drive the terminal nor break the message in two."""
+    out = []
+    for ch in str(text):
+        c = ord(ch)
+        if c < 0x20 or 0x7f <= c <= 0x9f:
+            out.append(f"\\x{c:02x}")
+        elif 0xd800 <= c <= 0xdfff:
+            out.append(f"\\u{c:04x}")
+        else:
+            out.append(ch)
+    return "".join(out)
+
+
 class LevelError(Exception):
     def __init__(self, file, place, fault):
+        place, fault = printable(place), printable(fault)
         super().__init__(f"{file}: {place}: {fault}")
         self.file, self.place, self.fault = file, place, fault
 
@@ -85,8 +129,8 @@ class Builder:
     def __init__(self, file, data, index, road_material):
         self.file, self.data, self.index = file, data, index
         self.material = road_material
-        self.width = self.number(data, "", "width", 10.0)
-        self.pos = (0.0, self.number(data, "", "height", 24.0), 0.0)
+        self.width = self.number(data, "", "width", 10.0, minimum=MIN_WIDTH)
+        self.pos = (0.0, self.number(data, "", "height", 24.0, minimum=MIN_HEIGHT), 0.0)
         self.heading = 0.0
         self.road, self.coins, self.checkpoints, self.fail_zones = [], [], [], []
         self.containers, self.balls, self.finish = [], [], None
@@ -258,14 +302,20 @@ class Builder:
             if not isinstance(piece, dict) or not isinstance(piece.get("type"), str):
                 self.fail(place, "every piece is an object with a \"type\"")
             kind = piece["type"]
-            handler = getattr(self, "piece_" + kind, None)
+            handler = getattr(self, "piece_" + kind, None) if kind in PIECE_FIELDS else None
             if handler is None:
                 self.fail(place + "/type", f"unknown piece '{kind}'")
+            for key in piece:
+                if key != "type" and key not in PIECE_FIELDS[kind]:
+                    takes = ", ".join(sorted(PIECE_FIELDS[kind])) or "nothing but \"type\""
+                    self.fail(f"{place}/{key}", f"a {kind} piece has no field \"{key}\" (it takes {takes})")
             if self.finish is not None and kind != "coins":
                 self.fail(place, "nothing comes after the finish")
             self.pieces_used.add(kind)
             self.piece_marks.append((len(self.route) - 1, i, kind))
             handler(piece, place)
+            if self.low < MIN_HEIGHT:
+                self.fail(place, f"the road goes down to {self.low:.1f} m, below {MIN_HEIGHT:g} m above the ground")
         if self.finish is None:
             self.fail("/pieces", "the level has no finish")
         if len(self.route) < 2:
@@ -295,7 +345,7 @@ class Builder:
         return found
 
     def width_of(self, piece, place, default=None):
-        return self.number(piece, place, "width", default if default is not None else self.width, minimum=1.5)
+        return self.number(piece, place, "width", default if default is not None else self.width, minimum=MIN_WIDTH)
 
     def piece_straight(self, p, place):
         self.straight(self.number(p, place, "length", minimum=0.5), self.width_of(p, place))
@@ -356,7 +406,7 @@ class Builder:
 
     def piece_narrow(self, p, place):
         length = self.number(p, place, "length", minimum=2)
-        start, end = self.width_of(p, place), self.number(p, place, "to", minimum=1.5)
+        start, end = self.width_of(p, place), self.number(p, place, "to", minimum=MIN_WIDTH)
         if start == end:
             self.fail(place + "/to", "\"to\" must differ from the road's width")
         mid = add(self.pos, forward(self.heading), length / 2)
@@ -455,7 +505,9 @@ class Builder:
             self.vector(w, f"{place}/path/{j}")
         k = len(self.balls) + 1
         radius = self.number(p, place, "radius", 1.6, minimum=0.3)
-        gravity = bool(p.get("gravity", False))
+        gravity = p.get("gravity", False)
+        if not isinstance(gravity, bool):
+            self.fail(place + "/gravity", "\"gravity\" is true or false")
         origin, h = self.pos, self.heading
 
         def at(v):
@@ -670,14 +722,56 @@ def fail_zone_node(k, centre, heading, size):
                 position=r3(centre), euler=[0, round(heading, 3), 0], scale=r3(size))
 
 
+def line_and_column(text, offset):
+    line = text.count("\n", 0, offset) + 1
+    return f"line {line}, column {offset - (text.rfind(chr(10), 0, offset) + 1) + 1}"
+
+
+def too_deep(text):
+    """Where the text nests arrays and objects deeper than MAX_NESTING (Python's reader would fail
+    with a traceback at some depth); None when it does not."""
+    depth, in_text, escaped = 0, False, False
+    for i, ch in enumerate(text):
+        if in_text:
+            if escaped:
+                escaped = False
+            elif ch == "\\":
+                escaped = True
+            elif ch == '"':
+                in_text = False
+        elif ch == '"':
+            in_text = True
+        elif ch in "[{":
+            depth += 1
+            if depth > MAX_NESTING:
+                return i
+        elif ch in "]}":
+            depth -= 1
+    return None
+
+
 def load_level(path, index, road_material):
+    with open(path, "rb") as f:
+        raw = f.read()
     try:
-        with open(path) as f:
-            data = json.load(f)
+        text = raw.decode("utf-8")
+    except UnicodeDecodeError as e:
+        where = raw[:e.start].decode("utf-8", "replace")
+        raise LevelError(path, line_and_column(where, len(where)), "not UTF-8 text")
+    deep = too_deep(text)
+    if deep is not None:
+        raise LevelError(path, line_and_column(text, deep), f"arrays and objects nest deeper than {MAX_NESTING} levels")
+    try:
+        data = json.loads(text)
     except json.JSONDecodeError as e:
         raise LevelError(path, f"line {e.lineno}, column {e.colno}", f"broken JSON: {e.msg}")
+    except ValueError:  # Python reads no integer of more than some thousands of digits
+        raise LevelError(path, "/", "broken JSON: a number of thousands of digits")
     if not isinstance(data, dict):
         raise LevelError(path, "/", "a level file holds a JSON object")
+    for key in data:
+        if key not in LEVEL_FIELDS:
+            raise LevelError(path, f"/{key}", f"a level has no field \"{key}\" (it takes {', '.join(sorted(LEVEL_FIELDS))})")
     b = Builder(path, data, index, road_material)
     for key in ("name", "par_time", "road_texture"):
         if key not in data:

@@ -69,6 +69,7 @@ def build():
             node, builder, info = L.load_level(path, i, road_mat)
         except L.LevelError as e:
             raise SystemExit(f"level file {os.path.relpath(e.file, ASSETS)}: {e.place}: {e.fault}")
+        node.deferred = True  # forty levels wait switched off; a level start builds the one played
         levels_root.add(node)
         level_nodes.append(node)
         starts.append(next(c for c in node.children if c.name == "Start"))
@@ -89,6 +90,7 @@ def build():
                            brake_button=ui["brake"], steering_wheel=ui["wheel"])
         car = driving_car(i, driver=driver, extra=[component("Collectables", finishCam=finish_cam)])
         car.add(finish_cam)
+        car.deferred = True  # ten cars wait switched off; a level start builds the one driven
         cars_root.add(car)
         car_nodes.append(car)
 
@@ -118,7 +120,12 @@ def build():
     win_sound = sounds.add(Node("WinSound", component("AudioSource", clip="win", play_on_awake=True), active=False))
     fail_sound = sounds.add(Node("FailSound", component("AudioSource", clip="fail", play_on_awake=True), active=False))
 
-    data = Node("LevelsData", component("LevelsData", levelRoad=[info["road_texture"] for info in infos]))
+    data = Node("LevelsData", component("LevelsData", levelRoad=[info["road_texture"] for info in infos],
+                                        levelName=[info["name"] for info in infos],
+                                        levelPar=[info["par_time"] for info in infos]))
+
+    for user in ui["level_data_users"]:
+        user["levelsData"] = data
 
     # Every finish shows the same panel; every fail zone flashes the same warning.
     for node in level_nodes:

@@ -25,6 +25,26 @@ PAGES = 4
 PER_PAGE = 10
 
 
+def handling_figures():
+    """Each car's top speed, acceleration (engine force per mass) and grip (tyre friction) against the
+    best car's, from the handling figures in assets/cars/cars.json, for the garage's bars."""
+    cars = load_json("cars", "cars.json") or []
+    figures = {"topSpeed": [c["handling"]["max_speed_kmh"] for c in cars],
+               "acceleration": [c["handling"]["engine_force_n"] / c["handling"]["mass_kg"] for c in cars],
+               "grip": [c["handling"]["friction_slip"] for c in cars]}
+    return {k: [round(v / max(vs), 3) for v in vs] for k, vs in figures.items() if vs}
+
+
+def level_table():
+    """The levels' names and pars, from the level files the level scene is built from."""
+    table = []
+    for n in range(1, LEVELS + 1):
+        with open(os.path.join(ASSETS, "levels", f"level{n:02d}.json")) as f:
+            data = json.load(f)
+        table.append({"name": data["name"], "par_time": data["par_time"]})
+    return table
+
+
 def back_button(name, target, cls, handler, active=True, x=120, y=190, ax=0, ay=0):
     return button(name, "BACK", x, y, 200, 90, PANEL_LIGHT, [bind(target, cls, handler)], size=38, ax=ax, ay=ay,
                   active=active, tag=BACK)
@@ -95,14 +115,29 @@ def build_main():
     car_panel = Node("CarPanel", stretch(), active=False)
     car_name = label("CarName", "", 380, -300, 900, 100, 72, WHITE, bold=True)
     # A dark band keeps the name readable over the busy garage.
-    car_panel.add(Node("NameBand", rect(380, -300, 820, 120), image([0.04, 0.05, 0.09, 0.55], 60, raycast=False)), car_name)
+    name_band = Node("NameBand", rect(380, -300, 820, 120), image([0.04, 0.05, 0.09, 0.55], 60, raycast=False))
+    car_panel.add(name_band, car_name)
     prev_btn = button("PrevCar", "\u2039", -80, 40, 130, 170, PANEL, [on_main("previousCar"), on_main("Next", False)], size=110)
     next_btn = button("NextCar", "\u203a", 840, 40, 130, 170, PANEL, [on_main("nextCar"), on_main("Next", True)], size=110)
     car_panel.add(prev_btn, next_btn)
-    price_tag = Node("PriceTag", rect(380, 250, 420, 100), image(PANEL, 50), active=False)
-    price_txt = label("Price", "0", 30, 0, 300, 90, 56, GOLD, bold=True)
-    price_tag.add(Node("Coin", rect(-140, 0, 64, 64), image(GOLD, 32, raycast=False)), price_txt)
+    # Beside the buy button, clear of the car's wheels.
+    price_tag = Node("PriceTag", rect(-75, 390, 340, 100), image(PANEL, 50), active=False)
+    price_txt = label("Price", "0", 30, 0, 240, 90, 56, GOLD, bold=True)
+    price_tag.add(Node("Coin", rect(-115, 0, 64, 64), image(GOLD, 32, raycast=False)), price_txt)
     car_panel.add(price_tag)
+    # The car's handling, against the best of the ten.
+    stats = Node("Handling", rect(-610, 130, 520, 250), image([0.04, 0.05, 0.09, 0.6], 30, raycast=False))
+    stat_bars = []
+    for i, caption in enumerate(["TOP SPEED", "ACCELERATION", "GRIP"]):
+        y = -75 + i * 75
+        stats.add(label(caption.title().replace(" ", ""), caption, 0, y - 20, 460, 34, 26, MUTED, bold=True, align="left"))
+        track = Node(caption.title().replace(" ", "") + "Track", rect(0, y + 14, 460, 22),
+                     image([0.2, 0.22, 0.3, 1], 11, raycast=False))
+        fill = Node("Fill", stretch(), image(ORANGE, 11, raycast=False))
+        track.add(fill)
+        stats.add(track)
+        stat_bars.append(fill)
+    car_panel.add(stats)
     buy_btn = button("Buy", "BUY", 380, 390, 440, 120, ORANGE, [on_main("purchaseCar")], size=56, active=False)
     select_btn = button("Select", "SELECT", 380, 390, 440, 120, GREEN, [on_main("selectCar")], size=56, active=False)
     car_panel.add(buy_btn, select_btn)
@@ -113,8 +148,9 @@ def build_main():
     # and the lock of every level after the first lies on top of its button.
     level_panel = Node("LevelPanel", stretch(), active=False)
     # Dims the garage, which stays visible underneath for a moment, and keeps its buttons from a press.
-    level_panel.add(Node("Dim", stretch(), image([0, 0, 0, 0.35])))
-    level_frame = Node("LevelFrame", rect(0, 40, 1500, 860), image(PANEL, 40),
+    level_panel.add(Node("Dim", stretch(), image([0, 0, 0, 0.7])))
+    # Opaque, so the garage's arrows and car name do not show through it.
+    level_frame = Node("LevelFrame", rect(0, 40, 1500, 860), image(PANEL[:3] + [1], 40),
                        component("Tween", kind="move", **{"from": [0, 1200, 0], "to": [0, 40, 0]}, duration=0.35,
                                  easing="out_cubic"))
     level_panel.add(level_frame)
@@ -133,29 +169,43 @@ def build_main():
         for k in range(PER_PAGE):
             n = j * PER_PAGE + k + 1
             col, row = k % 5, k // 5
-            x, y = -560 + col * 280, -90 + row * 290
+            x, y = -560 + col * 280, -120 + row * 280
             lvl = button(f"Level{n}", None, x, y, 230, 230, BLUE, [on_main("selectLevel", n)])
             marker = Node("Marker", rect(0, 0, 262, 262), image([1, 0.6, 0.1, 0.9], 40, raycast=False), active=False)
             marker.add(label("Next", "NEXT", 0, -150, 220, 50, 36, GOLD, bold=True))
             lvl.add(marker)  # first child: the marker
-            lvl.add(label("Number", str(n), 0, 0, 200, 160, 96, WHITE, bold=True))
+            lvl.add(label("Number", str(n), 0, -10, 200, 140, 96, WHITE, bold=True))
+            # How the level went, shown by LevelTiles once it is finished.
+            tile_stars = Node("Stars", rect(0, 75, 200, 50), active=False)
+            for s_i in range(3):
+                tile_stars.add(Node(f"Star{s_i + 1}", rect(-60 + s_i * 60, 0, 50, 50),
+                                    image([1, 1, 1, 0.22], raycast=False, sprite="star")))
+            lvl.add(tile_stars, label("Best", "", 0, -88, 220, 40, 28, WHITE, bold=True, active=False))
             page.add(lvl)
             level_buttons.append(lvl)
             if n > 1:
-                lock = Node(f"Lock{n}", rect(x, y, 230, 230), image([0.12, 0.13, 0.18, 0.92], 26))
-                lock.add(Node("Shackle", rect(0, -30, 70, 70), image([0.6, 0.62, 0.68, 1], 35, raycast=False)),
-                         Node("Hole", rect(0, -30, 40, 40), image([0.12, 0.13, 0.18, 1], 20, raycast=False)),
-                         Node("Body", rect(0, 25, 110, 80), image([0.6, 0.62, 0.68, 1], 12, raycast=False)))
+                # The number stays readable beside the padlock.
+                lock = Node(f"Lock{n}", rect(x, y, 230, 230), image([0.12, 0.13, 0.18, 1], 26))
+                lock.add(label("Number", str(n), -45, 0, 120, 120, 72, [0.6, 0.62, 0.68, 1], bold=True),
+                         Node("Shackle", rect(55, -18, 50, 50), image([0.6, 0.62, 0.68, 1], 25, raycast=False)),
+                         Node("Hole", rect(55, -18, 28, 28), image([0.12, 0.13, 0.18, 1], 14, raycast=False)),
+                         Node("Body", rect(55, 20, 78, 56), image([0.6, 0.62, 0.68, 1], 10, raycast=False)))
                 page.add(lock)
                 locks.append(lock)
         if j < PAGES - 1:
             page.add(button("NextPage", "\u203a", 700, 60, 90, 200, PANEL_LIGHT, [on_main("nextPanel", j + 1)], size=90))
         if j > 0:
             page.add(button("PrevPage", "\u2039", -700, 60, 90, 200, PANEL_LIGHT, [on_main("previousPanel", j)], size=90))
-        page.add(label("PageNumber", f"{j + 1} / {PAGES}", 0, 380, 300, 60, 36, MUTED))
+        page.add(label("PageNumber", f"{j + 1} / {PAGES}", 0, 395, 300, 50, 32, MUTED))
         level_frame.add(page)
         pages.append(page)
+    level_info = label("LevelName", "", 0, 335, 1300, 60, 40, GOLD, bold=True)
+    level_frame.add(level_info)
     level_frame.add(dummy_panel)
+    levels_data = Node("LevelsData", component("LevelsData", levelName=[lv["name"] for lv in level_table()],
+                                               levelPar=[lv["par_time"] for lv in level_table()]))
+    level_frame.components.append(component("LevelTiles", levelsData=levels_data, levels=level_buttons,
+                                            infoTxt=level_info))
 
     # Settings panel with the Controls behaviour (the level has the same one).
     control_panel, control_frame = settings_panel()
@@ -168,10 +218,11 @@ def build_main():
     # Top bar: coins and the store button.
     topbar = Node("TopBar", rect(0, 55, 1920, 110, 0.5, 0), image([1, 1, 1, 0.7]))
     topbar.add(label("Name", "STUNTLINE", 250, 0, 440, 90, 52, INK, "left", True, ax=0))
-    coin_text_node = label("Coins", "0", -190, 0, 240, 90, 56, INK, "left", True, ax=1)
+    # Clear of the store button, so a long balance stays readable (it shrinks to fit).
+    coin_text_node = label("Coins", "0", -250, 0, 240, 90, 56, INK, "left", True, ax=1)
     coin_text_node.components.append(component("Tween", kind="punch_scale", **{"from": [1, 1, 1], "to": [1.35, 1.35, 1]},
                                                duration=0.45, play_on_enable=False))
-    topbar.add(Node("CoinIcon", rect(-360, 0, 70, 70, 1, 0.5), image(GOLD, 35, raycast=False)), coin_text_node)
+    topbar.add(Node("CoinIcon", rect(-420, 0, 70, 70, 1, 0.5), image(GOLD, 35, raycast=False)), coin_text_node)
     store_btn = button("StoreButton", "+", -70, 0, 100, 84, GREEN, [on_main("showStore")], size=64, ax=1, radius=22)
     topbar.add(store_btn)
 
@@ -237,7 +288,7 @@ def build_main():
     consent.add(consent_frame)
     consent_frame.add(
         label("Title", "YOUR PRIVACY", 0, -230, 1000, 90, 60, WHITE, bold=True),
-        label("Body", "Stuntline is free thanks to adverts. May our advert partners\nuse your data to show adverts that suit you?",
+        label("Body", "Stuntline is free thanks to adverts. May our advert partners use your data to show adverts that suit you?",
               0, -70, 1100, 180, 40, MUTED),
         button("Accept", "ACCEPT", -230, 120, 400, 110, GREEN, [bind(consent, "DialogConsent", "playerAccept")], size=46),
         button("Reject", "NO, THANKS", 230, 120, 400, 110, PANEL_LIGHT, [bind(consent, "DialogConsent", "playerReject")], size=46),
@@ -275,8 +326,10 @@ def build_main():
         ratePanel=rate_panel, dummyColor=dummy_color, rateBtn=rate_btn, thankuBtn=thanku_btn, warning=rate_warning,
         closeBtn=close_btn, stars=stars, storePanel=store_panel, storeBack=store_back, storeImg=store_frame,
         storeBtn=store_btn, storeWarning=store_warning))
+    car_panel.components.append(component("GarageCard", menu=menu, nameBand=name_band, bars=stat_bars,
+                                          **handling_figures()))
     assert len(level_buttons) == LEVELS and len(locks) == LEVELS - 1 and len(pages) == PAGES
-    return [menu, gui_sound, stage, camera, sun, cars_root, canvas]
+    return [menu, levels_data, gui_sound, stage, camera, sun, cars_root, canvas]
 
 
 # --- the start-up scene ------------------------------------------------------------------------

@@ -8,7 +8,8 @@ import json
 
 
 class Node:
-    def __init__(self, name, *components, children=(), active=True, position=None, euler=None, scale=None, tag=None):
+    def __init__(self, name, *components, children=(), active=True, position=None, euler=None, scale=None, tag=None,
+                 deferred=False):
         assert "/" not in name and "#" not in name, name
         self.name = name
         self.components = list(components)
@@ -16,6 +17,8 @@ class Node:
         self.parent = None
         self.active = active
         self.position, self.euler, self.scale, self.tag = position, euler, scale, tag
+        # The loader builds the children when first needed (the object switched on, or looked into).
+        self.deferred = deferred
         for c in children:
             self.add(c)
 
@@ -43,6 +46,8 @@ class Node:
             out["tag"] = self.tag
         if not self.active:
             out["active"] = False
+        if self.deferred:
+            out["deferred"] = True
         # The loader's defaults (no move, no turn, unit scale) are left out: big scenes read faster.
         for key, default in (("position", 0.0), ("euler", 0.0), ("scale", 1.0)):
             value = getattr(self, key)

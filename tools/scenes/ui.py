@@ -74,10 +74,20 @@ def settings_panel():
     def on_controls(handler):
         return bind(control_frame, "Controls", handler)
 
-    choice_btn = button("Buttons", "BUTTONS", -340, -120, 300, 110, GREY, [on_controls("selectBtns")], size=40)
-    choice_tilt = button("Tilt", "TILT", 0, -120, 300, 110, GREY, [on_controls("selectTilt")], size=40)
-    choice_wheel = button("Wheel", "WHEEL", 340, -120, 300, 110, GREY, [on_controls("selectSteering")], size=40)
+    choices = []
+    for name, caption, x, handler in [("Buttons", "BUTTONS", -340, "selectBtns"), ("Tilt", "TILT", 0, "selectTilt"),
+                                      ("Wheel", "WHEEL", 340, "selectSteering")]:
+        choice = button(name, caption, x, -120, 300, 110, GREY, [on_controls(handler)], size=40)
+        choice.components[2]["dim_when_off"] = False  # the chosen one cannot be pressed, yet is no disabled button
+        badge = Node("Chosen", rect(120, -50, 64, 64), image(GOLD, 32, raycast=False), active=False)
+        badge.add(label("Mark", "\u2713", 0, 0, 64, 64, 40, INK, bold=True))
+        choice.add(badge)
+        choices.append(choice)
+    choice_btn, choice_tilt, choice_wheel = choices
     control_frame.add(choice_btn, choice_tilt, choice_wheel)
+    tilt_note = label("TiltNote", "no tilt sensor: keyboard or gamepad steer", 0, -45, 520, 40, 26, MUTED, active=False)
+    control_frame.add(tilt_note)
+    control_frame.components.append(component("SchemeChoices", choices=choices, tiltNote=tilt_note))
     control_frame.add(label("SoundTitle", "SOUND", -250, 0, 400, 60, 40, MUTED),
                       label("MusicTitle", "MUSIC", 250, 0, 400, 60, 40, MUTED))
     sound_on = button("SoundOn", "EFFECTS OFF", -250, 90, 420, 100, RED, [on_controls("soundOnBtn")], size=38)

@@ -42,19 +42,20 @@ void AdvertOverlay::draw(const Shown& s, UiDrawList& list, TextPlacer& text, flo
     bool rewarded = s.advert.kind == adnet::AdKind::Rewarded;
     list.add_text(text, network, {960, 380}, 120, true, white, ppu);
     list.add_text(text, rewarded ? "Rewarded video" : "Interstitial", {960, 520}, 64, false, white, ppu);
-    list.add_text(text, s.advert.personalised ? "personalised" : "not personalised", {960, 600}, 40, false, dim, ppu);
+    list.add_text(text, s.consented ? "personalised" : "not personalised", {960, 600}, 40, false, dim, ppu);
     int left = static_cast<int>(std::ceil(std::max(0.0, s.seconds_left)));
     std::string count = rewarded ? (left > 0 ? "Reward in " + std::to_string(left) + " s" : "Reward earned")
                                  : (left > 0 ? "Closes in " + std::to_string(left) + " s" : "Closing");
     q.push_back(box({960, 800}, {560, 110}, {0, 0, 0, 0.35f}, 55));
     list.add_text(text, count, {960, 800}, 56, true, white, ppu);
 
+    if (!closable(s)) return;
     q.push_back(box(kCloseCenter, glm::vec2(kCloseRadius * 2), {1, 1, 1, 0.95f}, 0, UiShape::Circle));
     list.add_text(text, "X", kCloseCenter, 56, true, {0.1f, 0.1f, 0.12f, 1}, ppu);
 }
 
-AdvertOverlay::Action AdvertOverlay::press(glm::vec2 p) {
-    if (glm::distance(p, kCloseCenter) <= kCloseRadius * 1.2f) return Action::Close;
+AdvertOverlay::Action AdvertOverlay::press(const Shown& s, glm::vec2 p) {
+    if (glm::distance(p, kCloseCenter) <= kCloseRadius * 1.2f) return closable(s) ? Action::Close : Action::None;
     if (std::abs(p.x - 960) <= 750 && std::abs(p.y - 560) <= 380) return Action::Click;
     return Action::None;
 }

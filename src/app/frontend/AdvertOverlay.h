@@ -1,7 +1,8 @@
 #pragma once
 // The advert on screen, drawn as a phone shows one: it covers the whole game with a clearly marked
-// test advert naming the network and the kind, a countdown to its end (or to the reward), and a close
-// button in the top right corner. While it shows, presses and the back button go to it alone.
+// test advert naming the network and the kind, whether it is personalised (as the player's stored
+// consent says), a countdown to its end (or to the reward), and, once it can be closed, a close button
+// in the top right corner. While it shows, presses and the back button go to it alone.
 
 #include <optional>
 #include <string>
@@ -19,12 +20,19 @@ public:
     struct Shown {
         adnet::AdvertInfo advert;
         double seconds_left;
+        double seconds_shown = 0;
+        bool consented = false;  // the player accepted personalised adverts ("newconsent" = 1)
     };
 
     // Appends the overlay's quads (screen-canvas units) to the list.
     static void draw(const Shown& shown, UiDrawList& list, TextPlacer& text, float pixels_per_unit);
-    // What a press at the canvas point does: the close button closes, the rest of the advert is a click.
-    [[nodiscard]] static Action press(glm::vec2 canvas_point);
+    // What a press at the canvas point does: the close button (once shown) closes, the rest of the
+    // advert is a click.
+    [[nodiscard]] static Action press(const Shown& shown, glm::vec2 canvas_point);
+    // An advert can be closed once it has been on screen a moment, so the tap that opened it cannot
+    // close it at once; a rewarded one closed before its end pays nothing.
+    [[nodiscard]] static bool closable(const Shown& shown) { return shown.seconds_shown >= kCloseAfter; }
+    static constexpr double kCloseAfter = 1.5;
     // Closing early loses a rewarded advert's reward; an interstitial has none to lose.
     [[nodiscard]] static bool watched_to_end(const Shown& shown) {
         return shown.advert.kind == adnet::AdKind::Interstitial || shown.seconds_left <= 0;

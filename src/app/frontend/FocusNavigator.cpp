@@ -32,13 +32,14 @@ engine::GameObject* FocusNavigator::button_at(const engine::Engine& engine, glm:
 
 std::vector<engine::GameObject*> FocusNavigator::reachable_buttons(const engine::Engine& engine) {
     std::vector<engine::GameObject*> out;
-    engine.visit_components([&](engine::Component& c) {
+    // Only what is switched on: a walk of everything would build the levels that wait unbuilt.
+    engine.visit_active_components([&](engine::Component& c) {
         auto* b = dynamic_cast<engine::Button*>(&c);
-        if (!b || !b->enabled() || !b->interactable || !c.game_object().active_in_hierarchy()) return;
+        if (!b || !b->enabled() || !b->interactable) return false;
         auto rect = engine::ui_rect(c.game_object());
-        if (!rect) return;
-        if (button_at(engine, rect->center()) != &c.game_object()) return;
-        out.push_back(&c.game_object());
+        if (!rect) return false;
+        if (button_at(engine, rect->center()) == &c.game_object()) out.push_back(&c.game_object());
+        return false;
     });
     return out;
 }

@@ -23,6 +23,7 @@
 #include "app/frontend/UiDrawList.h"
 #include "app/frontend/UiRenderer.h"
 #include "app/frontend/WindowBackground.h"
+#include "game/saved_state/SavedStateKeys.h"
 #include "vehicle/PlayerDriver.h"
 
 namespace app {
@@ -103,12 +104,14 @@ std::optional<AdvertOverlay::Shown> Frontend::Impl::advert() const {
     if (!runtime || !runtime->ads()) return std::nullopt;
     auto& showing = runtime->ads()->presenter().showing();
     if (showing.empty()) return std::nullopt;
-    return AdvertOverlay::Shown{showing.front().advert,
-                                showing.front().closes_at - runtime->engine().time().unscaled_time()};
+    const double now = runtime->engine().time().unscaled_time();
+    return AdvertOverlay::Shown{showing.front().advert, showing.front().closes_at - now, now - showing.front().shown_at,
+                                runtime->prefs().read(saved_state::keys::newconsent) == 1};
 }
 
 void Frontend::Impl::close_advert() {
-    if (auto shown = advert()) runtime->ads()->presenter().close_front(AdvertOverlay::watched_to_end(*shown));
+    if (auto shown = advert(); shown && AdvertOverlay::closable(*shown))
+        runtime->ads()->presenter().close_front(AdvertOverlay::watched_to_end(*shown));
 }
 
 void Frontend::Impl::open() {
@@ -274,7 +277,7 @@ void Frontend::Impl::pointer_up(glm::vec2 p) {
     auto c = canvas_point(p);
     if (advert()) {
         if (!c) return;
-        auto action = AdvertOverlay::press(*c);
+        auto action = AdvertOverlay::press(*advert(), *c);
         if (action == AdvertOverlay::Action::Close) close_advert();
         if (action == AdvertOverlay::Action::Click) runtime->ads()->presenter().showing().front().listener->on_clicked();
         return;
@@ -472,6 +475,14 @@ void Frontend::Impl::sample_input() {
             if (auto c = canvas_point(*pointer)) in.pointers.push_back(*c);
         for (auto& [id, p] : fingers)
             if (auto c = canvas_point(p)) in.pointers.push_back(*c);
+    }
+    in.hover.reset();
+    if (auto* e = engine(); e && !advert()) {
+        if (auto* focused = focus.visible() ? focus.focused(*e) : nullptr) {
+            if (auto r = engine::ui_rect(*focused)) in.hover = r->center();
+        } else if (pointer && !touch) {
+            in.hover = canvas_point(*pointer);
+        }
     }
     in.accelerometer.reset();
     float a[3];

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "app/frontend/TextFit.h"
+
 namespace app {
 
 namespace {
@@ -67,22 +69,32 @@ std::optional<TextPlacer::Placed> TextAtlas::place(const Request& r) {
     int size = std::clamp(r.pixel_size, 1, kMaxPixelSize);
     std::string key(r.text);
     key += '\x1f' + std::to_string(size) + (r.bold ? "b" : "r") + std::to_string(r.max_width) +
-           static_cast<char>('0' + static_cast<int>(r.align));
+           static_cast<char>('0' + static_cast<int>(r.align)) + 'h' + std::to_string(r.max_height);
     if (auto it = entries_.find(key); it != entries_.end()) return it->second;
 
     auto* font = static_cast<TTF_Font*>((r.bold ? bold_ : regular_).get());
-    TTF_SetFontSize(font, size);
-    std::string text(r.text);
-    int natural_w = 0, natural_h = 0;
-    TTF_SizeUTF8(font, text.c_str(), &natural_w, &natural_h);
+    TextMetrics metrics{[font](std::string_view line, int px) {
+                            TTF_SetFontSize(font, px);
+                            int w = 0, h = 0;
+                            TTF_SizeUTF8(font, std::string(line).c_str(), &w, &h);
+                            return w;
+                        },
+                        [font](int px) {
+                            TTF_SetFontSize(font, px);
+                            return TTF_FontLineSkip(font);
+                        }};
+    const FittedText fitted = fit_text(r.text, size, std::max(1, r.max_width), r.max_height, metrics);
+    TTF_SetFontSize(font, fitted.pixel_size);
+    const std::string& text = fitted.text;
     bool multiline = text.find('\n') != std::string::npos;
     SDL_Surface* surface = nullptr;
     const SDL_Color white{255, 255, 255, 255};
-    if (multiline || natural_w > r.max_width) {
+    if (multiline) {
         TTF_SetFontWrappedAlign(font, r.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                       : r.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                     : TTF_WRAPPED_ALIGN_CENTER);
-        surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(1, r.max_width)));
+        // The lines are chosen already: break at the newlines only.
+        surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, 0);
     } else {
         surface = TTF_RenderUTF8_Blended(font, text.c_str(), white);
     }

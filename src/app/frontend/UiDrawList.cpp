@@ -69,7 +69,7 @@ void UiDrawList::walk(const engine::GameObject& g, const engine::UiRect& parent_
 
     Tint own;
     if (button) {
-        own = {target_graphic(g), button->interactable, states.hovered == &g, pressed};
+        own = {target_graphic(g), button->interactable || !button->dim_when_off, states.hovered == &g, pressed};
         tint = &own;
     }
     if (auto* img = g.get_component<engine::Image>(); img && img->enabled()) {
@@ -130,7 +130,8 @@ void UiDrawList::add_text_element(const engine::Text& t, const engine::UiRect& r
     float units_to_px = pixels_per_unit_ * text_scale;
     TextAlign align = t.align == "left" ? TextAlign::Left : t.align == "right" ? TextAlign::Right : TextAlign::Center;
     TextPlacer::Request req{t.text(), std::max(1, static_cast<int>(std::lround(t.font_size * units_to_px))), t.bold,
-                            std::max(1, static_cast<int>(std::floor(r.size().x * units_to_px))), align};
+                            std::max(1, static_cast<int>(std::floor(r.size().x * units_to_px))), align,
+                            std::max(1, static_cast<int>(std::floor(r.size().y * units_to_px)))};
     auto placed = text.place(req);
     if (!placed) return;
     glm::vec2 size = placed->pixels / units_to_px;  // in the canvas's own units

@@ -57,6 +57,7 @@ public:
         bool bold;
         int max_width;  // pixels; wider texts are wrapped at this width
         TextAlign align;
+        int max_height = 0;  // pixels; taller texts are drawn smaller (see TextFit.h); 0: no limit
     };
     struct Placed {
         glm::vec4 uv;       // where the rasterised text is in the atlas

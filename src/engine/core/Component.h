@@ -16,7 +16,9 @@
 //              focus or was minimised, a phone's home key) and when it comes back (false); only
 //              started components hear it.
 
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/Ref.h"
 
@@ -26,6 +28,19 @@ class Collider;
 class Engine;
 class GameObject;
 struct ClassInfo;
+
+// The per-frame hooks, by the bit that says a class has its own: the engine calls a hook only on the
+// components whose class overrides it, so the many that have none (meshes, colliders) cost nothing.
+enum FrameHook : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllFrameHooks = 7 };
+
+class Component;
+template <class T>
+[[nodiscard]] constexpr std::uint8_t frame_hooks_of() {
+    using Hook = void (Component::*)();
+    return (std::is_same_v<decltype(&T::fixed_update), Hook> ? 0 : kFixedUpdate) |
+           (std::is_same_v<decltype(&T::update), Hook> ? 0 : kUpdate) |
+           (std::is_same_v<decltype(&T::late_update), Hook> ? 0 : kLateUpdate);
+}
 
 class Component : public Object {
 public:
@@ -71,6 +86,8 @@ private:
     bool live_ = false;          // on_enable has run and on_disable has not
     bool start_queued_ = false;
     int update_slot_ = -1;       // index in the engine's list of live components
+    std::uint8_t frame_hooks_ = kAllFrameHooks;  // FrameHook bits of its class
+    int hook_slots_[3] = {-1, -1, -1};           // index in the engine's list for each hook
 };
 
 }  // namespace engine

@@ -53,6 +53,15 @@ const ClassInfo* ClassRegistry::find(std::type_index type) const {
     return it == by_type_.end() ? nullptr : it->second;
 }
 
+void ClassRegistry::set_scene_check(std::string_view name, ClassInfo::SceneCheck check) {
+    for (auto& c : classes_)
+        if (c->name == name) {
+            c->scene_check = std::move(check);
+            return;
+        }
+    assert(false && "scene check for a class never registered");
+}
+
 std::vector<std::string> ClassRegistry::class_names() const {
     std::vector<std::string> names;
     for (auto& [n, _] : by_name_) names.push_back(n);

@@ -34,6 +34,8 @@
 namespace engine {
 
 class SceneResolver;
+class SceneDocument;
+struct SceneComponent;
 
 // What a field or handler argument holds.
 struct FieldType {
@@ -87,8 +89,13 @@ struct ClassInfo {
         std::function<void(Component&, const nlohmann::json&, SceneResolver&)> apply;
     };
     std::vector<CustomKey> custom_keys;
+    std::uint8_t frame_hooks = kAllFrameHooks;  // which per-frame hooks the class overrides
     // Checks a component once a scene file has set its fields; throws FieldFault. Empty: no check.
     std::function<void(const Component&)> check;
+    // Checks what a component of the class needs of the rest of its scene file, on the file as read
+    // (scene/SceneNeeds.h); it refuses the file through SceneDocument::fail. Empty: no check.
+    using SceneCheck = std::function<void(const SceneDocument&, const SceneComponent&)>;
+    SceneCheck scene_check;
 
     [[nodiscard]] const FieldInfo* field(std::string_view n) const;
     // A handler by name; with `with_arg` set, the overload that takes (or does not take) an argument.
@@ -219,6 +226,7 @@ public:
         info->name = name;
         info->type = std::type_index(typeid(T));
         if constexpr (std::is_default_constructible_v<T>) info->create = [] { return std::make_unique<T>(); };
+        info->frame_hooks = frame_hooks_of<T>();
         ClassInfo& ref = *info;
         insert(std::move(info));
         return Builder<T>(*this, ref);
@@ -238,6 +246,8 @@ public:
     template <class T>
     [[nodiscard]] const ClassInfo* find() const { return find(std::type_index(typeid(T))); }
     [[nodiscard]] std::vector<std::string> class_names() const;
+    // Sets the scene check of a registered class (kept apart from the fields: it reads the file).
+    void set_scene_check(std::string_view name, ClassInfo::SceneCheck check);
     [[nodiscard]] const EnumInfo* find_enum(std::string_view name) const;
 
     // --- conversions used by the builders ---

@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TriggerLog.h"
+#include "engine/scene/SceneNeeds.h"
 
 namespace engine {
 
@@ -57,6 +58,15 @@ void register_physics_classes(ClassRegistry& registry) {
         });
     collider_fields(registry.add<MeshCollider>("MeshCollider")).field("convex", &MeshCollider::convex);
     registry.add<TriggerLog>("TriggerLog");
+
+    // Scaled to 0 along an axis (itself or a parent), a shape is flat: nothing can collide with it,
+    // and a body's mass and inertia come out as nonsense.
+    for (const char* physical : {"Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider"})
+        registry.set_scene_check(physical, [](const SceneDocument& doc, const SceneComponent& c) {
+            if (c.owner.flattened)
+                doc.fail(c.pointer(), c.json.value("type", std::string()) + " on " + c.owner.path() +
+                                        ", which is scaled to 0 (itself or a parent): the physics needs a size");
+        });
 }
 
 }  // namespace engine

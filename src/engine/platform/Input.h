@@ -29,6 +29,9 @@ struct InputState {
     std::optional<glm::vec3> accelerometer;
     // Where pointers and touches are held down, in canvas pixels (the UI's reference resolution).
     std::vector<glm::vec2> pointers;
+    // Where the player points without pressing, in canvas pixels: the mouse resting over the window,
+    // or the centre of the button the gamepad's focus is on; none on a touch screen.
+    std::optional<glm::vec2> hover;
     // Values the scripted driver holds until it changes them ("throttle", "brake", "steer", "handbrake").
     std::map<std::string, float, std::less<>> held;
 

@@ -5,6 +5,8 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/core/Printable.h"
+
 namespace engine {
 
 std::string_view log_level_name(LogLevel level) {
@@ -76,7 +78,8 @@ void Log::remove_sink(const std::shared_ptr<LogSink>& sink) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
-    LogLine line{level, std::string(text)};
+    // Lines often quote what a file or a player gave: escaped, one entry stays one harmless line.
+    LogLine line{level, printable(text)};
     std::lock_guard lock(mutex_);
     for (auto& sink : sinks_) sink->write(line);
 }

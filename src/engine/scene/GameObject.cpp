@@ -67,13 +67,38 @@ void GameObject::refresh_active_flag_only(bool parent_active) {
 }
 
 GameObject* GameObject::child(std::size_t index) const {
-    return index < children_.size() ? children_[index].get() : nullptr;
+    auto all = children();
+    return index < all.size() ? all[index].get() : nullptr;
 }
 
 GameObject* GameObject::find_child(std::string_view name) const {
-    for (auto& c : children_)
+    for (auto& c : children())
         if (c->name_ == name) return c.get();
     return nullptr;
+}
+
+void GameObject::build_deferred_children() const {
+    // Logically const: the children were always there, only not built yet.
+    auto* self = const_cast<GameObject*>(this);
+    auto deferred = std::move(self->deferred_);  // first, so that the build may look at the children
+    std::vector<GameObject*> built = deferred->build(*self);
+    if (engine_) engine_->on_children_built(*self, built);
+}
+
+void DeferredChildren::place(GameObject& parent, std::vector<Slot> children) {
+    std::vector<std::unique_ptr<GameObject>> before = std::move(parent.children_);
+    parent.children_.clear();
+    for (Slot& s : children) {
+        if (s.made) {
+            s.made->parent_ = &parent;
+            parent.children_.push_back(std::move(s.made));
+        } else if (s.existing) {
+            auto it = std::find_if(before.begin(), before.end(), [&](auto& c) { return c.get() == s.existing; });
+            if (it != before.end()) parent.children_.push_back(std::move(*it));
+        }
+    }
+    for (auto& c : before)
+        if (c) parent.children_.push_back(std::move(c));
 }
 
 GameObject& GameObject::add_child(std::unique_ptr<GameObject> child) {
@@ -118,6 +143,7 @@ bool GameObject::is_descendant_of(const GameObject& ancestor) const {
 
 Component& GameObject::add_component(std::unique_ptr<Component> component, const ClassInfo& info) {
     component->class_info_ = &info;
+    component->frame_hooks_ = info.frame_hooks;
     Component& ref = *component;
     component->owner_ = this;
     components_.push_back(std::move(component));
@@ -141,9 +167,17 @@ Component* GameObject::find_component(std::string_view class_name) const {
     return nullptr;
 }
 
+const glm::quat& GameObject::local_turn() const {
+    if (turn_stale_) {
+        local_turn_ = quat_from_euler(local_euler_);
+        turn_stale_ = false;
+    }
+    return local_turn_;
+}
+
 glm::mat4 GameObject::local_matrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1), local_position_);
-    m *= glm::mat4_cast(quat_from_euler(local_euler_));
+    m *= glm::mat4_cast(local_turn());
     return glm::scale(m, local_scale_);
 }
 
@@ -166,6 +200,7 @@ void GameObject::set_local_position(glm::vec3 p) {
 
 void GameObject::set_local_euler(glm::vec3 e) {
     local_euler_ = e;
+    turn_stale_ = true;
     transform_changed(true);
 }
 
@@ -175,13 +210,14 @@ void GameObject::set_position(glm::vec3 world) {
 }
 
 glm::quat GameObject::rotation() const {
-    glm::quat local = quat_from_euler(local_euler_);
+    glm::quat local = local_turn();
     return parent_ ? parent_->rotation() * local : local;
 }
 
 void GameObject::set_rotation(glm::quat world) {
     glm::quat local = parent_ ? glm::inverse(parent_->rotation()) * world : world;
     local_euler_ = euler_from_quat(local);
+    turn_stale_ = true;
     transform_changed(true);
 }
 

@@ -21,6 +21,29 @@
 namespace engine {
 
 class Engine;
+struct ClassInfo;
+class GameObject;
+
+// The children of an object whose scene file marks it "deferred", kept back until first needed:
+// until the object becomes active in the hierarchy, or its children are looked up. Until then only
+// the children that something outside it refers to exist.
+class DeferredChildren {
+public:
+    virtual ~DeferredChildren() = default;
+    // Builds the children that are still missing and puts them in `parent`; returns the new ones.
+    virtual std::vector<GameObject*> build(GameObject& parent) = 0;
+    // False when no component of the class is among the children still to build.
+    [[nodiscard]] virtual bool may_contain(const ClassInfo& info) const = 0;
+
+protected:
+    // `children`: the file's children in order, each either built now or one that exists already
+    // (null: it is gone). Children added at run time stay after them.
+    struct Slot {
+        std::unique_ptr<GameObject> made;
+        GameObject* existing = nullptr;
+    };
+    static void place(GameObject& parent, std::vector<Slot> children);
+};
 
 [[nodiscard]] glm::quat quat_from_euler(glm::vec3 euler_degrees);
 [[nodiscard]] glm::vec3 euler_from_quat(glm::quat q);  // each angle in [0, 360)
@@ -43,9 +66,13 @@ public:
 
     // --- tree ---
     [[nodiscard]] GameObject* parent() const { return parent_; }
-    [[nodiscard]] std::size_t child_count() const { return children_.size(); }
+    // Each of these builds deferred children first (see DeferredChildren).
+    [[nodiscard]] std::size_t child_count() const { return children().size(); }
     [[nodiscard]] GameObject* child(std::size_t index) const;  // nullptr when out of range
-    [[nodiscard]] std::span<const std::unique_ptr<GameObject>> children() const { return children_; }
+    [[nodiscard]] std::span<const std::unique_ptr<GameObject>> children() const {
+        if (deferred_) build_deferred_children();
+        return children_;
+    }
     [[nodiscard]] GameObject* find_child(std::string_view name) const;
     // Takes ownership; the child keeps its local transform. Safe from any hook: the engine walks
     // children by index, so a child added during a walk is simply visited too.
@@ -62,6 +89,7 @@ public:
     T& add_component(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
+        c->frame_hooks_ = frame_hooks_of<T>();
         attach_component(std::move(c), std::type_index(typeid(T)));
         return ref;
     }
@@ -76,7 +104,7 @@ public:
     template <class T>
     [[nodiscard]] T* get_component_in_children() const {
         if (auto* t = get_component<T>()) return t;
-        for (auto& ch : children_)
+        for (auto& ch : children())
             if (auto* t = ch->get_component_in_children<T>()) return t;
         return nullptr;
     }
@@ -105,10 +133,15 @@ public:
     [[nodiscard]] Engine* engine() const { return engine_; }
     [[nodiscard]] bool kept_across_loads() const { return kept_; }
     [[nodiscard]] bool destroy_pending() const { return destroy_pending_; }
+    // Deferred children: set by the scene loader; true while some are not built yet.
+    void defer_children(std::unique_ptr<DeferredChildren> deferred) { deferred_ = std::move(deferred); }
+    [[nodiscard]] bool children_deferred() const { return deferred_ != nullptr; }
 
 private:
     friend class Engine;
     friend class PhysicsWorld;
+    friend class DeferredChildren;
+    void build_deferred_children() const;
     void transform_changed(bool turned_only = false);
     void attach_component(std::unique_ptr<Component> c, std::type_index type);
     void refresh_active_flag_only(bool parent_active);
@@ -122,11 +155,17 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     glm::vec3 local_position_{0};
     glm::vec3 local_euler_{0};
+    // quat_from_euler(local_euler_), worked out when first asked for after a change: positions ask
+    // for it often, and objects turned every frame that nobody looks at (a car's wheels, headless) never.
+    mutable glm::quat local_turn_{1, 0, 0, 0};
+    mutable bool turn_stale_ = false;
+    [[nodiscard]] const glm::quat& local_turn() const;
     glm::vec3 local_scale_{1};
     Engine* engine_ = nullptr;
     bool kept_ = false;
     bool destroy_pending_ = false;
     bool physics_in_subtree_ = false;  // a body or collider has been on this object or below it
+    std::unique_ptr<DeferredChildren> deferred_;
 };
 
 }  // namespace engine

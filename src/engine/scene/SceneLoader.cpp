@@ -5,8 +5,11 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/scene/SceneCatalog.h"
+#include "engine/scene/SceneNeeds.h"
 
 namespace engine {
 
@@ -77,10 +80,11 @@ Value scalar_to_value(const json& j, const FieldType& type, SceneResolver& resol
         case ValueKind::Object: {
             if (j.is_null()) return Value::from_object(nullptr);
             if (!j.is_string()) wrong(j, "an object path");
-            GameObject& target = resolver.resolve(j.get<std::string>());
-            Object* picked = type.pick(target);
+            GameObject* target = resolver.find(j.get<std::string>());
+            if (!target) return Value::from_object(nullptr);  // destroyed before a deferred part was built
+            Object* picked = type.pick(*target);
             if (!picked)
-                throw std::runtime_error("object '" + target.path() + "' has no " + type.ref_class);
+                throw std::runtime_error("object '" + target->path() + "' has no " + type.ref_class);
             return Value::from_object(picked);
         }
         default: throw std::runtime_error("fields of this type cannot be set from a scene file");
@@ -90,7 +94,72 @@ Value scalar_to_value(const json& j, const FieldType& type, SceneResolver& resol
 struct PendingComponent {
     Component* component;
     const json* data;
-    std::string pointer;
+    const json* object;  // the component's object in the file
+};
+
+// What compiling a file notes while it builds the whole scene once.
+struct CompileRecord {
+    std::unordered_map<const GameObject*, const json*> object_of;
+    std::unordered_map<const json*, const json*> parent;
+    std::unordered_map<const json*, std::size_t> index;  // among its parent's children
+    std::vector<const json*> deferred;
+    std::vector<std::pair<const json*, const ClassInfo*>> components;
+    struct Reference {
+        const json* from;
+        std::string path;
+        const GameObject* to;
+    };
+    std::vector<Reference> references;
+};
+
+}  // namespace
+
+class SceneSource {
+public:
+    std::shared_ptr<const json> doc;
+    std::string file;
+    const ClassRegistry* registry = nullptr;
+    std::unordered_map<std::string, const json*> targets;  // every path the file uses, and what it names
+    std::unordered_set<const json*> named;
+    std::unordered_map<const json*, const json*> parent;
+    struct Deferred {
+        std::vector<bool> pinned;  // children built with the scene: something outside refers into them
+        std::unordered_set<const ClassInfo*> classes;  // of the components below
+    };
+    std::unordered_map<const json*, Deferred> deferred;
+
+    [[nodiscard]] const json* parent_of(const json* o) const {
+        auto it = parent.find(o);
+        return it == parent.end() ? nullptr : it->second;
+    }
+};
+
+namespace {
+
+// One scene built from a source: the objects that paths name, and the deferred ones, as built so far.
+struct LazyContext {
+    std::shared_ptr<const SceneSource> source;
+    std::unordered_map<const json*, Ref<GameObject>> built;
+
+    GameObject* lookup(std::string_view path) {
+        auto it = source->targets.find(std::string(path));
+        if (it == source->targets.end()) throw std::runtime_error("no object at path '" + std::string(path) + "'");
+        const json* node = it->second;
+        while (true) {
+            if (auto b = built.find(node); b != built.end()) return b->second.get();
+            // Among children not built yet: build those of the nearest deferred object above it.
+            GameObject* holder = nullptr;
+            for (const json* a = source->parent_of(node); a && !holder; a = source->parent_of(a)) {
+                auto b = built.find(a);
+                if (b != built.end() && source->deferred.count(a)) {
+                    holder = b->second.get();
+                    if (!holder) return nullptr;  // destroyed, with all below it
+                }
+            }
+            if (!holder || !holder->children_deferred()) return nullptr;
+            (void)holder->children();
+        }
+    }
 };
 
 class Builder {
@@ -98,25 +167,83 @@ public:
     Builder(const std::string& file, const ClassRegistry& registry, std::atomic<float>* progress)
         : file_(file), registry_(registry), progress_(progress) {}
 
+    CompileRecord* record = nullptr;     // compiling: note what the source needs
+    std::shared_ptr<LazyContext> lazy;   // building from a source: defer what the file defers
+
     std::unique_ptr<Scene> build(const json& doc, std::string scene_name) {
+        root_ = &doc;
         if (!doc.is_object()) fail("", "a scene file holds a JSON object with \"objects\"");
         for (auto& [key, _] : doc.items())
             if (key != "objects") fail("/" + key, "unknown key '" + key + "' (a scene file has only \"objects\")");
         auto it = doc.find("objects");
         if (it == doc.end() || !it->is_array()) fail("/objects", "\"objects\" must be an array of objects");
-        total_ = count(*it);
+        if (!lazy) total_ = count(*it);  // a source's file was counted (and its depth checked) once
         auto scene = std::make_unique<Scene>(std::move(scene_name));
-        for (std::size_t i = 0; i < it->size(); ++i)
-            scene->roots().push_back(build_object((*it)[i], "/objects/" + std::to_string(i)));
-        SceneResolver resolver(registry_, *scene);
-        for (auto& p : pending_) apply_fields(p, resolver);
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            if (record) record->index[&(*it)[i]] = i;
+            scene->roots().push_back(build_object((*it)[i], nullptr));
+        }
+        if (lazy) {
+            apply_pending();
+        } else {
+            SceneResolver resolver(registry_, *scene);
+            apply_pending(resolver);
+        }
         if (progress_) progress_->store(1.0f);
         return scene;
     }
 
+    std::unique_ptr<GameObject> build_object(const json& o, const json* parent) {
+        if (record && parent) record->parent[&o] = parent;
+        return build_object(o);
+    }
+    void set_root(const json& doc) { root_ = &doc; }
+
+    void apply_pending() {
+        SceneResolver resolver(registry_, [ctx = lazy](std::string_view path) { return ctx->lookup(path); });
+        apply_pending(resolver);
+    }
+
 private:
+    void apply_pending(SceneResolver& resolver) {
+        for (auto& p : pending_) {
+            if (record)
+                resolver.on_resolved = [this, from = p.object](std::string_view path, GameObject& to) {
+                    record->references.push_back({from, std::string(path), &to});
+                };
+            apply_fields(p, resolver);
+        }
+        pending_.clear();
+    }
+
     [[noreturn]] void fail(const std::string& where, const std::string& fault) const {
         throw SceneError(file_, where.empty() ? "/" : where, fault);
+    }
+    // `rest` below the object or component `at`, whose place in the file is looked for only now:
+    // a good file costs no strings of places.
+    [[noreturn]] void fail_at(const json& at, const std::string& rest, const std::string& fault) const {
+        fail(pointer_to(at) + rest, fault);
+    }
+    std::string pointer_to(const json& target) const {
+        std::function<std::string(const json&, const std::string&)> search = [&](const json& list,
+                                                                              const std::string& where) {
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const json& o = list[i];
+                const std::string here = where + "/" + std::to_string(i);
+                if (&o == &target) return here;
+                if (!o.is_object()) continue;
+                if (auto cs = o.find("components"); cs != o.end() && cs->is_array())
+                    for (std::size_t k = 0; k < cs->size(); ++k)
+                        if (&(*cs)[k] == &target) return here + "/components/" + std::to_string(k);
+                if (auto ch = o.find("children"); ch != o.end() && ch->is_array()) {
+                    std::string found = search(*ch, here + "/children");
+                    if (!found.empty()) return found;
+                }
+            }
+            return std::string();
+        };
+        auto it = root_ ? root_->find("objects") : json::const_iterator();
+        return root_ && it != root_->end() && it->is_array() ? search(*it, "/objects") : std::string();
     }
 
     // Counts the objects, refusing a tree deeper than max_scene_depth before anything walks it
@@ -149,81 +276,105 @@ private:
         return n;
     }
 
-    glm::vec3 vec3_at(const json& o, const char* key, const std::string& where, glm::vec3 fallback) const {
+    glm::vec3 vec3_at(const json& o, const char* key, glm::vec3 fallback) const {
         auto it = o.find(key);
         if (it == o.end()) return fallback;
         try {
             return glm::vec3(vector_of(*it, 3, 3, "an array of 3 numbers"));
         } catch (const std::runtime_error& e) {
-            fail(where + "/" + key, e.what());
+            fail_at(o, std::string("/") + key, e.what());
         }
     }
 
-    std::unique_ptr<GameObject> build_object(const json& o, const std::string& where) {
-        if (!o.is_object()) fail(where, "expected an object, found " + json_type_name(o));
-        static constexpr std::string_view known[] = {"name",  "tag",   "active",     "position",
-                                                     "euler", "scale", "components", "children"};
+    std::unique_ptr<GameObject> build_object(const json& o) {
+        if (!o.is_object()) fail_at(o, "", "expected an object, found " + json_type_name(o));
+        static constexpr std::string_view known[] = {"name",  "tag",        "active",   "position", "euler",
+                                                     "scale", "components", "children", "deferred"};
         for (auto& [key, _] : o.items()) {
             if (std::find(std::begin(known), std::end(known), key) == std::end(known))
-                fail(where + "/" + key, "unknown key '" + key + "' of a scene object");
+                fail_at(o, "/" + key, "unknown key '" + key + "' of a scene object");
         }
         auto name = o.find("name");
         if (name == o.end() || !name->is_string() || name->get<std::string>().empty())
-            fail(where + "/name", "every object needs a non-empty \"name\" text");
+            fail_at(o, "/name", "every object needs a non-empty \"name\" text");
         auto name_text = name->get<std::string>();
         if (name_text.find('/') != std::string::npos || name_text.find('#') != std::string::npos)
-            fail(where + "/name", "an object name cannot contain '/' or '#'");
+            fail_at(o, "/name", "an object name cannot contain '/' or '#'");
         auto obj = std::make_unique<GameObject>(name_text);
         if (auto t = o.find("tag"); t != o.end()) {
-            if (!t->is_string()) fail(where + "/tag", "expected a text, found " + json_type_name(*t));
+            if (!t->is_string()) fail_at(o, "/tag", "expected a text, found " + json_type_name(*t));
             obj->set_tag(t->get<std::string>());
         }
         if (auto a = o.find("active"); a != o.end()) {
-            if (!a->is_boolean()) fail(where + "/active", "expected a boolean, found " + json_type_name(*a));
+            if (!a->is_boolean()) fail_at(o, "/active", "expected a boolean, found " + json_type_name(*a));
             obj->set_active(a->get<bool>());
         }
-        obj->set_local_position(vec3_at(o, "position", where, glm::vec3(0)));
-        obj->set_local_euler(vec3_at(o, "euler", where, glm::vec3(0)));
-        obj->set_local_scale(vec3_at(o, "scale", where, glm::vec3(1)));
+        bool deferred = false;
+        if (auto d = o.find("deferred"); d != o.end()) {
+            if (!d->is_boolean()) fail_at(o, "/deferred", "expected a boolean, found " + json_type_name(*d));
+            deferred = d->get<bool>();
+        }
+        if (record) {
+            record->object_of[obj.get()] = &o;
+            if (deferred) record->deferred.push_back(&o);
+        }
+        obj->set_local_position(vec3_at(o, "position", glm::vec3(0)));
+        obj->set_local_euler(vec3_at(o, "euler", glm::vec3(0)));
+        obj->set_local_scale(vec3_at(o, "scale", glm::vec3(1)));
 
         if (auto cs = o.find("components"); cs != o.end()) {
-            if (!cs->is_array()) fail(where + "/components", "expected an array of components");
+            if (!cs->is_array()) fail_at(o, "/components", "expected an array of components");
             for (std::size_t i = 0; i < cs->size(); ++i)
-                build_component(*obj, (*cs)[i], where + "/components/" + std::to_string(i));
+                build_component(*obj, o, (*cs)[i]);
         }
         ++built_;
         if (progress_ && total_) progress_->store(0.9f * static_cast<float>(built_) / static_cast<float>(total_));
+        const SceneSource::Deferred* held = nullptr;
+        if (lazy) {
+            const SceneSource& src = *lazy->source;
+            if (deferred) held = &src.deferred.at(&o);
+            if (held || src.named.count(&o)) lazy->built[&o] = obj.get();
+        }
         if (auto ch = o.find("children"); ch != o.end()) {
-            if (!ch->is_array()) fail(where + "/children", "expected an array of objects");
+            if (!ch->is_array()) fail_at(o, "/children", "expected an array of objects");
             for (std::size_t i = 0; i < ch->size(); ++i) {
-                obj->add_child(build_object((*ch)[i], where + "/children/" + std::to_string(i)));
+                if (held && !held->pinned[i]) continue;
+                if (record) {
+                    record->parent[&(*ch)[i]] = &o;
+                    record->index[&(*ch)[i]] = i;
+                }
+                obj->add_child(build_object((*ch)[i]));
             }
         }
+        if (held) obj->defer_children(deferred_children(o, *obj));
         return obj;
     }
 
-    void build_component(GameObject& obj, const json& c, const std::string& where) {
-        if (!c.is_object()) fail(where, "expected a component object, found " + json_type_name(c));
+    std::unique_ptr<DeferredChildren> deferred_children(const json& o, GameObject& obj);
+
+    void build_component(GameObject& obj, const json& o, const json& c) {
+        if (!c.is_object()) fail_at(c, "", "expected a component object, found " + json_type_name(c));
         auto type = c.find("type");
-        if (type == c.end() || !type->is_string()) fail(where + "/type", "every component needs a \"type\" text");
+        if (type == c.end() || !type->is_string()) fail_at(c, "/type", "every component needs a \"type\" text");
         auto type_name = type->get<std::string>();
         const ClassInfo* info = registry_.find(type_name);
-        if (!info) fail(where + "/type", "unknown component type '" + type_name + "'");
-        if (!info->create) fail(where + "/type", "component type '" + type_name + "' cannot be created from a scene file");
+        if (!info) fail_at(c, "/type", "unknown component type '" + type_name + "'");
+        if (!info->create) fail_at(c, "/type", "component type '" + type_name + "' cannot be created from a scene file");
         // Check the keys now so that a typo is reported before anything else of the file.
         for (auto& [key, _] : c.items()) {
             if (key == "type" || key == "enabled") continue;
             const FieldInfo* f = info->field(key);
-            if (f && f->is_static) fail(where + "/" + key, type_name + "." + key + " is class-wide; a scene file cannot set it");
-            if (!f && !info->custom_key(key)) fail(where + "/" + key, type_name + " has no field '" + key + "'");
-            if (f && !f->set) fail(where + "/" + key, type_name + "." + key + " is read-only");
+            if (f && f->is_static) fail_at(c, "/" + key, type_name + "." + key + " is class-wide; a scene file cannot set it");
+            if (!f && !info->custom_key(key)) fail_at(c, "/" + key, type_name + " has no field '" + key + "'");
+            if (f && !f->set) fail_at(c, "/" + key, type_name + "." + key + " is read-only");
         }
         Component& comp = obj.add_component(info->create(), *info);
         if (auto e = c.find("enabled"); e != c.end()) {
-            if (!e->is_boolean()) fail(where + "/enabled", "expected a boolean, found " + json_type_name(*e));
+            if (!e->is_boolean()) fail_at(c, "/enabled", "expected a boolean, found " + json_type_name(*e));
             comp.set_enabled(e->get<bool>());
         }
-        pending_.push_back({&comp, &c, where});
+        pending_.push_back({&comp, &c, &o});
+        if (record) record->components.emplace_back(&o, info);
     }
 
     void apply_fields(const PendingComponent& p, SceneResolver& resolver) {
@@ -239,25 +390,72 @@ private:
             } catch (const SceneError&) {
                 throw;
             } catch (const std::exception& e) {
-                fail(p.pointer + "/" + key, e.what());
+                fail_at(*p.data, "/" + key, e.what());
             }
         }
         if (info.check) {
             try {
                 info.check(*p.component);
             } catch (const FieldFault& e) {
-                fail(p.pointer + "/" + e.field(), e.what());
+                fail_at(*p.data, "/" + e.field(), e.what());
             }
         }
     }
 
     const std::string& file_;
+    const json* root_ = nullptr;
     const ClassRegistry& registry_;
     std::atomic<float>* progress_;
     std::vector<PendingComponent> pending_;
     std::size_t total_ = 0;
     std::size_t built_ = 0;
 };
+
+// The children of a deferred object, built from the source when first needed.
+class LazyChildren final : public DeferredChildren {
+public:
+    LazyChildren(std::shared_ptr<LazyContext> ctx, const json& object, std::vector<Ref<GameObject>> pinned)
+        : ctx_(std::move(ctx)), object_(object), pinned_(std::move(pinned)) {}
+
+    std::vector<GameObject*> build(GameObject& parent) override {
+        const SceneSource& src = *ctx_->source;
+        const json& children = object_["children"];
+        const auto& pinned = src.deferred.at(&object_).pinned;
+        Builder builder(src.file, *src.registry, nullptr);
+        builder.lazy = ctx_;
+        builder.set_root(*src.doc);
+        std::vector<Slot> slots;
+        std::vector<GameObject*> made;
+        std::size_t next_pinned = 0;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            if (pinned[i]) {
+                slots.push_back({nullptr, pinned_[next_pinned++].get()});
+                continue;
+            }
+            auto child = builder.build_object(children[i], nullptr);
+            made.push_back(child.get());
+            slots.push_back({std::move(child), nullptr});
+        }
+        place(parent, std::move(slots));
+        builder.apply_pending();  // in the tree now, as a whole scene's objects are when their fields are set
+        return made;
+    }
+
+    [[nodiscard]] bool may_contain(const ClassInfo& info) const override {
+        return ctx_->source->deferred.at(&object_).classes.count(&info) != 0;
+    }
+
+private:
+    std::shared_ptr<LazyContext> ctx_;
+    const json& object_;
+    std::vector<Ref<GameObject>> pinned_;  // the children built with the scene, in order
+};
+
+std::unique_ptr<DeferredChildren> Builder::deferred_children(const json& o, GameObject& obj) {
+    std::vector<Ref<GameObject>> pinned;
+    for (auto& c : obj.children()) pinned.emplace_back(c.get());  // no deferred children yet: nothing is built
+    return std::make_unique<LazyChildren>(lazy, o, std::move(pinned));
+}
 
 // Where the parser stopped in a text it refused: it says so for syntax errors and for numbers out
 // of range alike (the latter are thrown without a place).
@@ -288,6 +486,18 @@ std::size_t error_offset(std::string_view text) {
 }  // namespace
 
 GameObject& SceneResolver::resolve(std::string_view path) const {
+    GameObject* g = find(path);
+    if (!g) throw std::runtime_error("the object at path '" + std::string(path) + "' is gone");
+    return *g;
+}
+
+GameObject* SceneResolver::find(std::string_view path) const {
+    GameObject* g = lookup_ ? lookup_(path) : &walk(path);
+    if (g && on_resolved) on_resolved(path, *g);
+    return g;
+}
+
+GameObject& SceneResolver::walk(std::string_view path) const {
     if (!path.starts_with('/') || path.size() < 2)
         throw std::runtime_error("'" + std::string(path) + "' is not an object path (they start with '/')");
     GameObject* found = nullptr;
@@ -304,7 +514,7 @@ GameObject& SceneResolver::resolve(std::string_view path) const {
             match = &o;
         };
         if (!found) {
-            for (auto& o : scene_.roots()) consider(*o);
+            for (auto& o : scene_->roots()) consider(*o);
         } else {
             for (auto& o : found->children()) consider(*o);
         }
@@ -360,7 +570,82 @@ std::unique_ptr<Scene> load_scene_text(std::string_view text, const std::string&
 
 std::unique_ptr<Scene> build_scene(const nlohmann::json& doc, const std::string& file_label, std::string scene_name,
                                    const ClassRegistry& registry, std::atomic<float>* progress) {
-    return Builder(file_label, registry, progress).build(doc, std::move(scene_name));
+    auto scene = Builder(file_label, registry, progress).build(doc, std::move(scene_name));
+    check_scene_needs(doc, file_label, registry);
+    return scene;
+}
+
+CompiledScene compile_scene(std::shared_ptr<const nlohmann::json> doc, const std::string& file_label,
+                            std::string scene_name, const ClassRegistry& registry, std::atomic<float>* progress) {
+    // Built whole once, which checks all of it, deferred parts too: a broken level is refused now.
+    CompileRecord rec;
+    Builder builder(file_label, registry, progress);
+    builder.record = &rec;
+    auto scene = builder.build(*doc, std::move(scene_name));
+    check_scene_needs(*doc, file_label, registry);
+
+    auto source = std::make_shared<SceneSource>();
+    source->doc = doc;
+    source->file = file_label;
+    source->registry = &registry;
+    source->parent = std::move(rec.parent);
+    for (const json* d : rec.deferred) {
+        auto ch = d->find("children");
+        source->deferred[d].pinned.assign(ch == d->end() ? 0 : ch->size(), false);
+    }
+    struct Link {
+        const json* from;
+        const json* to;
+    };
+    std::vector<Link> links;
+    for (auto& r : rec.references) {
+        const json* to = rec.object_of.at(r.to);
+        source->targets.emplace(r.path, to);
+        source->named.insert(to);
+        links.push_back({r.from, to});
+    }
+    const auto& index = rec.index;
+    // Is the object built with the scene: no deferred object above it holds it back?
+    auto eager = [&](const json* o) {
+        for (const json* a = source->parent_of(o); a; o = a, a = source->parent_of(a)) {
+            auto d = source->deferred.find(a);
+            if (d != source->deferred.end() && !d->second.pinned[index.at(o)]) return false;
+        }
+        return true;
+    };
+    // What an object built with the scene refers to is built with it too, and so is everything on
+    // the way there; that may make more referring objects eager, so go round until nothing changes.
+    for (bool changed = !source->deferred.empty(); changed;) {
+        changed = false;
+        for (const Link& l : links) {
+            if (!eager(l.from)) continue;
+            const json* o = l.to;
+            for (const json* a = source->parent_of(o); a; o = a, a = source->parent_of(a)) {
+                auto d = source->deferred.find(a);
+                if (d == source->deferred.end()) continue;
+                auto slot = d->second.pinned.begin() + static_cast<std::ptrdiff_t>(index.at(o));
+                if (!*slot) {
+                    *slot = true;
+                    changed = true;
+                }
+            }
+        }
+    }
+    if (!source->deferred.empty()) {
+        for (auto& [object, info] : rec.components)
+            for (const json* a = source->parent_of(object); a; a = source->parent_of(a))
+                if (auto d = source->deferred.find(a); d != source->deferred.end()) d->second.classes.insert(info);
+        scene.reset();  // instances are built lazily
+    }
+    return {std::move(source), std::move(scene)};
+}
+
+std::unique_ptr<Scene> instantiate_scene(const std::shared_ptr<const SceneSource>& source, std::string scene_name,
+                                         std::atomic<float>* progress) {
+    Builder builder(source->file, *source->registry, progress);
+    builder.lazy = std::make_shared<LazyContext>();
+    builder.lazy->source = source;
+    return builder.build(*source->doc, std::move(scene_name));
 }
 
 std::shared_ptr<const nlohmann::json> parse_scene_file(const std::filesystem::path& file) {

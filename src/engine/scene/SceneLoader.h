@@ -12,9 +12,12 @@
 // Component keys other than "type" and "enabled" are fields of the class (or keys it reads itself).
 // References are absolute object paths; arrays are JSON arrays; colours are [r, g, b] or [r, g, b, a].
 // Objects nest at most max_scene_depth levels deep (a root and its children are two levels).
+// "deferred": true on an object keeps its children back until first needed (see DeferredChildren) when
+// the scene is built from a SceneSource; the file is still checked whole when it is compiled.
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -43,14 +46,23 @@ private:
 // Turns object paths of the file being loaded into its objects.
 class SceneResolver {
 public:
-    SceneResolver(const ClassRegistry& registry, const Scene& scene) : registry_(registry), scene_(scene) {}
+    // Paths to the objects, and the objects they name; null: the object is gone (destroyed since).
+    using Lookup = std::function<GameObject*(std::string_view path)>;
+    SceneResolver(const ClassRegistry& registry, const Scene& scene) : registry_(registry), scene_(&scene) {}
+    SceneResolver(const ClassRegistry& registry, Lookup lookup) : registry_(registry), lookup_(std::move(lookup)) {}
     [[nodiscard]] const ClassRegistry& registry() const { return registry_; }
-    // Throws std::runtime_error when no object (or more than one) has the path.
+    // Throws std::runtime_error when no object (or more than one) has the path, or it is gone.
     [[nodiscard]] GameObject& resolve(std::string_view path) const;
+    // As resolve, but null for an object that is gone.
+    [[nodiscard]] GameObject* find(std::string_view path) const;
+    // Told of every path resolved (compiling a source records them).
+    std::function<void(std::string_view path, GameObject& target)> on_resolved;
 
 private:
+    [[nodiscard]] GameObject& walk(std::string_view path) const;
     const ClassRegistry& registry_;
-    const Scene& scene_;
+    const Scene* scene_ = nullptr;
+    Lookup lookup_;
 };
 
 // Converts one JSON value to a value of the given type; throws std::runtime_error saying what is wrong.
@@ -62,11 +74,28 @@ private:
                                                      const ClassRegistry& registry,
                                                      std::atomic<float>* progress = nullptr);
 // The two halves of loading a file: reading and parsing it, and building the scene from what was read
-// (which a later load of the unchanged file may reuse). Both throw SceneError.
+// (which a later load of the unchanged file may reuse). Both throw SceneError. Building ends with the
+// check of what the classes need of the file (SceneNeeds.h).
 [[nodiscard]] std::shared_ptr<const nlohmann::json> parse_scene_file(const std::filesystem::path& file);
 [[nodiscard]] std::unique_ptr<Scene> build_scene(const nlohmann::json& doc, const std::string& file_label,
                                                  std::string scene_name, const ClassRegistry& registry,
                                                  std::atomic<float>* progress = nullptr);
+// A scene file read and checked once, kept for building the scene again and again while the file is
+// unchanged: objects marked "deferred" get their children when first needed, so a scene whose bulk
+// waits switched off (the level scene's forty levels) costs only what is used. Built by
+// compile_scene; immutable and shared by the scenes built from it, on any thread.
+class SceneSource;
+struct CompiledScene {
+    std::shared_ptr<const SceneSource> source;
+    // The scene built whole while checking it: a first instance, or null when the file defers
+    // objects (its instances are to be built lazily).
+    std::unique_ptr<Scene> checked;
+};
+[[nodiscard]] CompiledScene compile_scene(std::shared_ptr<const nlohmann::json> doc, const std::string& file_label,
+                                          std::string scene_name, const ClassRegistry& registry,
+                                          std::atomic<float>* progress = nullptr);
+[[nodiscard]] std::unique_ptr<Scene> instantiate_scene(const std::shared_ptr<const SceneSource>& source,
+                                                       std::string scene_name, std::atomic<float>* progress = nullptr);
 [[nodiscard]] std::unique_ptr<Scene> load_scene_text(std::string_view text, const std::string& file_label,
                                                      std::string scene_name, const ClassRegistry& registry,
                                                      std::atomic<float>* progress = nullptr);

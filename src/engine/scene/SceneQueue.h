@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include <atomic>
 
 namespace engine {
 
@@ -19,6 +19,7 @@ class ClassRegistry;
 class Log;
 class Scene;
 class SceneLoad;
+class SceneSource;
 struct SceneCatalog;
 
 class SceneQueue {
@@ -37,26 +38,37 @@ public:
     // The scene whose turn it is to switch on, once it is read and allowed; null otherwise.
     [[nodiscard]] std::unique_ptr<Scene> take_ready();
 
-private:
-    // What the file says, parsed: read again only when the file changed since. A level scene is
-    // loaded again for every restart and every next level; parsing it is most of the load.
-    std::shared_ptr<const nlohmann::json> document(const std::filesystem::path& file);
-    std::unique_ptr<Scene> build(const std::filesystem::path& file, const std::string& name, std::atomic<float>* progress);
+    // Loads that failed so far, and the last one's scene and fault (for a run that cannot go on
+    // without it to end with the reason).
+    struct Failures {
+        std::size_t count = 0;
+        std::string scene, error;
+    };
+    [[nodiscard]] const Failures& failures() const { return failures_; }
 
-    struct Parsed {
+private:
+    // What the file says, compiled: read and checked again only when the file changed since. A level
+    // scene is loaded again for every restart and every next level; building it from the compiled
+    // form leaves its levels but the one played unbuilt.
+    std::shared_ptr<const SceneSource> compiled(const std::filesystem::path& file);
+    std::unique_ptr<Scene> build(const std::filesystem::path& file, const std::string& name, std::atomic<float>* progress);
+    void failed(const std::string& name, const std::string& error);
+
+    struct Compiled {
         std::filesystem::path file;
         std::uintmax_t size = 0;
         std::filesystem::file_time_type written;
-        std::shared_ptr<const nlohmann::json> doc;
+        std::shared_ptr<const SceneSource> source;
     };
-    std::mutex parsed_mutex_;  // background loads parse on their own threads
-    std::vector<Parsed> parsed_;
+    std::mutex compiled_mutex_;  // background loads compile on their own threads
+    std::vector<Compiled> compiled_;
 
     const ClassRegistry& registry_;
     const SceneCatalog& catalog_;
     Log& log_;
     bool deterministic_;
     std::vector<std::shared_ptr<SceneLoad>> pending_;
+    Failures failures_;
 };
 
 }  // namespace engine

@@ -146,6 +146,7 @@ void register_ui_classes(ClassRegistry& registry) {
 
     registry.add<Button>("Button")
         .field("interactable", &Button::interactable)
+        .field("dim_when_off", &Button::dim_when_off)
         .custom_key({"onClick", &apply_bindings});
 }
 

@@ -106,6 +106,9 @@ public:
     };
 
     bool interactable = true;
+    // Drawn greyed out while not interactable; off for a choice that cannot be pressed because it
+    // is the one chosen.
+    bool dim_when_off = true;
     std::vector<Binding> bindings;
     std::vector<std::function<void()>> listeners;  // added by code, run after the bindings
 

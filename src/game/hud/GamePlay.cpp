@@ -63,7 +63,7 @@ void GamePlay::start() {
 void GamePlay::on_application_pause(bool paused) {
     // Only a car being driven is paused: the start sequence, the offers and the end panels wait as
     // they are. The same steps as the HUD's pause button.
-    if (!paused || leaving_ || !is_active(gamePlay) || is_active(pausePanel)) return;
+    if (!paused || leaving_ || OnceFail || !is_active(gamePlay) || is_active(pausePanel)) return;
     pause();
     stopTime();
 }
@@ -149,6 +149,9 @@ void GamePlay::nextLevel() {
     prefs().write(keys::OpenedLevel, level + 1);
     set_active(dummyPanel, true);
     restart();
+    // A reload that failed leaves the player on this level: "OpenedLevel" names it again, so that a
+    // second press moves on by one, not two.
+    if (!leaving_) prefs().write(keys::OpenedLevel, level);
 }
 
 void GamePlay::SkipLevel() {
@@ -166,10 +169,18 @@ void GamePlay::SkipLevel() {
     }
     prefs().write(keys::Coins, coins - kSkipPrice);
     const std::int32_t level = prefs().read(keys::OpenedLevel);
-    if (prefs().read(keys::PlayedLevel) < level) prefs().write(keys::PlayedLevel, level);
+    const std::int32_t played = prefs().read(keys::PlayedLevel);
+    if (played < level) prefs().write(keys::PlayedLevel, level);
     prefs().write(keys::OpenedLevel, level + 1);
     set_active(dummyPanel, true);
     restart();
+    if (leaving_) return;
+    // The next level could not be loaded (restart has said why): the player stays on this level, so
+    // the skip did not happen and is not paid; a later press pays for the skip that works.
+    prefs().write(keys::Coins, coins);
+    prefs().write(keys::PlayedLevel, played);
+    prefs().write(keys::OpenedLevel, level);
+    log().warning("GamePlay: the skip was not charged, the next level could not be loaded");
 }
 
 void GamePlay::main() { leave_for_menu(false); }
@@ -221,6 +232,8 @@ void GamePlay::showRespawnPanel() {
     set_active(respawnPanel, true);
     timer = 0;
     isRounine = true;
+    // Every offer counts down from empty, so that it is full exactly when it runs out.
+    if (auto* fill = image_of(respawnTimerBtn)) fill->set_fill(0);
     if (LevelLoading::instance) LevelLoading::instance->freezePlayer();
     respawnRoutine = start_routine(respawnTimerRoutine(2));
 }
@@ -265,7 +278,14 @@ void GamePlay::levelFailed() {
     set_active(failPanel, true);
     log().info("level falil controler ");
     OnceFail = true;
+    // The run is over: the car stops where it is, and the level's triggers ignore it from now on
+    // (run_failed), so a car still falling cannot be respawned, paid or shown the complete panel.
+    isRounine = false;
+    stop_routine(respawnRoutine);
+    if (LevelLoading::instance) LevelLoading::instance->freezePlayer();
 }
+
+bool GamePlay::run_failed() { return instance && instance->OnceFail; }
 
 // ---------------------------------------------------------------- coins and the win panel
 
@@ -290,7 +310,7 @@ engine::Routine GamePlay::enableCoinsBtn(engine::Ref<engine::Button> btn) {
 void GamePlay::showDoubleCoinsAd() {
     // One advert at a time, and one doubling a win: a press while the answer is awaited, or after the
     // coins were paid, asks for nothing.
-    if (doubling_ || doubled_) return;
+    if (doubling_ || doubled_ || collectableValue <= 0) return;  // nothing picked up, nothing to double
     if (!_adController) {
         log().error("GamePlay: no ad facade; no video can double the coins");
         NotAvilable();
@@ -377,6 +397,8 @@ void GamePlay::thankuClicked() {
 void GamePlay::openControls() {
     silence(winSound);
     playGuiSound();
+    // Closing the panel brings back the time scale it found: over the pause menu that is the pause's.
+    if (!is_active(controlPanel)) time_scale_under_controls_ = time().time_scale();
     set_active(controlPanel, true);
     restart_tween(controlImg);
     time().set_time_scale(kSettingsTimeScale);
@@ -385,7 +407,7 @@ void GamePlay::openControls() {
 void GamePlay::closeControls() {
     playGuiSound();
     set_active(controlPanel, false);
-    time().set_time_scale(1);
+    time().set_time_scale(time_scale_under_controls_);
 }
 
 void GamePlay::setControlsOpacity() {

@@ -108,6 +108,8 @@ public:
     void closeControls();
     void setControlsOpacity();
 
+    // True once the live level has failed: the run is over and the level's triggers ignore the car.
+    [[nodiscard]] static bool run_failed();
     // True while the level being played ("OpenedLevel") is the last one of the menu's levels.
     [[nodiscard]] static bool on_last_level(engine::PrefStore& prefs);
 
@@ -122,6 +124,7 @@ private:
     bool leaving_ = false;
     bool doubling_ = false;  // a double-coins advert is on its way
     bool doubled_ = false;   // this win has been doubled
+    double time_scale_under_controls_ = 1;  // the time scale when the settings panel opened
 };
 
 void register_gameplay(engine::ClassRegistry& registry);

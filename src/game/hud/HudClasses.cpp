@@ -2,6 +2,9 @@
 
 #include "game/hud/GamePlay.h"
 #include "game/hud/NotOnLastLevel.h"
+#include "game/hud/OfferCountdown.h"
+#include "game/hud/RunClock.h"
+#include "game/hud/StartOverlay.h"
 #include "game/hud/SavedValueText.h"
 #include "game/hud/SteeringControls.h"
 
@@ -12,6 +15,9 @@ void register_hud_classes(engine::ClassRegistry& registry) {
     register_saved_value_text(registry);
     register_not_on_last_level(registry);
     register_steering_controls(registry);
+    register_run_clock(registry);
+    register_start_overlay(registry);
+    register_offer_countdown(registry);
 }
 
 }  // namespace game

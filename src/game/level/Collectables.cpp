@@ -11,6 +11,7 @@ namespace game {
 void Collectables::start() { instance = this; }
 
 void Collectables::on_trigger_enter(engine::Collider& other) {
+    if (GamePlay::run_failed()) return;  // the run is over: nothing more is taken or recorded
     engine::GameObject& g = other.game_object();
     if (g.compare_tag("Coin")) {
         // A taken coin keeps its volume until it is switched off half a second later; a car that
@@ -21,7 +22,7 @@ void Collectables::on_trigger_enter(engine::Collider& other) {
         if (GamePlay::instance) GamePlay::instance->setCollectableValue();
         if (look) look->set_enabled(false);
         if (auto* effect = g.child(0)) effect->set_active(true);
-        destroyObject = &g;
+        destroyObject.emplace_back(&g);
         invoke("destroy", 0.5);
     } else if (g.compare_tag("CheckPoint")) {
         // The last checkpoint entered is where the car comes back, whichever it is.
@@ -31,7 +32,10 @@ void Collectables::on_trigger_enter(engine::Collider& other) {
 }
 
 void Collectables::destroy() {
-    if (destroyObject) destroyObject->set_active(false);
+    if (destroyObject.empty()) return;
+    engine::Ref<engine::GameObject> coin = destroyObject.front();
+    destroyObject.pop_front();
+    if (coin) coin->set_active(false);
 }
 
 void register_collectables(engine::ClassRegistry& registry) {

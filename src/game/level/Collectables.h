@@ -2,6 +2,8 @@
 // The car's pickup handler: takes the coins it drives through, records the checkpoints it passes
 // and holds the pose the camera takes at the win. Each car of the level scene carries one.
 
+#include <deque>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Registry.h"
 #include "engine/scene/GameObject.h"
@@ -18,7 +20,9 @@ public:
     void destroy();
 
 private:
-    engine::Ref<engine::GameObject> destroyObject;  // the coin last picked up, waiting to be switched off
+    // The coins picked up and not yet switched off, oldest first: each pickup's own delayed "destroy"
+    // (all half a second long) switches off the oldest, so coins taken close together all go.
+    std::deque<engine::Ref<engine::GameObject>> destroyObject;
 };
 
 void register_collectables(engine::ClassRegistry& registry);

@@ -4,6 +4,7 @@
 #include "game/level/Collectables.h"
 #include "game/level/ContainerEnter.h"
 #include "game/level/LevelLoading.h"
+#include "game/level/LevelSceneNeeds.h"
 #include "game/level/LevelsData.h"
 #include "game/level/PathPoint.h"
 #include "game/level/RollingBall.h"
@@ -16,6 +17,7 @@ void register_level_classes(engine::ClassRegistry& registry) {
     register_levels_data(registry);
     register_path_point(registry);
     register_level_loading(registry);
+    register_level_scene_needs(registry);
     register_collectables(registry);
     register_complete(registry);
     register_failed(registry);

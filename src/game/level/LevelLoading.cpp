@@ -119,9 +119,12 @@ engine::Routine LevelLoading::moveCam(float wait) {
         co_return;
     }
     if (startIndex >= count - 1) {
+        // The first chain to arrive ends the fly-over; a chain started by a skip after that (the skip
+        // button is still up for these 0.3 s) would bring the closed tutorial back.
+        if (fly_over_arrived_) co_return;
+        fly_over_arrived_ = true;
         set_active(startPanel, true);
         co_await engine::wait_seconds(0.3);
-        // The end of the fly-over: each chain that gets here runs it (a skip makes two chains).
         restart_tween(startPanel);
         set_active(startCam, false);
         set_active(SkipButton, false);
@@ -151,7 +154,7 @@ void LevelLoading::show_steering_controls() {
 
 void LevelLoading::SkipButtonCamAnim() {
     const std::int32_t count = static_cast<std::int32_t>(startAnimCubes.size());
-    if (count < 2 || !startCam) return;
+    if (count < 2 || !startCam || fly_over_arrived_) return;  // arrived: nothing left to skip
     startIndex = count - 2;
     startCam->set_position(startAnimCubes[static_cast<std::size_t>(startIndex)]->position());
     set_active(SkipButton, false);
@@ -195,21 +198,34 @@ void LevelLoading::unfreezePlayer() {
     if (auto* rb = body_of(player)) rb->set_kinematic(false);
 }
 
+// A car put back keeps nothing of its fall: a car landing on the pad at the speed it fell with
+// slides off it again and uses up the next free respawn. The move itself resets the wheels.
+void LevelLoading::place_player_at_rest(const engine::GameObject& marker) {
+    if (!player) return;
+    copy_pose(marker, *player);
+    if (auto* rb = body_of(player)) {
+        rb->set_velocity(glm::vec3(0));
+        rb->set_angular_velocity(glm::vec3(0));
+    }
+}
+
 void LevelLoading::respawnPlayer() {
+    if (GamePlay::run_failed()) return;  // the car stays frozen where the level failed
     if (checkPoint) {
         start_routine(respawnRoutine());
         return;
     }
-    if (player && static_cast<std::size_t>(openedLevel) < startCubes.size() && startCubes[static_cast<std::size_t>(openedLevel)])
-        copy_pose(*startCubes[static_cast<std::size_t>(openedLevel)], *player);
+    if (static_cast<std::size_t>(openedLevel) < startCubes.size() && startCubes[static_cast<std::size_t>(openedLevel)])
+        place_player_at_rest(*startCubes[static_cast<std::size_t>(openedLevel)]);
 }
 
 engine::Routine LevelLoading::respawnRoutine() {
     set_active(startPanel, true);
     co_await engine::wait_seconds(0.2);
+    if (GamePlay::run_failed()) co_return;  // failed meanwhile; the fail panel has hidden the overlay
     restart_tween(startPanel);
     if (auto* rb = body_of(player)) rb->set_constraints(engine::kFreezeAll);
-    if (checkPoint && player) copy_pose(*checkPoint, *player);
+    if (checkPoint) place_player_at_rest(*checkPoint);
     co_await engine::wait_seconds(0.7);
     if (auto* rb = body_of(player)) rb->set_constraints(engine::kConstraintsNone);
     set_active(startPanel, false);

@@ -61,9 +61,11 @@ public:
     void levelProgressionAnalytics(std::int32_t index);
 
 private:
-    engine::Routine fly_over_end();
     void set_chase(float distance, float height);
     void show_steering_controls();
+    void place_player_at_rest(const engine::GameObject& marker);
+
+    bool fly_over_arrived_ = false;  // the start camera has reached the last waypoint
 };
 
 void register_level_loading(engine::ClassRegistry& registry);

@@ -5,6 +5,7 @@
 #include "engine/ui/UiElements.h"
 #include "game/ObjectHelpers.h"
 #include "game/hud/GamePlay.h"
+#include "game/hud/RunClock.h"
 #include "game/level/LevelLoading.h"
 #include "game/saved_state/Coins.h"
 #include "game/saved_state/SavedStateKeys.h"
@@ -21,7 +22,8 @@ void set_text(const engine::Ref<engine::GameObject>& g, const std::string& text)
 }  // namespace
 
 void complete::on_trigger_enter(engine::Collider& other) {
-    if (!other.game_object().compare_tag("Player")) return;
+    if (!other.game_object().compare_tag("Player") || GamePlay::run_failed()) return;
+    if (RunClock::instance) RunClock::instance->finish();
     if (Controls::isSound && GamePlay::instance) set_active(GamePlay::instance->winSound, true);
     if (LevelLoading::instance) LevelLoading::instance->levelWin();
     set_active(particle_effect, true);
@@ -32,10 +34,13 @@ void complete::on_trigger_enter(engine::Collider& other) {
 
 engine::Routine complete::winRoutine() {
     co_await engine::wait_seconds(1);
+    if (GamePlay::run_failed()) co_return;  // it failed in that second: the fail panel has the screen
     if (GamePlay::instance) set_active(GamePlay::instance->gamePlay, false);
     set_text(lvlNumberWin, std::to_string(prefs().read(keys::OpenedLevel)));
     set_text(coinTxtWin, std::to_string(static_cast<std::int64_t>(GamePlay::collectableValue) * 10));
     set_active(complete_panel, true);
+    // With no coin picked up there is nothing to double: no advert is offered for it.
+    if (GamePlay::collectableValue <= 0 && GamePlay::instance) set_active(GamePlay::instance->doubleCoinBtn, false);
     setWinSavedState();
     if (LevelLoading::instance) LevelLoading::instance->levelProgressionAnalytics(2);
     co_await engine::next_frame();
@@ -51,6 +56,8 @@ void complete::setWinSavedState() {
         saved_state::add_coins(store.read(keys::Coins), static_cast<std::int64_t>(GamePlay::collectableValue) * 10);
     store.write(keys::Coins, balance);
     if (GamePlay::instance && GamePlay::instance->coinsTxt) GamePlay::instance->coinsTxt->set_text(std::to_string(balance));
+    // The run's time and stars are kept with the level played.
+    if (RunClock::instance) RunClock::instance->showResults();
 }
 
 void complete::wait() { engine().time().set_time_scale(0.001); }

@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "game/ObjectHelpers.h"
 #include "game/hud/GamePlay.h"
+#include "game/hud/RunClock.h"
 #include "game/level/LevelLoading.h"
 
 namespace game {
@@ -10,7 +11,8 @@ namespace game {
 void failed::start() { set_active(failpanel, false); }
 
 void failed::on_trigger_enter(engine::Collider& other) {
-    if (!other.game_object().compare_tag("Player")) return;
+    if (!other.game_object().compare_tag("Player") || GamePlay::run_failed()) return;
+    if (RunClock::instance) RunClock::instance->fell();
     const std::int32_t n = ++failIndex;
     if (n <= 2) {
         if (LevelLoading::instance) LevelLoading::instance->respawnPlayer();

@@ -341,6 +341,12 @@ void Main::previousPanel(std::int32_t index) {
 }
 
 void Main::selectLevel(std::int32_t _level) {
+    // One level at a time: a second choice while the first loads would start a second load that
+    // nothing ever lets switch on, and the loading screen would stay for good.
+    if (async && !async->is_done()) {
+        log().info("Main.selectLevel: level " + std::to_string(_level) + " ignored; a level is already loading");
+        return;
+    }
     playGuiSound();
     if (_adController) _adController->ShowInterstitialAd({});
     prefs().write(keys::OpenedLevel, _level);

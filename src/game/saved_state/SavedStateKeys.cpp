@@ -11,4 +11,8 @@ std::string car_owned(int car_index) {
     return key;
 }
 
+std::string best_time(int level) { return "BestTime" + std::to_string(level); }
+
+std::string stars(int level) { return "Stars" + std::to_string(level); }
+
 }  // namespace saved_state::keys

@@ -24,4 +24,10 @@ inline constexpr std::string_view DailyBonusDay = "DailyBonusDay";
 // Not the same key as `Player`.
 [[nodiscard]] std::string car_owned(int car_index);
 
+// "BestTime" + level number ("BestTime3"): the best finish time of that level in hundredths of a
+// second; 0: never finished.
+[[nodiscard]] std::string best_time(int level);
+// "Stars" + level number: the most stars earned on that level, 0 to 3.
+[[nodiscard]] std::string stars(int level);
+
 }  // namespace saved_state::keys

@@ -50,6 +50,9 @@ TEST(OptionsTest, NumbersAndTheScriptAreCheckedWhole) {
     EXPECT_EQ(ok.options->frames, 120);
     EXPECT_EQ(ok.options->seconds, 2.5);
     EXPECT_EQ(ok.options->script, "-");
+    EXPECT_FALSE(ok.options->jvm_bridge) << "the in-process bridge by default";
+    EXPECT_TRUE(parse({"--bridge", "jvm"}).options->jvm_bridge);
+    EXPECT_FALSE(parse({"--bridge", "in-process"}).options->jvm_bridge);
 
     struct Case {
         std::vector<const char*> args;
@@ -68,7 +71,9 @@ TEST(OptionsTest, NumbersAndTheScriptAreCheckedWhole) {
              {{"--seconds", "nan"}, "(got 'nan')"},
              {{"--seconds", "-0.5"}, "(got '-0.5')"},
              {{"--script", "/"}, "--script needs a file; / is a directory"},
-             {{"--script", ""}, "--script needs a file"}})
+             {{"--script", ""}, "--script needs a file"},
+             {{"--bridge", "JVM"}, "--bridge must be in-process or jvm, not 'JVM'"},
+             {{"--bridge", ""}, "--bridge must be in-process or jvm, not ''"}})
         expect_refused(c.args, c.message);
 }
 

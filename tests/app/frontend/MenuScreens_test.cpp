@@ -31,10 +31,11 @@ TEST(MenuScreensTest, MainPanelGarageAndLevelSelectionShowTheirPanels) {
     EXPECT_GT(g->distinct_colors(), 500u) << "the garage looks flat: no 3D stage";
     EXPECT_GT(g->count_near(rgb8(0.2f, 0.72f, 0.35f), 10, 630, 455, 710, 475), 400) << "no SELECT button";
 
-    // Level selection: level 1 open with its marker, level 2 under its grey lock (canvas 680, 515).
+    // Level selection: level 1 open with its marker, level 2 under its grey lock (canvas 680, 460),
+    // its padlock to the right of its number.
     auto l = load_png(levels);
     ASSERT_TRUE(l) << r.output;
-    EXPECT_GT(l->count_near(rgb8(0.6f, 0.62f, 0.68f), 10, 320, 250, 360, 270), 400) << "no lock on level 2";
+    EXPECT_GT(l->count_near(rgb8(0.6f, 0.62f, 0.68f), 10, 345, 222, 390, 256), 400) << "no lock on level 2";
     EXPECT_GT(l->count_near(orange, 40, 100, 130, 170, 200), 300) << "no marker on level 1";
 }
 

@@ -191,13 +191,8 @@ TEST_F(LeavingTheLevelTest, PressesWhileTheLevelIsLeftChangeNothing) {
 
 TEST_F(LeavingTheLevelTest, AMenuThatCannotBeLoadedGivesTheLevelBack) {
     // The game's own content with a damaged menu scene.
-    namespace fs = std::filesystem;
-    const fs::path assets = data_dir / "assets";
-    fs::create_directories(assets / "scenes");
-    for (auto& entry : fs::directory_iterator(STUNTLINE_ASSETS_DIR))
-        if (entry.path().filename() != "scenes") fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
-    for (auto& entry : fs::directory_iterator(fs::path(STUNTLINE_ASSETS_DIR) / "scenes"))
-        if (entry.path().filename() != "Main.scene.json") fs::create_symlink(entry.path(), assets / "scenes" / entry.path().filename());
+    const std::filesystem::path assets = linked_assets();
+    std::filesystem::remove(assets / "scenes" / "Main.scene.json");
     std::ofstream(assets / "scenes" / "Main.scene.json") << "{\"objects\": [";
     RuntimeConfig c;
     c.data_dir = data_dir / "store";

@@ -29,6 +29,12 @@ protected:
     // A launch, the menu's way into `level` (unlocked by "PlayedLevel" = level - 1, which `before` may
     // change after), and the start sequence: returns once the driving HUD is up.
     void play_level(int level, const std::function<void(engine::PrefStore&)>& before = {}) {
+        enter_level(level, before);
+        for (int i = 0; i < 400 && !active(kHud); ++i) advance(0.1);
+        ASSERT_TRUE(active(kHud)) << "the start sequence never showed the HUD";
+    }
+    // The same way in, up to the level scene's first frames (the start sequence has begun).
+    void enter_level(int level, const std::function<void(engine::PrefStore&)>& before = {}) {
         launch_to_menu([&](engine::PrefStore& p) {
             p.write("PlayedLevel", level - 1);
             if (before) before(p);
@@ -39,8 +45,6 @@ protected:
         ASSERT_TRUE(press(kLevelFrame + "/Page" + std::to_string((level - 1) / 10 + 1) + "/Level" + std::to_string(level)));
         advance(5.2);
         ASSERT_EQ(engine().active_scene_name(), "GamePlay");
-        for (int i = 0; i < 400 && !active(kHud); ++i) advance(0.1);
-        ASSERT_TRUE(active(kHud)) << "the start sequence never showed the HUD";
     }
 
     game::GamePlay& gameplay() { return *game::GamePlay::instance; }

@@ -52,7 +52,7 @@ TEST_F(PauseMenuTest, TheLevelsSettingsRunAtAThousandthAndTheSchemeHoldsWhenDriv
     ASSERT_TRUE(press(kSettings + "/Done"));
     EXPECT_FALSE(active("/Canvas/ControlPanel"));
     EXPECT_TRUE(active(kPause)) << "back on the pause menu";
-    EXPECT_EQ(time_scale(), 1) << "closing the settings sets 1 even with the pause menu open";
+    EXPECT_EQ(time_scale(), 0.001) << "closing the settings brings back the pause's time scale";
     ASSERT_TRUE(press(kPause + "/Resume"));
     EXPECT_TRUE(active(kHud + "/SteeringWheel"));
     EXPECT_FALSE(active(kHud + "/Left"));

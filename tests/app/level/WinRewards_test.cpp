@@ -24,6 +24,10 @@ TEST_F(WinRewardsTest, PickupsCountTenOnTheHudAndAtTheFinishAndAVideoDoublesThem
         EXPECT_EQ(text(kWin + "/Total/Value"), quoted(1000 + pickups * 10));
         EXPECT_EQ(pref("Coins"), 1000 + pickups * 10);
         EXPECT_EQ(pref("PlayedLevel"), 2);
+        if (pickups == 0) {
+            EXPECT_FALSE(active(kWin + "/DoubleCoins")) << "nothing to double";
+            continue;
+        }
 
         auto* button = engine().find_path(kWin + "/DoubleCoins")->get_component<engine::Button>();
         ASSERT_TRUE(press(kWin + "/DoubleCoins"));

@@ -47,6 +47,16 @@ TEST_F(GarageTest, EveryCarShowsItsNamePriceAndOwnershipOnAFreshInstallation) {
         EXPECT_TRUE(active("/Cars/Car" + std::to_string(c.index)));
         EXPECT_FALSE(active("/Cars/Car" + std::to_string((c.index + 9) % 10))) << "the outgoing car is switched off";
         EXPECT_EQ(get("/Cars/Car" + std::to_string(c.index) + ".position"), "(1.5, -1, 0)");
+        EXPECT_EQ(active(kCarPanel + "/NameBand"), *c.name != 0) << "no empty name pill";
+        // The handling bars: the fastest and best-gripping car fills them, every car shows some.
+        for (const char* bar : {"TopSpeedTrack", "AccelerationTrack", "GripTrack"}) {
+            const float fill = std::stof(get(kCarPanel + "/Handling/" + bar + "/Fill.fill"));
+            EXPECT_GT(fill, 0.2f) << bar;
+            EXPECT_LE(fill, 1.0f) << bar;
+            if (c.index == 9) {
+                EXPECT_EQ(fill, 1.0f) << bar;
+            }
+        }
     }
 }
 

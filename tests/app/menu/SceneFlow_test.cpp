@@ -88,6 +88,19 @@ TEST_F(SceneFlowTest, ChoosingALevelShowsTheLoadingScreenForFiveSecondsThenTheLe
     EXPECT_FALSE(active("/Levels/Level2"));
 }
 
+TEST_F(SceneFlowTest, ASecondLevelChoiceWhileOneLoadsIsIgnored) {
+    launch_to_menu();
+    Inspector look(engine());
+    look.call("Main.selectLevel", "3");
+    for (int i = 0; i < 5; ++i) look.call("Main.selectLevel", "7");
+    EXPECT_EQ(pref("OpenedLevel"), 3);
+    EXPECT_EQ(count_logged("Main.selectLevel: level 7 ignored; a level is already loading"), 5u);
+    advance(5.2);
+    ASSERT_EQ(engine().active_scene_name(), "GamePlay") << "the first choice loads, as if alone";
+    EXPECT_TRUE(active("/Levels/Level3"));
+    EXPECT_FALSE(active("/Levels/Level7"));
+}
+
 TEST_F(SceneFlowTest, BackFromALevelThroughLevelSelectionOpensItDirectly) {
     launch_to_menu([](engine::PrefStore& p) { p.write("Levelbtn", 1); });
     EXPECT_TRUE(active("/Canvas/LevelPanel"));

@@ -1,4 +1,5 @@
 #include "app/GameHarness.h"
+#include "engine/platform/Input.h"
 
 namespace app::test {
 namespace {
@@ -30,6 +31,35 @@ TEST_F(SettingsTest, AFreshPanelLocksTheCurrentSchemeAndEachChoiceLocksItself) {
     ASSERT_TRUE(press(kControls + "/Tilt"));
     EXPECT_EQ(get("SteeringSettings.accelerometer"), "true");
     EXPECT_EQ(get("SteeringSettings.wheel"), "false");
+}
+
+TEST_F(SettingsTest, EveryChoiceKeepsItsNameReadableAndTheChosenOneWearsItsBadge) {
+    open_settings();
+    const char* choices[] = {"Buttons", "Tilt", "Wheel"};
+    for (const char* chosen : {"Wheel", "Buttons", "Tilt"}) {
+        SCOPED_TRACE(chosen);
+        ASSERT_TRUE(press(kControls + "/" + chosen));
+        frames(1);
+        for (const char* c : choices) {
+            const bool is_chosen = std::string(c) == chosen;
+            EXPECT_EQ(active(kControls + "/" + c + "/Chosen"), is_chosen) << c;
+            EXPECT_EQ(get(kControls + "/" + c + "#Button.dim_when_off"), "false") << c;
+            // Dark on the white choices, white on the green one.
+            EXPECT_EQ(get(kControls + "/" + c + "/Label#Text.color"),
+                      is_chosen ? "(1, 1, 1, 1)" : "(0.09, 0.1, 0.14, 1)") << c;
+        }
+    }
+}
+
+TEST_F(SettingsTest, WithoutAMotionSensorTheTiltChoiceSaysWhatSteersInstead) {
+    open_settings();
+    auto& input = *engine().find_service<engine::InputState>();
+    frames(1);
+    EXPECT_TRUE(active(kControls + "/TiltNote"));
+    EXPECT_EQ(get(kControls + "/TiltNote.text"), "\"no tilt sensor: keyboard or gamepad steer\"");
+    input.accelerometer = glm::vec3(0, 0, 9.81f);
+    frames(1);
+    EXPECT_FALSE(active(kControls + "/TiltNote"));
 }
 
 TEST_F(SettingsTest, ClosingRequestsAnInterstitialOpeningDoesNot) {

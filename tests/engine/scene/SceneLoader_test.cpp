@@ -115,6 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"objects": [{"name": "A", "components": [{"type": "Probe"}, {"type": "Button",
                        "onClick": [{"target": "/A", "component": "Probe", "handler": "take_int", "arg": true}]}]}]})",
                    "/objects/0/components/1/onClick", "argument of Probe.take_int: expected an integer"},
+        BrokenCase{"collider scaled to 0",
+                   R"({"objects": [{"name": "A", "scale": [1, 0, 1], "components": [{"type": "BoxCollider"}]}]})",
+                   "/objects/0/components/0", "BoxCollider on /A, which is scaled to 0"},
+        BrokenCase{"body under a parent scaled to 0",
+                   R"({"objects": [{"name": "A", "scale": [0, 0, 0], "children": [{"name": "B",
+                       "components": [{"type": "SphereCollider"}, {"type": "Rigidbody"}]}]}]})",
+                   "/objects/0/children/0/components/0", "SphereCollider on /A/B, which is scaled to 0"},
         BrokenCase{"binding argument missing",
                    R"({"objects": [{"name": "A", "components": [{"type": "Probe"}, {"type": "Button",
                        "onClick": [{"target": "/A", "component": "Probe", "handler": "take_text"}]}]}]})",
@@ -213,6 +220,102 @@ TEST_F(SceneLoadingTest, TheFirstSceneOfTheBuildStarts) {
     ASSERT_TRUE(engine->start_first_scene());
     frames(1);
     EXPECT_EQ(engine->active_scene_name(), "Startup");
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// "deferred" objects: their children are built from the compiled file when first needed, and
+// nothing a behaviour can see differs from building them with the scene.
+class DeferredChildrenTest : public EngineTest {
+protected:
+    // A root that refers into the held-back part, and a held-back part whose objects refer to each
+    // other and out of it.
+    static std::string scene(bool deferred) {
+        return std::string(R"({"objects": [
+          {"name": "Root", "components": [{"type": "Probe", "label": "root", "items": ["/Holder", "/Holder/Start"]}]},
+          {"name": "Holder", "active": false, )") + (deferred ? R"("deferred": true, )" : "") + R"("children": [
+            {"name": "A", "components": [{"type": "Probe", "label": "a", "other": "/Holder/B", "peer": "/Root"}]},
+            {"name": "Start", "components": [{"type": "Probe", "label": "start"}]},
+            {"name": "B", "components": [{"type": "Probe", "label": "b", "other": "/Root"}],
+             "children": [{"name": "Deep", "components": [{"type": "Text", "text": "deep"}]}]}]}
+        ]})";
+    }
+    // What switching the holder on does and leaves, as a behaviour sees it.
+    std::vector<std::string> switch_on(bool deferred) {
+        add_scene("S", scene(deferred));
+        open_scene("S");
+        take_journal();
+        GameObject* holder = engine->find_path("/Holder");
+        EXPECT_EQ(holder->children_deferred(), deferred);
+        holder->set_active(true);
+        std::vector<std::string> seen = take_journal();
+        for (auto& c : holder->children()) seen.push_back(c->path());
+        auto* a = at<Probe>("/Holder/A");
+        seen.push_back(a && a->other.get() == engine->find_path("/Holder/B") ? "a.other ok" : "a.other wrong");
+        seen.push_back(a && a->peer.get() == at<Probe>("/Root") ? "a.peer ok" : "a.peer wrong");
+        frames(1);
+        for (auto& j : take_journal()) seen.push_back(j);
+        return seen;
+    }
+};
+
+TEST_F(DeferredChildrenTest, SwitchingOnBuildsTheChildrenInTheSameCallExactlyAsAWholeSceneWouldHave) {
+    const auto whole = switch_on(false);
+    make_engine();
+    const auto deferred = switch_on(true);
+    EXPECT_EQ(deferred, whole);
+    EXPECT_NE(std::find(whole.begin(), whole.end(), "b:awake"), whole.end());
+}
+
+TEST_F(DeferredChildrenTest, OnlyWhatIsReferredToFromOutsideIsBuiltUntilAChildIsLookedUp) {
+    add_scene("S", scene(true));
+    open_scene("S");
+    take_journal();
+    GameObject* holder = engine->find_path("/Holder");
+    auto* root = at<Probe>("/Root");
+    ASSERT_EQ(root->items.size(), 2u);
+    EXPECT_EQ(root->items[1]->name(), "Start") << "referred to from outside: built with the scene";
+    EXPECT_TRUE(holder->children_deferred());
+    EXPECT_TRUE(engine->find_components(*registry.find("Image")).empty()) << "no Image below: nothing is built";
+    EXPECT_TRUE(holder->children_deferred());
+    EXPECT_EQ(engine->find_components(*registry.find("Probe")).size(), 4u) << "Probes below: built to be found";
+    EXPECT_FALSE(holder->children_deferred());
+    EXPECT_EQ(holder->child_count(), 3u);
+    EXPECT_EQ(holder->child(1), root->items[1].get()) << "the one built early keeps its place";
+    EXPECT_EQ(engine->find_path("/Holder/B/Deep")->get_component<Text>()->text(), "deep");
+    EXPECT_FALSE(engine->find_path("/Holder/A")->active_in_hierarchy());
+    EXPECT_TRUE(take_journal().empty()) << "looked up, not switched on: no hook runs";
+}
+
+TEST_F(DeferredChildrenTest, ABrokenDeferredChildRefusesTheWholeFileAtLoad) {
+    add_scene("S", R"({"objects": [{"name": "Holder", "active": false, "deferred": true, "children": [
+        {"name": "Fine"}, {"name": "Bad", "components": [{"type": "Probe", "other": "/Nowhere"}]}]}]})");
+    EXPECT_FALSE(engine->load_scene("S"));
+    EXPECT_THAT(last_log(), ::testing::HasSubstr("/objects/0/children/1/components/0/other"));
+    EXPECT_THAT(last_log(), ::testing::HasSubstr("no object at path '/Nowhere'"));
+    add_scene("S", R"({"objects": [{"name": "Holder", "deferred": 1}]})");
+    EXPECT_FALSE(engine->load_scene("S"));
+    EXPECT_THAT(last_log(), ::testing::HasSubstr("/objects/0/deferred: expected a boolean, found an integer"));
+}
+
+TEST_F(DeferredChildrenTest, AChildBuiltEarlyAndDestroyedStaysGoneAndReferencesToItReadEmpty) {
+    add_scene("S", R"({"objects": [
+      {"name": "Root", "components": [{"type": "Probe", "label": "root", "other": "/Holder/Early"}]},
+      {"name": "Holder", "active": false, "deferred": true, "children": [
+        {"name": "Early"}, {"name": "Late", "components": [{"type": "Probe", "label": "late", "other": "/Holder/Early"}]}]}
+    ]})");
+    open_scene("S");
+    engine->destroy(*engine->find_path("/Holder/Early"));
+    frames(1);
+    GameObject* holder = engine->find_path("/Holder");
+    holder->set_active(true);
+    ASSERT_EQ(holder->child_count(), 1u);
+    EXPECT_EQ(holder->child(0)->name(), "Late");
+    EXPECT_EQ(at<Probe>("/Holder/Late")->other.get(), nullptr);
 }
 
 }  // namespace

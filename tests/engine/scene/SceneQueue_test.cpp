@@ -2,6 +2,7 @@
 
 #include "engine/EngineFixture.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoad.h"
 
 namespace engine::test {
 namespace {
@@ -32,6 +33,23 @@ TEST_F(SceneQueueTest, ScenesComeInTheOrderAskedAndAHeldBackOneHoldsTheRest) {
     EXPECT_EQ(queue.take_ready(), nullptr);
     EXPECT_FALSE(queue.load("Nowhere"));
     EXPECT_THAT(last_log(), ::testing::HasSubstr("no scene of that name"));
+}
+
+TEST_F(SceneQueueTest, AHeldBackLoadThatNobodyHoldsGoesAndNoLongerHoldsTheRest) {
+    add_scene("A", R"({"objects": [{"name": "InA"}]})");
+    add_scene("B", R"({"objects": [{"name": "InB"}]})");
+    SceneQueue queue(registry, catalog, log, /*deterministic=*/true);
+    std::weak_ptr<SceneLoad> abandoned;
+    {
+        auto a = queue.load_async("A");
+        a->set_allow_activation(false);
+        abandoned = a;
+    }
+    ASSERT_TRUE(queue.load("B"));
+    auto next = queue.take_ready();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->name(), "B");
+    EXPECT_TRUE(abandoned.expired()) << "nothing of the abandoned load stays";
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST_F(AdControllerTest, ARewardedShowWithNothingLoadedTakesTheInterstitialPath)
     facade.ShowRewardedAd([&](bool r) { result = r; });
     auto show = fake.take();
     EXPECT_EQ(show.target, "Interstitial.show");
-    FakeLibrary::answer(show, true);
+    fake.answer(show, true);
     frame();
     EXPECT_EQ(result, true);
     EXPECT_THAT(take_lines(), ElementsAre("INFO SDKService -> Show Interstitial", "INFO ShowSDKServiceListenerCallback -> onDisplayed",
@@ -44,7 +44,7 @@ TEST_F(AdControllerTest, TwoQuickRewardedShowsUseTheLoadedAdvertOnce) {
     auto first = fake.take(), second = fake.take();
     EXPECT_EQ(first.target, "Reward.show");
     EXPECT_EQ(second.target, "Interstitial.show");
-    FakeLibrary::answer(first, true);
+    fake.answer(first, true);
     frame();
     EXPECT_EQ(got, (std::vector<std::string>{"first"}));
     EXPECT_THAT(take_lines(), ::testing::Contains("ERROR Show Reward Success"));
@@ -53,12 +53,12 @@ TEST_F(AdControllerTest, TwoQuickRewardedShowsUseTheLoadedAdvertOnce) {
 
 TEST_F(AdControllerTest, AFailedRewardedLoadRequestsAnInterstitial) {
     facade.GetRewardedAd();
-    FakeLibrary::answer(fake.take(), false);
+    fake.answer(fake.take(), false);
     frame();
     EXPECT_FALSE(facade._isRewardLoaded);
     auto interstitial = fake.take();
     EXPECT_EQ(interstitial.target, "Interstitial.load");
-    FakeLibrary::answer(interstitial, false);
+    fake.answer(interstitial, false);
     frame();
     EXPECT_THAT(take_lines(), ElementsAre("INFO SDKService -> Load Reward", "INFO SDKService -> Load Android",
                                           "WARNING LoadSDKServiceListenerCallback -> onError no fill",

@@ -1,7 +1,5 @@
 #pragma once
-// The game's advert layer against a scriptable fake of the mediation library, registered under the
-// library's Java names in the in-process bridge. The fake records every request and keeps its
-// listener; a test answers when and on which thread it likes, or sets answers given inside the call.
+// The game's advert layer against a scriptable fake of the mediation library.
 
 #include <unistd.h>
 
@@ -17,11 +15,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "adnet/ListenerInterfaces.h"
-#include "adnet/Rotation.h"
-#include "bridge/InProcessRuntime.h"
-#include "bridge/JavaException.h"
 #include "bridge/JavaProxy.h"
+#include "bridge/JavaRuntime.h"
 #include "engine/Engine.h"
 #include "engine/EngineClasses.h"
 #include "engine/audio/AudioSource.h"
@@ -52,88 +47,35 @@ inline std::string short_name(const std::string& cls) {
     return cls;
 }
 
+// A scriptable fake of the mediation library under the library's Java names. It records every load
+// and show with its listener; a test answers when and on which thread it likes, or sets answers given
+// inside the call. The same tables run with the fake behind either bridge: the in-process one (C++
+// classes) or a JVM (Java classes calling the proxies through JNI); each test binary makes its own.
 class FakeLibrary {
 public:
     struct Request {
-        std::string target;  // "Interstitial.load", "AppLovin.show", ...
-        std::shared_ptr<bridge::JavaProxy> listener;
+        std::string target;       // "Interstitial.load", "AppLovin.show", ...
+        std::int64_t listener;    // tells listeners apart
+        std::shared_ptr<void> handle;  // the backend's own record of the request
     };
 
-    explicit FakeLibrary(bridge::InProcessRuntime& java) {
-        adnet::define_listener_interfaces(java);
-        adnet::define_rotation_type(java);
-        for (const auto& cls : kLibraryClasses) {
-            struct Obj {};
-            java.define_class(bridge::InProcessClass<Obj>(cls)
-                                  .constructor([] { return std::make_shared<Obj>(); })
-                                  .any_method([this, cls](Obj&, std::string_view method,
-                                                          std::span<const bridge::JavaValue> args) {
-                                      return handle(short_name(cls), std::string(method), args);
-                                  }));
-        }
-    }
-
+    virtual ~FakeLibrary() = default;
+    virtual bridge::JavaRuntime& java() = 0;
     // Answers given inside the call, by target ("Interstitial.load"): true, false or none.
-    void answer_inside(const std::string& target, std::optional<bool> answer) {
-        std::lock_guard lock(mutex_);
-        inside_[target] = answer;
-    }
+    virtual void answer_inside(const std::string& target, std::optional<bool> answer) = 0;
     // Targets whose call raises a Java exception ("Interstitial.init").
-    void throw_on(const std::string& target) {
-        std::lock_guard lock(mutex_);
-        throws_.insert(target);
-    }
-
-    [[nodiscard]] std::size_t pending() const {
-        std::lock_guard lock(mutex_);
-        return requests_.size();
-    }
+    virtual void throw_on(const std::string& target) = 0;
+    [[nodiscard]] virtual std::size_t pending() = 0;
     // Takes the oldest unanswered request.
-    Request take() {
-        std::lock_guard lock(mutex_);
-        EXPECT_FALSE(requests_.empty()) << "no request to answer";
-        Request r = requests_.front();
-        requests_.pop_front();
-        return r;
-    }
-    // Answers a load (onLoaded / onLoadFailed) or a show (onDisplayed / onDisplayFailed).
-    static void answer(const Request& r, bool ok) {
-        bool is_load = r.target.ends_with(".load");
-        if (is_load) ok ? (void)r.listener->invoke("onLoaded") : (void)r.listener->invoke("onLoadFailed", "no fill");
-        else ok ? (void)r.listener->invoke("onDisplayed") : (void)r.listener->invoke("onDisplayFailed", "no ad");
-    }
+    virtual Request take() = 0;
+    // Answers a load (onLoaded / onLoadFailed) or a show (onDisplayed / onDisplayFailed), on this thread.
+    virtual void answer(const Request& r, bool ok) = 0;
     // Answers from a thread of the library's own.
-    static void answer_from_thread(const Request& r, bool ok) {
-        std::thread([r, ok] { answer(r, ok); }).join();
-    }
-
-private:
-    bridge::JavaValue handle(const std::string& who, const std::string& method, std::span<const bridge::JavaValue> args) {
-        std::string target = who + "." + method;
-        std::optional<bool> inside;
-        {
-            std::lock_guard lock(mutex_);
-            if (throws_.contains(target)) throw bridge::JavaException("java.lang.IllegalStateException", target + " refused");
-            if (auto it = inside_.find(target); it != inside_.end()) inside = it->second;
-        }
-        if (method == "load" || method == "show") {
-            auto listener = args[0].get<std::shared_ptr<bridge::JavaProxy>>();
-            Request r{target, listener};
-            if (inside) {
-                answer(r, *inside);
-            } else {
-                std::lock_guard lock(mutex_);
-                requests_.push_back(r);
-            }
-        }
-        return {};
-    }
-
-    mutable std::mutex mutex_;
-    std::deque<Request> requests_;
-    std::map<std::string, std::optional<bool>> inside_;
-    std::set<std::string> throws_;
+    virtual void answer_from_thread(const Request& r, bool ok) = 0;
 };
+
+// The fake behind this test binary's bridge.
+std::unique_ptr<FakeLibrary> make_fake_library();
 
 inline M::AdConfig test_config() {
     return {std::string(86, 'k'), "00000000000000a1", "00000000000000b2", "1234abcd", "123456789"};
@@ -176,8 +118,9 @@ protected:
     std::shared_ptr<engine::CaptureSink>& capture = platform.capture;
     engine::MemoryPrefStore& prefs = platform.prefs;
     engine::SceneCatalog catalog;
-    bridge::InProcessRuntime java;
-    FakeLibrary fake{java};
+    std::unique_ptr<FakeLibrary> fake_library = make_fake_library();
+    FakeLibrary& fake = *fake_library;
+    bridge::JavaRuntime& java = fake.java();
     M::AdConfig config = test_config();
     std::unique_ptr<engine::Engine> engine;
 };

@@ -21,8 +21,8 @@ TEST_F(RequestsTest, EachLoadHasItsOwnListenerAndCallback) {
     ASSERT_EQ(fake.pending(), 2u);
     auto first = fake.take(), second = fake.take();
     EXPECT_NE(first.listener, second.listener);
-    FakeLibrary::answer(second, false);
-    FakeLibrary::answer(first, true);
+    fake.answer(second, false);
+    fake.answer(first, true);
     EXPECT_TRUE(got.empty()) << "answers resume on the main thread's queue, not inside the library's call";
     frame();
     EXPECT_EQ(got, (std::vector<std::string>{"second false", "first true"})) << "in the order the library answered";
@@ -46,7 +46,7 @@ TEST_F(RequestsTest, AnswersFromLibraryThreadsReachCallbacksOnTheMainThreadOnly)
     std::vector<std::thread::id> seen;
     for (int i = 0; i < 20; ++i) service().Show([&](bool) { seen.push_back(std::this_thread::get_id()); });
     std::vector<std::thread> library;
-    for (int i = 0; i < 20; ++i) library.emplace_back([r = fake.take(), i] { FakeLibrary::answer(r, i % 2); });
+    for (int i = 0; i < 20; ++i) library.emplace_back([this, r = fake.take(), i] { fake.answer(r, i % 2); });
     for (auto& t : library) t.join();
     EXPECT_TRUE(seen.empty());
     frame();
@@ -59,15 +59,15 @@ TEST_F(RequestsTest, AnUnansweredRequestHoldsNothingElseUp) {
     service().Load([&](bool) { answered += 100; });  // never answered
     service().Load([&](bool) { ++answered; });
     auto never = fake.take();
-    FakeLibrary::answer_from_thread(fake.take(), true);
+    fake.answer_from_thread(fake.take(), true);
     frame();
     EXPECT_EQ(answered, 1);
     // A repeated answer to one listener reaches no callback a second time.
     auto again = std::make_shared<int>(0);
     service().Load([again](bool) { ++*again; });
     auto r = fake.take();
-    FakeLibrary::answer(r, true);
-    FakeLibrary::answer(r, false);
+    fake.answer(r, true);
+    fake.answer(r, false);
     frame();
     EXPECT_EQ(*again, 1);
     (void)never;  // the engine ends with it still waiting; its frame goes with the service (ASan checks)
@@ -84,7 +84,7 @@ TEST_F(RequestsTest, ABridgeErrorOrAThrowingCallbackEndsOnlyThatRequest) {
               "Interstitial.show refused");
 
     service().Load([](bool) { throw std::runtime_error("callback broke"); });
-    FakeLibrary::answer(fake.take(), true);
+    fake.answer(fake.take(), true);
     frame();
     EXPECT_EQ(take_lines().back(), "ERROR unhandled error in InterstitialSDKService.Load: callback broke");
 
@@ -108,7 +108,7 @@ TEST_F(RequestsTest, AnAdaptersDirectRequestsShareOneBusyFlag) {
     EXPECT_THAT(take_lines(), ElementsAre("INFO IronSourceAdapter -> Load Interstitial", "INFO IronSourceAdapter -> Load Android"))
         << "refused requests log nothing";
     ASSERT_EQ(fake.pending(), 1u);
-    FakeLibrary::answer_from_thread(fake.take(), false);
+    fake.answer_from_thread(fake.take(), false);
     frame();
     EXPECT_EQ(got, (std::vector<bool>{false}));
     EXPECT_TRUE(adapter._canCallInterstitial);

@@ -1,0 +1,134 @@
+#include "game/hud/RunClock.h"
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "game/ObjectHelpers.h"
+#include "game/RatingStars.h"
+#include "game/hud/GamePlay.h"
+#include "game/level/LevelLoading.h"
+#include "game/saved_state/SavedStateKeys.h"
+
+namespace game {
+
+namespace {
+
+constexpr glm::vec4 kUnlit{0.35f, 0.37f, 0.42f, 1};
+
+void set(const engine::Ref<engine::Text>& t, std::string s) {
+    if (t) t->set_text(std::move(s));
+}
+
+void light(engine::GameObject* g, bool on) {
+    if (auto* image = g ? g->get_component<engine::Image>() : nullptr) image->set_color(on ? kStarEarned : kUnlit);
+}
+
+}  // namespace
+
+void RunClock::awake() { instance = this; }
+
+void RunClock::on_enable() {
+    instance = this;
+    if (started_) return;
+    started_ = true;
+    start_time_ = time().time();
+    const std::int32_t par = levelsData ? levelsData->par_of(level()) : 0;
+    set(parTxt, par > 0 ? "PAR " + saved_state::format_par(par) : "");
+}
+
+void RunClock::update() {
+    // The first level's controls tutorial opens over the HUD: reading it is no driving time.
+    if (running() && LevelLoading::instance && LevelLoading::instance->demoPanel &&
+        LevelLoading::instance->demoPanel->active_in_hierarchy())
+        held_ += time().delta_time();
+    set(clockTxt, saved_state::format_time(seconds()));
+    if (GamePlay::instance && GamePlay::instance->CarControler)
+        set(speedTxt, std::to_string(static_cast<int>(std::lround(std::abs(GamePlay::instance->CarControler->speed_kmh())))));
+}
+
+double RunClock::seconds() const {
+    if (!started_) return 0;
+    return (finished_ ? finish_time_ : time().time()) - start_time_ - held_;
+}
+
+std::int32_t RunClock::level() const {
+    return LevelLoading::instance ? LevelLoading::instance->openedLevel + 1 : prefs().read(saved_state::keys::OpenedLevel);
+}
+
+std::int32_t RunClock::coins_in_level() const {
+    auto* setup = LevelLoading::instance.get();
+    if (!setup || static_cast<std::size_t>(setup->openedLevel) >= setup->levels.size()) return 0;
+    auto& root = setup->levels[static_cast<std::size_t>(setup->openedLevel)];
+    auto* coins = root ? root->find_child("Coins") : nullptr;
+    return coins ? static_cast<std::int32_t>(coins->children().size()) : 0;
+}
+
+void RunClock::fell() {
+    if (running()) fell_ = true;
+}
+
+void RunClock::finish() {
+    if (!running()) return;
+    finished_ = true;
+    finish_time_ = time().time();
+}
+
+saved_state::RunOutcome RunClock::outcome() const {
+    saved_state::RunOutcome o;
+    o.seconds = seconds();
+    o.par_seconds = levelsData ? levelsData->par_of(level()) : 0;
+    o.coins = GamePlay::collectableValue;
+    o.coins_in_level = coins_in_level();
+    o.fell = fell_;
+    return o;
+}
+
+void RunClock::showResults() {
+    if (shown_) return;
+    shown_ = true;
+    finish();
+    const auto o = outcome();
+    const std::int32_t stars = o.stars();
+    const auto change = saved_state::record_finish(prefs(), log(), level(), o.seconds, stars);
+    log().info("level " + std::to_string(level()) + " finished in " + saved_state::format_time(o.seconds, true) + ", " +
+               std::to_string(stars) + (stars == 1 ? " star" : " stars"));
+
+    set(timeWin, saved_state::format_time(o.seconds, true));
+    set(parWin, o.par_seconds > 0 ? saved_state::format_par(static_cast<std::int32_t>(o.par_seconds)) : "-");
+    set(bestWin, saved_state::format_hundredths(change.after.best_hundredths));
+    // A first finish is a best too, but "new best" means a record beaten.
+    set_active(newBest, change.new_best() && change.before.best_hundredths != 0);
+    for (std::size_t i = 0; i < winStars.size(); ++i) light(winStars[i].get(), static_cast<std::int32_t>(i) < stars);
+
+    const bool met[] = {o.within_par(), o.every_coin(), !o.fell};
+    const std::string labels[] = {
+        o.within_par() ? "WITHIN PAR" : "OVER PAR",
+        "COINS " + std::to_string(o.coins) + " / " + std::to_string(o.coins_in_level),
+        o.fell ? "FELL OFF" : "NO FALL"};
+    for (std::size_t i = 0; i < criteria.size() && i < 3; ++i) {
+        if (!criteria[i]) continue;
+        light(criteria[i]->find_child("Star"), met[i]);
+        if (auto* label = criteria[i]->find_child("Label"))
+            if (auto* t = label->get_component<engine::Text>()) t->set_text(labels[i]);
+    }
+}
+
+void register_run_clock(engine::ClassRegistry& registry) {
+    registry.add<RunClock>("RunClock")
+        .field("levelsData", &RunClock::levelsData)
+        .field("clockTxt", &RunClock::clockTxt)
+        .field("parTxt", &RunClock::parTxt)
+        .field("speedTxt", &RunClock::speedTxt)
+        .field("timeWin", &RunClock::timeWin)
+        .field("parWin", &RunClock::parWin)
+        .field("bestWin", &RunClock::bestWin)
+        .field("newBest", &RunClock::newBest)
+        .field("winStars", &RunClock::winStars)
+        .field("criteria", &RunClock::criteria)
+        .static_field("instance", &RunClock::instance)
+        .handler("fell", &RunClock::fell)
+        .handler("finish", &RunClock::finish)
+        .handler("showResults", &RunClock::showResults);
+}
+
+}  // namespace game

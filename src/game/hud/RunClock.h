@@ -1,0 +1,66 @@
+#pragma once
+// The run's clock and its results: scaled seconds from the moment the driving HUD first shows in an
+// attempt to the finish line (respawns run on, a pause at a thousandth of the time scale all but stops
+// it; the first level's controls tutorial holds it), shown beside the level's par with the car's speed; at the finish the three stars (within par,
+// every coin, no fall), the best time and the best stars on the complete panel and in the save store.
+// It sits on the HUD; the finish line, the fail zones and the win's pay-out tell it what happened.
+//
+// Scene file: {"type": "RunClock", "levelsData": "/LevelsData", "clockTxt": ..., "parTxt": ...,
+//              "speedTxt": ..., "timeWin": ..., "parWin": ..., "bestWin": ..., "newBest": ...,
+//              "winStars": [...], "criteria": [...]}  (each criterion: a "Star" image, a "Label" text)
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Registry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/UiElements.h"
+#include "game/level/LevelsData.h"
+#include "game/saved_state/LevelResults.h"
+
+namespace game {
+
+class RunClock : public engine::Behaviour {
+public:
+    using ObjectRef = engine::Ref<engine::GameObject>;
+    using TextRef = engine::Ref<engine::Text>;
+
+    engine::Ref<LevelsData> levelsData;
+    TextRef clockTxt, parTxt, speedTxt;
+    TextRef timeWin, parWin, bestWin;
+    ObjectRef newBest;
+    std::vector<ObjectRef> winStars;  // the complete panel's three big stars
+    std::vector<ObjectRef> criteria;  // within par, every coin, no fall
+
+    static inline engine::Ref<RunClock> instance;
+
+    void awake() override;
+    void on_enable() override;
+    void update() override;
+
+    // A fall into a fail zone while the clock runs.
+    void fell();
+    // The car crossed the finish line: the clock stops (a later crossing changes nothing).
+    void finish();
+    // The finish pays: works out the stars, keeps the best in the store and fills the complete panel.
+    void showResults();
+
+    [[nodiscard]] bool started() const { return started_; }
+    [[nodiscard]] bool running() const { return started_ && !finished_; }
+    [[nodiscard]] double seconds() const;
+    [[nodiscard]] saved_state::RunOutcome outcome() const;
+    // The level being played, from 1.
+    [[nodiscard]] std::int32_t level() const;
+
+private:
+    [[nodiscard]] std::int32_t coins_in_level() const;
+
+    bool started_ = false, finished_ = false, fell_ = false, shown_ = false;
+    double start_time_ = 0, finish_time_ = 0;
+    double held_ = 0;  // scaled seconds the clock stood still while the HUD showed
+};
+
+void register_run_clock(engine::ClassRegistry& registry);
+
+}  // namespace game
