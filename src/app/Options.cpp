@@ -9,13 +9,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/AssetsLocation.h"
 #include "engine/core/Printable.h"
 
 namespace app {
 
 ParseResult parse_options(int argc, const char* const* argv) {
     Options o;
-    o.assets_dir = STUNTLINE_ASSETS_DIR;
+    o.assets_dir = default_assets_dir();
     CLI::App cli("Stuntline: drive stunt levels of elevated roads, ramps and containers.", "stuntline");
     cli.set_version_flag("--version", std::string("stuntline ") + STUNTLINE_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window, on a virtual clock (each frame lasts 1/target rate)");
