@@ -1,9 +1,21 @@
 #include "app/AdServices.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "bridge/InProcessRuntime.h"
 #include "bridge/JniRuntime.h"
 
 namespace app {
+
+namespace {
+// An installed game keeps its jars with its content; a build tree has them in its build folder.
+std::filesystem::path jar_dir(const std::filesystem::path& assets_dir) {
+    if (std::getenv("STUNTLINE_JAVA_DIR") == nullptr && std::filesystem::exists(assets_dir / "java" / "stuntline-bridge.jar"))
+        return assets_dir / "java";
+    return bridge::java_dir();
+}
+}  // namespace
 
 AdServices::AdServices(engine::Engine& engine, const std::filesystem::path& assets_dir, bool headless,
                        const std::function<void(adnet::Config&)>& tune, AdBridge bridge)
@@ -16,8 +28,10 @@ AdServices::AdServices(engine::Engine& engine, const std::filesystem::path& asse
     if (tune) tune(library_config);
     presenter_ = std::make_unique<FramePresenter>(engine, library_config.display_time);
     if (bridge == AdBridge::Jvm) {
-        java_ = std::make_unique<bridge::JniRuntime>(bridge::JvmSettings{},
-                                                     std::vector{bridge::java_dir() / "stuntline-adnet.jar"});
+        const auto jars = jar_dir(assets_dir);
+        bridge::JvmSettings settings;
+        settings.bridge_jar = jars / "stuntline-bridge.jar";
+        java_ = std::make_unique<bridge::JniRuntime>(settings, std::vector{jars / "stuntline-adnet.jar"});
         jvm_library_ = std::make_unique<adnet::JvmLibrary>(*java_, library_config, *presenter_, engine.log());
     } else {
         auto in_process = std::make_unique<bridge::InProcessRuntime>();

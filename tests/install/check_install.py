@@ -86,7 +86,10 @@ def main():
                            stdout=subprocess.DEVNULL)
         else:
             prefix = args.root / args.prefix.lstrip("/")
-        problems = [f"not installed: {f.relative_to(prefix)}" for f in expected_files(prefix) if not f.is_file()]
+        files = expected_files(prefix)
+        if args.build and (args.build / "java/stuntline-bridge.jar").is_file():
+            files += [prefix / "share/stuntline/java" / jar for jar in ("stuntline-bridge.jar", "stuntline-adnet.jar")]
+        problems = [f"not installed: {f.relative_to(prefix)}" for f in files if not f.is_file()]
         if problems:
             return fail(problems)
 
