@@ -39,6 +39,7 @@ public:
         engine().find_path("/Canvas/Coins")->get_component<engine::Text>()->set_text(std::to_string(total));
     }
     void reset() { total = 0; }
+    void save() { prefs().write("Total", total); }
     void set_speed(Speed s) { speed = s; }
     void rename(std::string n) { name = std::move(n); }
     void set_loud(bool b) { loud = b; }
@@ -59,6 +60,7 @@ void register_counter(engine::ClassRegistry& r) {
         .static_field("loud", &Counter::loud)
         .handler("add", &Counter::add)
         .handler("reset", &Counter::reset)
+        .handler("save", &Counter::save)
         .handler("set_speed", &Counter::set_speed)
         .handler("rename", &Counter::rename)
         .handler("set_loud", &Counter::set_loud)
@@ -81,9 +83,10 @@ struct Run {
     std::string out, err;
 };
 
-Run drive(const std::string& script, std::optional<Driver::Limits> limits = {}) {
+Run drive(const std::string& script, std::optional<Driver::Limits> limits = {}, const char* refuse_writes = nullptr) {
     Runtime runtime(fixture_config());
     EXPECT_TRUE(runtime.start());
+    if (refuse_writes != nullptr) dynamic_cast<engine::MemoryPrefStore&>(runtime.prefs()).refuse_writes(refuse_writes);
     std::ostringstream out, err;
     Driver driver(runtime, out, err);
     if (limits) driver.set_limits(*limits);
@@ -205,6 +208,19 @@ TEST(DriverTest, AFailedExpectExitsOneWithBothValues) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "line 2: expected Counter.total = 3, got 2\n");
     EXPECT_EQ(r.out, "") << "the run stops at the failed expect";
+}
+
+TEST(DriverTest, AValueThatCannotBeSavedEndsTheScriptWithExitOne) {
+    auto r = drive("pref Coins\nsetpref Coins 5\npref Coins\n", {}, "database or disk is full");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "line 2: could not save Coins = 5: database or disk is full\n");
+    EXPECT_EQ(r.out, "Coins = 0\n") << "the run stops at the failed save";
+
+    // A value the game itself could not save fails the script at its end.
+    r = drive("call Counter.add 3\ncall Counter.save\nget Counter.total\n", {}, "disk I/O error");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "Counter.total = 3\n");
+    EXPECT_EQ(r.err, "the script ended with 1 value of the game unsaved: disk I/O error\n");
 }
 
 TEST(DriverTest, BadLinesExitTwoNamingTheLine) {

@@ -713,6 +713,7 @@ void SqlitePrefStore::write(std::string_view key, std::int32_t value) {
     remember(key, value);
     if (!db_) {
         unsaved_.emplace(key);
+        last_error_ = "the save store " + file_.string() + " is not available";
         log_.error("Could not save " + key_text(key) + " = " + std::to_string(value) + ": the save store " +
                    file_.string() + " is not available; keeping it for this session only");
         return;

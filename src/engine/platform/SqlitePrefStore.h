@@ -51,7 +51,8 @@ public:
 
     [[nodiscard]] const std::filesystem::path& file() const noexcept { return file_; }
     // Values written this session that are not in the file because their write failed.
-    [[nodiscard]] std::size_t unsaved_count() const noexcept { return unsaved_.size(); }
+    [[nodiscard]] std::size_t unsaved_count() const noexcept override { return unsaved_.size(); }
+    [[nodiscard]] std::string save_error() const override { return last_error_; }
 
 private:
     struct CloseDb {
