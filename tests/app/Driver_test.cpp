@@ -275,5 +275,41 @@ TEST(ExecutableTest, FlagsAndExitCodes) {
     EXPECT_EQ(run_binary("--headless --script -", "expect /Canvas/Title.text \"NOPE\"\n").code, 1);
 }
 
+// Broken JSON in any file the game reads at start names the file, the line and the column.
+TEST(ExecutableTest, BrokenJsonInAContentFileNamesTheFileLineAndColumn) {
+    namespace fs = std::filesystem;
+    const fs::path assets = fs::absolute(STUNTLINE_ASSETS_DIR);
+    const fs::path copy = fs::temp_directory_path() / ("stuntline-broken-json-" + std::to_string(::getpid()));
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* place;
+    };
+    for (auto c : {Case{"config/web.json", "{\n  \"store_host\": 1e400\n}\n", "line 2, column 21"},
+                   Case{"config/vehicle.json", "{\n  \"steer_by_wheel\": fal\n}\n", "line 2, column 24"},
+                   Case{"config/ads.json", "{\n\n  ]\n", "line 3, column 3"},
+                   Case{"config/adnet.json", "{\"seed\": 1e400}", "line 1, column 14"},
+                   Case{"config/app.json", "{\n  \"application_identifier\": \"x\",,\n}\n", "line 2, column 33"},
+                   Case{"scenes/build.json", "{\"scenes\": [\n\"Startup\"\n\"Main\"]}", "line 3, column 6"}}) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(copy);
+        // Links to the real content, but for the one broken file.
+        for (const auto& entry : fs::recursive_directory_iterator(assets)) {
+            const auto to = copy / fs::relative(entry.path(), assets);
+            if (entry.is_directory())
+                fs::create_directories(to);
+            else
+                fs::create_symlink(entry.path(), to);
+        }
+        fs::remove(copy / c.file);
+        std::ofstream(copy / c.file) << c.text;
+        auto run = run_binary("--headless --frames 1 --assets " + copy.string());
+        EXPECT_NE(run.code, 0);
+        EXPECT_NE(run.out.find((copy / c.file).string() + ": at " + c.place + ": broken JSON"), std::string::npos)
+            << run.out;
+    }
+    fs::remove_all(copy);
+}
+
 }  // namespace
 }  // namespace app
