@@ -25,31 +25,6 @@
 namespace engine {
 namespace {
 
-// A session on `file` that writes `writes` and is killed, leaving its log behind.
-void killed_session(const fs::path& file, const std::vector<std::pair<std::string, std::int32_t>>& writes) {
-    int reports = -1;
-    pid_t child = fork_session(reports, [&](int) {
-        Log quiet;
-        SqlitePrefStore store(file, quiet);
-        for (const auto& [key, value] : writes) store.write(key, value);
-        kill(getpid(), SIGKILL);
-    });
-    ASSERT_GE(child, 0);
-    close(reports);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_TRUE(fs::exists(fs::path(file) += "-wal"));
-}
-
-// The logs kept aside beside the store: "prefs.sqlite-wal.foreign-YYYYMMDD-HHMMSS".
-std::vector<fs::path> logs_kept_aside(const fs::path& dir) {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().starts_with("prefs.sqlite-wal.foreign-")) found.push_back(entry.path());
-    return found;
-}
-
 TEST_F(SqlitePrefStoreTest, KeepsEveryKeyApartAndEveryValueAcrossReopening) {
     using Limits = std::numeric_limits<std::int32_t>;
     const std::vector<std::pair<std::string, std::int32_t>> values = {
