@@ -41,7 +41,8 @@ constexpr const char* create_table_sql =
     ") WITHOUT ROWID";
 // Which write-ahead log may be applied to the file: see bind_log().
 constexpr const char* log_owner_table_sql =
-    "CREATE TABLE IF NOT EXISTS log_owner (id INTEGER PRIMARY KEY CHECK (id = 1), lineage INTEGER)";
+    "CREATE TABLE IF NOT EXISTS log_owner (id INTEGER PRIMARY KEY CHECK (id = 1), lineage INTEGER,"
+    " starts INTEGER NOT NULL DEFAULT 0)";
 // A store is a few pages; a file much larger than this is no store of ours to read into memory.
 constexpr std::size_t largest_store_image = std::size_t{64} << 20;
 
@@ -482,6 +483,7 @@ long long fresh_store_values(const std::filesystem::path& path) {
 // logs had an owner, or one that has not been opened yet).
 struct LogOwner {
     bool readable = false;
+    bool recorded = false;  // the store has the table for it
     std::optional<std::int64_t> lineage;
 };
 
@@ -493,6 +495,7 @@ LogOwner log_owner_of(sqlite3* db) {
     LogOwner owner;
     owner.readable = true;
     if (tables == 0) return owner;
+    owner.recorded = true;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT lineage FROM log_owner WHERE id = 1", -1, &stmt, nullptr) != SQLITE_OK)
         return {};
@@ -541,7 +544,7 @@ LogVerdict verdict_on_log(const std::filesystem::path& file, const std::filesyst
     const LogOwner image_owner = image ? log_owner_of(image.get()) : LogOwner{};
     if (!image_owner.readable) return LogVerdict::Foreign;
     // Both from before logs had an owner: applied, as such logs always were.
-    if (!owner.lineage && !image_owner.lineage) return LogVerdict::Belongs;
+    if (!owner.recorded && !image_owner.recorded) return LogVerdict::Belongs;
     // A log that changes no value and leaves the store whole does no harm: that of a session stopped
     // while it was recording its log, before the record reached the file.
     const auto before = all_values(db.get());
@@ -565,11 +568,13 @@ int bind_log(sqlite3* db, const std::filesystem::path& wal) {
         if (!log || (log->checkpoints() == 0 && !log->has_commit())) return std::nullopt;
         return log->lineage();
     };
+    // Without a lineage, only the count of starts changes: a commit that changes no value and no owner.
     auto record = [&](std::optional<std::int64_t> lineage) {
         const std::string sql = std::string("BEGIN IMMEDIATE;") + log_owner_table_sql +
-                                ";INSERT INTO log_owner (id, lineage) VALUES (1, " +
+                                ";INSERT INTO log_owner (id, lineage, starts) VALUES (1, " +
                                 (lineage ? std::to_string(*lineage) : std::string("NULL")) +
-                                ") ON CONFLICT (id) DO UPDATE SET lineage = excluded.lineage;COMMIT";
+                                ", 1) ON CONFLICT (id) DO UPDATE SET " +
+                                (lineage ? "lineage = excluded.lineage" : "starts = starts + 1") + ";COMMIT";
         int rc = exec(db, sql.c_str());
         if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
         return rc;
@@ -578,7 +583,8 @@ int bind_log(sqlite3* db, const std::filesystem::path& wal) {
     const LogOwner owner = log_owner_of(db);
     if (lineage && owner.readable && owner.lineage == lineage) return SQLITE_OK;
     if (!lineage) {
-        // No lineage is named until the commit that settles it is in.
+        // No lineage is named until the commit that settles it is in; a stop here leaves a log that
+        // changes nothing.
         if (int rc = record(std::nullopt); rc != SQLITE_OK) return rc;
         lineage = settled_lineage();
     }
