@@ -561,12 +561,9 @@ LogVerdict verdict_on_log(const std::filesystem::path& file, const std::filesyst
 // session's first write, so a log that the session leaves behind always matches the file, while a
 // file put in its place (a backup restored, another machine's save) names another lineage or none.
 int bind_log(sqlite3* db, const std::filesystem::path& wal) {
-    // SQLite draws a log's salts when the first commit goes into a log that has never started over;
-    // from then on the lineage holds.
     auto settled_lineage = [&]() -> std::optional<std::int64_t> {
-        auto log = WriteAheadLog::read(wal);
-        if (!log || (log->checkpoints() == 0 && !log->has_commit())) return std::nullopt;
-        return log->lineage();
+        if (auto lineage = WriteAheadLog::settled_lineage(wal)) return std::int64_t{*lineage};
+        return std::nullopt;
     };
     // Without a lineage, only the count of starts changes: a commit that changes no value and no owner.
     auto record = [&](std::optional<std::int64_t> lineage) {

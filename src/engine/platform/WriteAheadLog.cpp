@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <utility>
 
 namespace engine {
@@ -37,9 +36,21 @@ struct Checksum {
     }
 };
 
+std::optional<std::string> file_bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const auto size = static_cast<std::streamoff>(in.tellg());
+    if (size < 0) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
 }  // namespace
 
-std::optional<WriteAheadLog> WriteAheadLog::parse(std::string bytes) {
+std::optional<WriteAheadLog> WriteAheadLog::parse(std::string bytes, bool to_first_commit) {
     if (bytes.size() < header_size) return std::nullopt;
     const std::string_view view(bytes);
     const std::uint32_t magic = big_endian(view, 0);
@@ -70,6 +81,7 @@ std::optional<WriteAheadLog> WriteAheadLog::parse(std::string bytes) {
             log.frames_.insert(log.frames_.end(), frames.begin(), frames.end());
             frames.clear();
             log.database_pages_ = pages;
+            if (to_first_commit) break;
         }
     }
     log.bytes_ = std::move(bytes);
@@ -77,20 +89,16 @@ std::optional<WriteAheadLog> WriteAheadLog::parse(std::string bytes) {
 }
 
 std::optional<WriteAheadLog> WriteAheadLog::read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return parse(std::move(bytes));
+    auto bytes = file_bytes(file);
+    if (!bytes) return std::nullopt;
+    return parse(std::move(*bytes));
 }
 
-std::optional<std::uint32_t> WriteAheadLog::lineage_of(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string header(header_size, '\0');
-    in.read(header.data(), static_cast<std::streamsize>(header.size()));
-    if (in.gcount() != static_cast<std::streamsize>(header.size())) return std::nullopt;
-    auto log = parse(std::move(header));
-    if (!log) return std::nullopt;
+std::optional<std::uint32_t> WriteAheadLog::settled_lineage(const std::filesystem::path& file) {
+    auto bytes = file_bytes(file);
+    if (!bytes) return std::nullopt;
+    auto log = parse(std::move(*bytes), true);
+    if (!log || (log->checkpoints_ == 0 && !log->has_commit())) return std::nullopt;
     return log->lineage();
 }
 

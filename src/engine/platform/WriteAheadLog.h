@@ -16,17 +16,16 @@ namespace engine {
 class WriteAheadLog {
 public:
     // The log in `bytes`; empty when they hold no valid log header (SQLite then applies nothing).
-    [[nodiscard]] static std::optional<WriteAheadLog> parse(std::string bytes);
+    [[nodiscard]] static std::optional<WriteAheadLog> parse(std::string bytes, bool to_first_commit = false);
     // The log in `file`; empty when there is no file or no valid header.
     [[nodiscard]] static std::optional<WriteAheadLog> read(const std::filesystem::path& file);
-    // The lineage (below) of the log in `file`, from its header alone.
-    [[nodiscard]] static std::optional<std::uint32_t> lineage_of(const std::filesystem::path& file);
+    // The lineage (below) of the log in `file` once it is settled: SQLite draws a log's salts when
+    // the first commit goes into a log that has never started over, and from then on they hold.
+    [[nodiscard]] static std::optional<std::uint32_t> settled_lineage(const std::filesystem::path& file);
 
     // Stays the same from when SQLite starts a log until the log file is removed: the header's first
     // salt and its checkpoint count both go up by one each time the log starts over from the top.
     [[nodiscard]] std::uint32_t lineage() const noexcept { return salt1_ - checkpoints_; }
-    // How often the log has started over from the top since SQLite began it.
-    [[nodiscard]] std::uint32_t checkpoints() const noexcept { return checkpoints_; }
     // True when the log holds a committed transaction, which SQLite would apply.
     [[nodiscard]] bool has_commit() const noexcept { return !frames_.empty(); }
     // The database file's bytes as they read with the committed frames applied; empty when that
