@@ -48,12 +48,13 @@ constexpr std::size_t largest_store_image = std::size_t{64} << 20;
 
 // Faults of the file itself. SQLITE_ERROR is among them: damaged schema text gives "no such column"
 // or "unknown function" errors; so is a failed constraint, which a key and a 32-bit value never
-// break unless the table's definition is damaged. What is left (busy, locked, I/O, permission, disk
-// full) is the machine's fault and leaves the file alone.
+// break unless the table's definition is damaged; and a record "too big", which only a damaged
+// length in the file makes. What is left (busy, locked, I/O, permission, disk full) is the machine's
+// fault and leaves the file alone.
 bool is_damage(int rc) {
     rc &= 0xff;
     return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_ERROR || rc == SQLITE_SCHEMA ||
-           rc == SQLITE_MISMATCH || rc == SQLITE_FORMAT || rc == SQLITE_CONSTRAINT;
+           rc == SQLITE_MISMATCH || rc == SQLITE_FORMAT || rc == SQLITE_CONSTRAINT || rc == SQLITE_TOOBIG;
 }
 
 // True when the file's header says it is an SQLite database of this game, whatever else is damaged:
