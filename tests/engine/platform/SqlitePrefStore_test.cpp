@@ -441,7 +441,10 @@ TEST_F(SqlitePrefStoreTest, ALogIsAppliedOnlyToTheFileItWasWrittenOver) {
         fs::create_directory(other_dir);
         c.leave_log(file_, other_dir);
         const std::string log = slurp(wal);
-        put(file_, backup);  // as `cp` restores: the same file, written over
+        // Restored with `cp`, which writes over the same file.
+        put(dir_ / "backup.sqlite", backup);
+        ASSERT_EQ(std::system(("cp " + (dir_ / "backup.sqlite").string() + " " + file_.string()).c_str()), 0);
+        fs::remove(dir_ / "backup.sqlite");
         capture_->clear();
         {
             auto store = open();
