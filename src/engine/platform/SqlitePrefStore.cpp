@@ -278,7 +278,7 @@ void salvage(sqlite3* db, const std::filesystem::path& file, Values& out) {
     sqlite3* raw = nullptr;
     int rc = SQLITE_CANTOPEN;
     if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
-        Values more;
+            Values more;
         rc = read_all(raw, more);
         out.merge(more);  // keeps what the first reading found
     }
@@ -734,7 +734,10 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
     // A file of this game is salvaged; someone else's file, or one of a later layout, is not.
     bool ours = has_store_header(file_);
     auto damaged = [&](int code, std::string why, bool salvageable = true) {
-        if (!is_damage(code)) fail_open(file_, raw, code);
+        // SQLite also says "out of memory" for some damage to the schema's pages; a store of a few
+        // pages that cannot be opened for want of memory is taken for damaged (and kept aside).
+        const bool small = file_size_or_zero(file_) <= largest_store_image;
+        if (!is_damage(code) && !((code & 0xff) == SQLITE_NOMEM && small)) fail_open(file_, raw, code);
         opened.damage = std::move(why);
         if (ours && salvageable && opened.values.empty()) salvage(raw, file_, opened.values);
         return std::move(opened);
