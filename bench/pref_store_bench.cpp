@@ -165,6 +165,34 @@ void BM_WriteAgainstBareFdatasync_NewStore(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteAgainstBareFdatasync_NewStore)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// A launch and a clean exit of a used store: its checks, the log's owner recorded in the file, the
+// first write and the closing checkpoint; against one bare write, as a count of syncs' worth.
+void BM_OpenWriteClose(benchmark::State& state) {
+    const auto dir = bench_dir().path() / "launches";
+    fs::create_directories(dir);
+    { engine::SqlitePrefStore first(dir / "prefs.sqlite", quiet_log()); fill(first); }
+    BareFile bare(dir / "bare.bin");
+    std::vector<double> store_us, bare_us;
+    std::int32_t value = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        {
+            engine::SqlitePrefStore store(dir / "prefs.sqlite", quiet_log());
+            store.write("Coins", ++value);
+        }
+        auto t1 = Clock::now();
+        bare.write("Coins", value);
+        auto t2 = Clock::now();
+        store_us.push_back(micros(t1 - t0));
+        bare_us.push_back(micros(t2 - t1));
+    }
+    const double store_p50 = percentile(store_us, 0.50), bare_p50 = percentile(bare_us, 0.50);
+    state.counters["store_p50_us"] = store_p50;
+    state.counters["bare_p50_us"] = bare_p50;
+    state.counters["ratio_p50"] = bare_p50 > 0 ? store_p50 / bare_p50 : 0;
+}
+BENCHMARK(BM_OpenWriteClose)->Iterations(100)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 void read_bench(benchmark::State& state, const std::string& key) {
     auto& store = used_store();
     std::vector<double> samples;

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
+
 namespace adnet {
 
 namespace {
@@ -112,9 +114,9 @@ std::string_view fault_name(Fault fault) {
 Config Config::parse(std::string_view json_text, std::string_view source) {
     json root;
     try {
-        root = json::parse(json_text);
-    } catch (const json::parse_error& e) {
-        throw ConfigError(std::string(source) + ": not valid JSON: " + e.what());
+        root = engine::parse_json(json_text, std::string(source));
+    } catch (const engine::JsonError& e) {
+        throw ConfigError(e.what());
     }
 
     Config config;

@@ -124,9 +124,18 @@ int Driver::run(std::istream& script) {
         ++number;
         int code = run_line(line, number);
         if (code >= 0) return code;
-        if (runtime_.engine().quit_requested()) return 0;
+        if (runtime_.engine().quit_requested()) break;
     }
-    return 0;
+    return unsaved_at_end();
+}
+
+int Driver::unsaved_at_end() {
+    const std::size_t unsaved = runtime_.prefs().unsaved_count();
+    if (unsaved == 0) return 0;
+    out_.flush();
+    err_ << "the script ended with " << unsaved << (unsaved == 1 ? " value" : " values")
+         << " of the game unsaved: " << runtime_.prefs().save_error() << "\n";
+    return 1;
 }
 
 int Driver::run_line(std::string_view line, int number) {
@@ -204,7 +213,15 @@ int Driver::run_line(std::string_view line, int number) {
             auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
             if (ec != std::errc() || p != s.data() + s.size())
                 throw DriverError("'" + s + "' is not a 32-bit integer");
-            runtime_.prefs().write(tokens[1].text, v);
+            auto& prefs = runtime_.prefs();
+            prefs.write(tokens[1].text, v);
+            // A script must not end well with its values lost: a full disk would otherwise pass.
+            if (prefs.unsaved_count() > 0) {
+                out_.flush();
+                err_ << "line " << number << ": could not save " << tokens[1].text << " = " << s << ": "
+                     << prefs.save_error() << "\n";
+                return 1;
+            }
         } else if (cmd == "network") {
             need(1, 1, "network on|off");
             if (tokens[1].text != "on" && tokens[1].text != "off") throw DriverError("usage: network on|off");

@@ -38,7 +38,8 @@ class Driver {
 public:
     Driver(Runtime& runtime, std::ostream& out, std::ostream& err);
 
-    // Runs every line of the script; returns the exit code (0, 1 for a failed expect, 2 for an error).
+    // Runs every line of the script; returns the exit code (0; 1 for a failed expect or a value that
+    // could not be saved; 2 for an error).
     int run(std::istream& script);
     // Runs one line; returns -1 to go on, otherwise the exit code to stop with.
     int run_line(std::string_view line, int line_number);
@@ -59,6 +60,8 @@ private:
         std::size_t begin, end;  // in the line
     };
     std::vector<Token> tokenize(std::string_view line, int line_number) const;
+    // 1, with a line that says so, when values of the game could not be saved; otherwise 0.
+    int unsaved_at_end();
 
     Runtime& runtime_;
     Inspector inspector_;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AdServices.h"
+#include "engine/core/JsonText.h"
 #include "engine/EngineClasses.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/SqlitePrefStore.h"
@@ -30,8 +31,8 @@ std::string read_app_identifier(const std::filesystem::path& assets) {
     auto file = assets / "config" / "app.json";
     std::ifstream in(file);
     if (!in) throw std::runtime_error("cannot read " + file.string());
+    const nlohmann::json j = engine::read_json_file(file);
     try {
-        auto j = nlohmann::json::parse(in);
         auto id = j.at("application_identifier").get<std::string>();
         if (!game::is_application_identifier(id))
             throw std::runtime_error("application_identifier '" + id +

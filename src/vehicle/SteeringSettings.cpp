@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
+
 namespace vehicle {
 
 namespace {
@@ -19,12 +21,7 @@ SteeringSettings::Configured SteeringSettings::read_config(const std::filesystem
     const std::string name = file.string();
     std::ifstream in(file);
     if (!in) throw std::runtime_error(name + ": cannot read the vehicle configuration");
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(name + ": broken JSON: " + e.what());
-    }
+    const nlohmann::json doc = engine::read_json_file(file);
     if (!doc.is_object()) throw std::runtime_error(name + ": expected a JSON object");
     for (auto& [key, _] : doc.items()) {
         // Keys starting with '_' are notes for people.

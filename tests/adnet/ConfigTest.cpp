@@ -57,7 +57,8 @@ TEST(Config, ABadFileIsAnErrorNamingTheFileAndTheField) {
         const char* message;  // after "bad.json: "
     };
     const std::vector<Case> cases = {
-        {R"({"networks": )", "not valid JSON"},
+        {R"({"networks": )", "at line 1, column 14: broken JSON"},
+        {"{\n  \"seed\": 1e400}", "at line 2, column 15: broken JSON: number overflow"},
         {R"([1, 2])", "(top level): must be an object"},
         {R"({"worker_thread": 2})", "worker_thread: unknown field"},
         {R"({"worker_threads": 0})", "worker_threads: must be a whole number from 1 to 16, got 0"},

@@ -39,6 +39,7 @@ public:
         engine().find_path("/Canvas/Coins")->get_component<engine::Text>()->set_text(std::to_string(total));
     }
     void reset() { total = 0; }
+    void save() { prefs().write("Total", total); }
     void set_speed(Speed s) { speed = s; }
     void rename(std::string n) { name = std::move(n); }
     void set_loud(bool b) { loud = b; }
@@ -59,6 +60,7 @@ void register_counter(engine::ClassRegistry& r) {
         .static_field("loud", &Counter::loud)
         .handler("add", &Counter::add)
         .handler("reset", &Counter::reset)
+        .handler("save", &Counter::save)
         .handler("set_speed", &Counter::set_speed)
         .handler("rename", &Counter::rename)
         .handler("set_loud", &Counter::set_loud)
@@ -81,9 +83,10 @@ struct Run {
     std::string out, err;
 };
 
-Run drive(const std::string& script, std::optional<Driver::Limits> limits = {}) {
+Run drive(const std::string& script, std::optional<Driver::Limits> limits = {}, const char* refuse_writes = nullptr) {
     Runtime runtime(fixture_config());
     EXPECT_TRUE(runtime.start());
+    if (refuse_writes != nullptr) dynamic_cast<engine::MemoryPrefStore&>(runtime.prefs()).refuse_writes(refuse_writes);
     std::ostringstream out, err;
     Driver driver(runtime, out, err);
     if (limits) driver.set_limits(*limits);
@@ -207,6 +210,19 @@ TEST(DriverTest, AFailedExpectExitsOneWithBothValues) {
     EXPECT_EQ(r.out, "") << "the run stops at the failed expect";
 }
 
+TEST(DriverTest, AValueThatCannotBeSavedEndsTheScriptWithExitOne) {
+    auto r = drive("pref Coins\nsetpref Coins 5\npref Coins\n", {}, "database or disk is full");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "line 2: could not save Coins = 5: database or disk is full\n");
+    EXPECT_EQ(r.out, "Coins = 0\n") << "the run stops at the failed save";
+
+    // A value the game itself could not save fails the script at its end.
+    r = drive("call Counter.add 3\ncall Counter.save\nget Counter.total\n", {}, "disk I/O error");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "Counter.total = 3\n");
+    EXPECT_EQ(r.err, "the script ended with 1 value of the game unsaved: disk I/O error\n");
+}
+
 TEST(DriverTest, BadLinesExitTwoNamingTheLine) {
     struct Case {
         const char* line;
@@ -257,6 +273,42 @@ TEST(ExecutableTest, FlagsAndExitCodes) {
     EXPECT_NE(ok.out.find("Coins = 7"), std::string::npos);
     EXPECT_EQ(run_binary("--headless --frames 5").code, 0);
     EXPECT_EQ(run_binary("--headless --script -", "expect /Canvas/Title.text \"NOPE\"\n").code, 1);
+}
+
+// Broken JSON in any file the game reads at start names the file, the line and the column.
+TEST(ExecutableTest, BrokenJsonInAContentFileNamesTheFileLineAndColumn) {
+    namespace fs = std::filesystem;
+    const fs::path assets = fs::absolute(STUNTLINE_ASSETS_DIR);
+    const fs::path copy = fs::temp_directory_path() / ("stuntline-broken-json-" + std::to_string(::getpid()));
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* place;
+    };
+    for (auto c : {Case{"config/web.json", "{\n  \"store_host\": 1e400\n}\n", "line 2, column 21"},
+                   Case{"config/vehicle.json", "{\n  \"steer_by_wheel\": fal\n}\n", "line 2, column 24"},
+                   Case{"config/ads.json", "{\n\n  ]\n", "line 3, column 3"},
+                   Case{"config/adnet.json", "{\"seed\": 1e400}", "line 1, column 14"},
+                   Case{"config/app.json", "{\n  \"application_identifier\": \"x\",,\n}\n", "line 2, column 33"},
+                   Case{"scenes/build.json", "{\"scenes\": [\n\"Startup\"\n\"Main\"]}", "line 3, column 6"}}) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(copy);
+        // Links to the real content, but for the one broken file.
+        for (const auto& entry : fs::recursive_directory_iterator(assets)) {
+            const auto to = copy / fs::relative(entry.path(), assets);
+            if (entry.is_directory())
+                fs::create_directories(to);
+            else
+                fs::create_symlink(entry.path(), to);
+        }
+        fs::remove(copy / c.file);
+        std::ofstream(copy / c.file) << c.text;
+        auto run = run_binary("--headless --frames 1 --assets " + copy.string());
+        EXPECT_NE(run.code, 0);
+        EXPECT_NE(run.out.find((copy / c.file).string() + ": at " + c.place + ": broken JSON"), std::string::npos)
+            << run.out;
+    }
+    fs::remove_all(copy);
 }
 
 }  // namespace

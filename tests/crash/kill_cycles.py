@@ -127,6 +127,76 @@ def damage_future_layout(path, rng):
     con.close()
 
 
+def definition_span(path):
+    """Where the text of the prefs table's definition lies in the file."""
+    con = sqlite3.connect(path)
+    try:
+        sql = con.execute("SELECT sql FROM sqlite_schema WHERE name = 'prefs'").fetchone()[0].encode()
+    finally:
+        con.close()
+    with open(path, "rb") as f:
+        at = f.read().find(sql)
+    return at, len(sql)
+
+
+def flip_definition_bit(path, rng):
+    at, length = definition_span(path)
+    with open(path, "r+b") as f:
+        f.seek(at + rng.randrange(length))
+        byte = f.read(1)[0]
+        f.seek(-1, os.SEEK_CUR)
+        f.write(bytes([byte ^ (1 << rng.randrange(8))]))
+
+
+def damage_definition_empty(path, rng, ctx):
+    con = sqlite3.connect(path)
+    con.execute("DELETE FROM prefs")
+    con.commit()
+    con.close()
+    flip_definition_bit(path, rng)
+
+
+def damage_definition_full(path, rng, ctx):
+    flip_definition_bit(path, rng)
+
+
+def killed_run(binary, data, script_lines, delay):
+    """Starts the game on `data`, lets it write and kills it, leaving its log behind."""
+    script = os.path.join(data, "other-script.txt")
+    with open(script, "w") as f:
+        f.write("\n".join(script_lines) + "\n")
+    proc = subprocess.Popen([binary, "--headless", "--data-dir", data, "--script", script],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+    time.sleep(delay)
+    proc.send_signal(signal.SIGKILL)
+    proc.wait()
+    os.remove(script)
+
+
+def damage_backup_restored(path, rng, ctx):
+    """A backup copied back over the store (as `cp` does: the same file, written over), beside the
+    log of a session that ran and was killed after the backup was made."""
+    backup = path + ".backup"
+    shutil.copyfile(path, backup)
+    killed_run(ctx["binary"], os.path.dirname(path), [f"setpref Counter {10**8 + i}" for i in range(4000)],
+               rng.uniform(0.5, 1.0) * ctx["window"])
+    shutil.copyfile(backup, path)
+    os.remove(backup)
+
+
+def damage_other_save_log(path, rng, ctx):
+    """The log of another save, a bigger one, killed while it wrote, copied beside the store."""
+    other = tempfile.mkdtemp(prefix="stuntline-other-")
+    try:
+        lines = [f"setpref Other{i:04d} {i}" for i in range(2000)] + [f"setpref Counter {10**8 + i}" for i in range(2000)]
+        killed_run(ctx["binary"], other, lines, rng.uniform(0.5, 1.0) * ctx["window"])
+        for suffix in ("-wal", "-shm"):
+            if os.path.exists(os.path.join(other, "prefs.sqlite" + suffix)):
+                shutil.copyfile(os.path.join(other, "prefs.sqlite" + suffix), path + suffix)
+    finally:
+        shutil.rmtree(other, ignore_errors=True)
+
+
 def add_stale_log(path, rng):
     with open(path + "-wal", "wb") as f:
         f.write(bytes(rng.randrange(256) for _ in range(rng.randrange(32, 40000))))
@@ -147,29 +217,42 @@ DAMAGE = [
     ("a later layout", False, damage_future_layout, False),
     ("last page overwritten, stale log beside it", True, damage_last_page, True),
 ]
+# Damage that leaves every row as it was: the next start must read each one, and exactly what the
+# store held before (a log written over another file must not be applied). Each takes a context.
+INTACT_ROWS = [
+    ("table definition, one bit, empty table", damage_definition_empty, False),
+    ("table definition, one bit, full table", damage_definition_full, False),
+    ("a backup restored beside the last session's log", damage_backup_restored, True),
+    ("another save's log beside it", damage_other_save_log, True),
+]
+KINDS = [(name, ours, damage, stale, None) for name, ours, damage, stale in DAMAGE] + \
+        [(name, True, damage, False, foreign_log) for name, damage, foreign_log in INTACT_ROWS]
 
 
 def run_worker(args):
-    binary, cycles, damage_every, seed, window = args
+    binary, cycles, damage_every, seed, window, first_kind = args
     rng = random.Random(seed)
     data = tempfile.mkdtemp(prefix="stuntline-kill-")
     stats = {"cycles": 0, "lost_writes": 0, "unreadable": 0, "lost_salvage": 0, "damage": {}}
     problems = []
     try:
-        run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems)
+        run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems, first_kind)
     finally:
         shutil.rmtree(data, ignore_errors=True)
     return stats, problems
 
 
-def run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems):
+def run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems, first_kind):
     store = os.path.join(data, "prefs.sqlite")
     script_path = os.path.join(data, "script.txt")
     acked = 0            # the highest Counter value acknowledged so far
     salvage = {}         # salvaged key -> value that a start must read
     pending = None       # the damage whose handling has not been seen to finish yet
     last_damage = None   # the damage the salvage expectations come from
+    exact = None         # the Counter the next start must read, neither less nor more
+    foreign_log = False  # a log of another save lies beside the store
     next_value = 1
+    ctx = {"binary": binary, "window": window}
 
     def listing():
         return os.listdir(data)
@@ -182,10 +265,16 @@ def run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems)
         half_built = any(n.endswith((".fresh", ".building")) for n in listing())
         if (damage_every and cycle % damage_every == damage_every - 1 and pending is None and not salvage and not half_built
                 and os.path.exists(store) and fill_store(store, cycle % 2000)):
-            damaged, ours, damage, stale_log = DAMAGE[(cycle // damage_every) % len(DAMAGE)]
+            damaged, ours, damage, stale_log, intact = KINDS[(first_kind + cycle // damage_every) % len(KINDS)]
             before = readable_rows(store)
-            damage(store, rng)
-            after = readable_rows(store) if ours else {}
+            if intact is None:
+                damage(store, rng)
+                after = readable_rows(store) if ours else {}
+            else:
+                damage(store, rng, ctx)
+                # Read from before: reading now would apply a foreign log, or meet the damaged definition.
+                after = before if "empty table" not in damaged else {}
+                exact, foreign_log = after.get("Counter", 0), intact
             if stale_log:
                 add_stale_log(store, rng)
             # A key or a value that reads back other than it was written was hit by the damage
@@ -195,7 +284,7 @@ def run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems)
             acked = after.get("Counter", 0)
             pending = last_damage = damaged
             entry = stats["damage"].setdefault(damaged, {"cycles": 0, "moved_aside": 0, "values": 0, "kept": 0,
-                                                         "lost": 0})
+                                                         "lost": 0, "logs_aside": 0})
             entry["cycles"] += 1
             entry["values"] += sum(1 for k in SALVAGE_KEYS if k in before)
             entry["kept"] += len(salvage)
@@ -226,9 +315,17 @@ def run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems)
 
         replaced = "could not be used" in err or "was being replaced" in err
         moved = len(asides()) > asides_before
-        if pending is None and (replaced or moved):
+        if (pending is None or foreign_log) and (replaced or moved):
             stats["unreadable"] += 1
             problems.append(f"cycle {cycle}: a store without damage was replaced: {err.strip()[-300:]}")
+        logs_aside = [n for n in listing() if "-wal.foreign-" in n or "-shm.foreign-" in n]
+        if logs_aside and pending is not None:
+            stats["damage"][pending]["logs_aside"] += sum(1 for n in logs_aside if "-wal." in n)
+        elif logs_aside:
+            stats["unreadable"] += 1
+            problems.append(f"cycle {cycle}: a log was kept aside with no foreign log there: {err.strip()[-300:]}")
+        for name in logs_aside:
+            os.remove(os.path.join(data, name))
         if proc.returncode not in (-signal.SIGKILL, 0):
             stats["unreadable"] += 1
             problems.append(f"cycle {cycle}: exit {proc.returncode}: {err.strip()[-300:]}")
@@ -236,6 +333,10 @@ def run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems)
             stats["damage"][pending]["moved_aside"] += 1
 
         if counters:  # the store opened: this start's first line says what it holds
+            if exact is not None and counters[0] != exact:
+                stats["lost_writes"] += 1
+                problems.append(f"cycle {cycle}, after {last_damage}: Counter = {counters[0]}, the store held {exact}")
+            exact, foreign_log = None, False
             if counters[0] < acked:
                 stats["lost_writes"] += 1
                 problems.append(f"cycle {cycle}: Counter = {counters[0]} after {acked} was acknowledged")
@@ -281,7 +382,9 @@ def main():
 
     jobs = max(1, args.jobs)
     shares = [args.cycles // jobs + (1 if i < args.cycles % jobs else 0) for i in range(jobs)]
-    tasks = [(binary, n, args.damage_every, seed + i, window) for i, n in enumerate(shares) if n]
+    # Each store starts on the kinds of damage where the one before it stops, so a short run meets them all.
+    per_job = -(-shares[0] // args.damage_every) if args.damage_every else 0
+    tasks = [(binary, n, args.damage_every, seed + i, window, i * per_job) for i, n in enumerate(shares) if n]
     total = {"cycles": 0, "lost_writes": 0, "unreadable": 0, "lost_salvage": 0, "damage": {}}
     problems = []
     with ProcessPoolExecutor(max_workers=jobs) as pool:
@@ -299,11 +402,12 @@ def main():
         print(p)
     print(f"cycles {total['cycles']}, lost writes {total['lost_writes']}, unreadable stores {total['unreadable']}, "
           f"lost salvage {total['lost_salvage']} (seed {seed}, kill window {window * 1000:.0f} ms)")
-    for name, *_ in DAMAGE:
+    for name, *_ in KINDS:
         d = total["damage"].get(name)
         if d:
+            logs = f", logs kept aside {d['logs_aside']}" if d["logs_aside"] else ""
             print(f"  {name}: {d['cycles']} cycles, moved aside {d['moved_aside']}, "
-                  f"{d['kept']} of {d['values']} values readable and kept, lost salvage {d['lost']}")
+                  f"{d['kept']} of {d['values']} values readable and kept, lost salvage {d['lost']}{logs}")
     bad = total["lost_writes"] + total["unreadable"] + total["lost_salvage"]
     return 1 if bad else 0
 

@@ -1,10 +1,13 @@
 #pragma once
 // The persistent store of named 32-bit integers that holds all of the player's progress.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -13,8 +16,13 @@ public:
     virtual ~PrefStore() = default;
     // A key that was never written reads 0.
     [[nodiscard]] virtual std::int32_t read(std::string_view key) = 0;
-    // Durable when it returns.
+    // Durable when it returns, unless it failed: then the value is kept for the session and counted
+    // in unsaved_count() until a later write saves it.
     virtual void write(std::string_view key, std::int32_t value) = 0;
+    // Values written this session that are not saved because their write failed, and why the last
+    // failed write failed.
+    [[nodiscard]] virtual std::size_t unsaved_count() const noexcept = 0;
+    [[nodiscard]] virtual std::string save_error() const = 0;
 };
 
 // Keeps the values in memory only; for tests and benchmarks.
@@ -24,11 +32,20 @@ public:
         auto it = values_.find(key);
         return it == values_.end() ? 0 : it->second;
     }
-    void write(std::string_view key, std::int32_t value) override { values_[std::string(key)] = value; }
+    void write(std::string_view key, std::int32_t value) override {
+        values_[std::string(key)] = value;
+        if (!refusal_.empty()) unsaved_.emplace(key);
+    }
+    [[nodiscard]] std::size_t unsaved_count() const noexcept override { return unsaved_.size(); }
+    [[nodiscard]] std::string save_error() const override { return refusal_; }
     [[nodiscard]] const std::map<std::string, std::int32_t, std::less<>>& values() const { return values_; }
+    // From now on every write fails with `why`, as a full disk would make it.
+    void refuse_writes(std::string why) { refusal_ = std::move(why); }
 
 private:
     std::map<std::string, std::int32_t, std::less<>> values_;
+    std::set<std::string, std::less<>> unsaved_;
+    std::string refusal_;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/platform/SqlitePrefStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -9,13 +11,17 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/platform/CrashPoint.h"
+#include "engine/platform/WriteAheadLog.h"
 
 namespace engine {
 namespace {
@@ -33,14 +39,22 @@ constexpr const char* create_table_sql =
     " key TEXT PRIMARY KEY NOT NULL CHECK (typeof(key) = 'text'),"
     " value INTEGER NOT NULL CHECK (typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647)"
     ") WITHOUT ROWID";
+// Which write-ahead log may be applied to the file: see bind_log().
+constexpr const char* log_owner_table_sql =
+    "CREATE TABLE IF NOT EXISTS log_owner (id INTEGER PRIMARY KEY CHECK (id = 1), lineage INTEGER,"
+    " starts INTEGER NOT NULL DEFAULT 0)";
+// A store is a few pages; a file much larger than this is no store of ours to read into memory.
+constexpr std::size_t largest_store_image = std::size_t{64} << 20;
 
 // Faults of the file itself. SQLITE_ERROR is among them: damaged schema text gives "no such column"
-// or "unknown function" errors. What is left (busy, locked, I/O, permission, disk full) is the
-// machine's fault and leaves the file alone.
+// or "unknown function" errors; so is a failed constraint, which a key and a 32-bit value never
+// break unless the table's definition is damaged; and a record "too big", which only a damaged
+// length in the file makes. What is left (busy, locked, I/O, permission, disk full) is the machine's
+// fault and leaves the file alone.
 bool is_damage(int rc) {
     rc &= 0xff;
     return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_ERROR || rc == SQLITE_SCHEMA ||
-           rc == SQLITE_MISMATCH || rc == SQLITE_FORMAT;
+           rc == SQLITE_MISMATCH || rc == SQLITE_FORMAT || rc == SQLITE_CONSTRAINT || rc == SQLITE_TOOBIG;
 }
 
 // True when the file's header says it is an SQLite database of this game, whatever else is damaged:
@@ -78,6 +92,11 @@ int step_once(sqlite3_stmt* stmt) {
 }
 
 int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+struct CloseRaw {
+    void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+};
+using RawDb = std::unique_ptr<sqlite3, CloseRaw>;
 
 // Runs a statement whose first row's first column is an integer (or text, for `text`).
 int query(sqlite3* db, const char* sql, std::int64_t* number, std::string* text = nullptr) {
@@ -152,18 +171,119 @@ int read_all(sqlite3* db, Values& out) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// The text SQLite keeps for a table that `create_sql` makes: what the store's own definition reads.
+std::string definition_as_stored(const char* create_sql) {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    RawDb db(raw);
+    std::string text;
+    if (exec(raw, create_sql) == SQLITE_OK) (void)query(raw, "SELECT sql FROM sqlite_schema", nullptr, &text);
+    return text;
+}
+
+const std::string& prefs_definition() {
+    static const std::string text = definition_as_stored(create_table_sql);
+    return text;
+}
+
+const std::string& log_owner_definition() {
+    static const std::string text = definition_as_stored(log_owner_table_sql);
+    return text;
+}
+
+// The bytes of `file`: empty for a missing file, nothing when it cannot be read or is larger than
+// any store.
+std::optional<std::string> file_bytes(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return std::string();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > largest_store_image) return std::nullopt;
+    }
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+// A database in memory holding a copy of `bytes`, to read or edit without touching any file.
+RawDb open_image(std::string_view bytes) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    RawDb db(raw);
+    if (rc != SQLITE_OK) return nullptr;
+    sqlite3_extended_result_codes(raw, 1);
+    if (bytes.empty()) return db;
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+    if (copy == nullptr) return nullptr;
+    std::memcpy(copy, bytes.data(), bytes.size());
+    // A database in memory has no write-ahead log: its header says the rollback journal instead.
+    if (bytes.size() >= 20 && copy[18] == 2 && copy[19] == 2) copy[18] = copy[19] = 1;
+    const auto size = static_cast<sqlite3_int64>(bytes.size());
+    if (sqlite3_deserialize(raw, "main", copy, size, size,
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK)
+        return nullptr;
+    return db;
+}
+
+// The rows of a store whose table definition no longer parses (one flipped bit in its text makes a
+// syntax error, and SQLite then reads no table at all): in a copy in memory, the pages of each table
+// are read again under the definition this store writes, by place as ever.
+template <class Values>
+void read_under_own_definition(const std::filesystem::path& file, Values& out) {
+    auto bytes = file_bytes(file);
+    if (!bytes || bytes->empty()) return;
+    RawDb db = open_image(*bytes);
+    if (!db) return;
+    sqlite3* raw = db.get();
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
+    std::vector<std::int64_t> roots;
+    sqlite3_stmt* stmt = nullptr;
+    // The schema's own rows still read, whatever their text says.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
+    if (sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_schema WHERE rootpage > 1 LIMIT 16", -1, &stmt,
+                           nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) roots.push_back(sqlite3_column_int64(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    for (std::int64_t root : roots) {
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
+        stmt = nullptr;
+        bool defined = exec(raw, "DELETE FROM sqlite_schema") == SQLITE_OK &&
+                       sqlite3_prepare_v2(raw, "INSERT INTO sqlite_schema VALUES ('table', 'prefs', 'prefs', ?1, ?2)",
+                                          -1, &stmt, nullptr) == SQLITE_OK;
+        if (defined) {
+            sqlite3_bind_int64(stmt, 1, root);
+            sqlite3_bind_text(stmt, 2, prefs_definition().c_str(), -1, SQLITE_STATIC);
+            defined = sqlite3_step(stmt) == SQLITE_DONE;
+        }
+        sqlite3_finalize(stmt);
+        // Reads the schema again, as just written.
+        if (!defined || exec(raw, "PRAGMA writable_schema=RESET") != SQLITE_OK) continue;
+        Values more;
+        (void)read_all(raw, more);
+        out.merge(more);
+    }
+}
+
 // What can be read of a damaged store of this game: through its own connection, then through a
-// read-only one, which reads past schema text that a writable connection refuses to parse.
+// read-only one, which reads past schema text that a writable connection refuses to parse, then
+// under its own definition when the text does not parse at all.
 template <class Values>
 void salvage(sqlite3* db, const std::filesystem::path& file, Values& out) {
     if (db != nullptr && read_all(db, out) == SQLITE_OK) return;
     sqlite3* raw = nullptr;
+    int rc = SQLITE_CANTOPEN;
     if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
-        Values more;
-        (void)read_all(raw, more);
+            Values more;
+        rc = read_all(raw, more);
         out.merge(more);  // keeps what the first reading found
     }
     sqlite3_close_v2(raw);
+    if (rc != SQLITE_OK) read_under_own_definition(file, out);
 }
 
 std::string count_of(std::size_t n, std::string_view thing) {
@@ -228,12 +348,17 @@ std::uintmax_t file_size_or_zero(const std::filesystem::path& path) {
 
 // "<name>.damaged-<local time>[-n]": a name that neither a file nor its companions nor a fresh
 // store being built for it has yet.
-std::filesystem::path free_aside_name(const std::filesystem::path& file) {
+std::string local_time_stamp() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return stamp;
+}
+
+std::filesystem::path free_aside_name(const std::filesystem::path& file) {
+    const std::string stamp = local_time_stamp();
     for (int attempt = 1;; ++attempt) {
         auto aside = with_suffix(file, std::string(".damaged-") + stamp);
         if (attempt > 1) aside += "-" + std::to_string(attempt);
@@ -286,10 +411,6 @@ void grow_log(sqlite3* db) {
     exec(db, "PRAGMA wal_checkpoint(PASSIVE)");
 }
 
-struct CloseRaw {
-    void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
-};
-using RawDb = std::unique_ptr<sqlite3, CloseRaw>;
 
 // Writes a complete store holding `values` to `path` and makes it durable. A file left half-written
 // by a stop is never read: the next start removes it. Throws std::runtime_error.
@@ -358,12 +479,183 @@ long long fresh_store_values(const std::filesystem::path& path) {
     return count;
 }
 
+// The lineage of the log that may be applied to a store (see bind_log()); `readable` is false when
+// the store's tables cannot be read, and `lineage` empty when it names none (a store from before
+// logs had an owner, or one that has not been opened yet).
+struct LogOwner {
+    bool readable = false;
+    bool recorded = false;  // the store has the table for it
+    std::optional<std::int64_t> lineage;
+};
+
+LogOwner log_owner_of(sqlite3* db) {
+    std::int64_t tables = 0;
+    if (query(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'log_owner'", &tables) !=
+        SQLITE_OK)
+        return {};
+    LogOwner owner;
+    owner.readable = true;
+    if (tables == 0) return owner;
+    owner.recorded = true;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT lineage FROM log_owner WHERE id = 1", -1, &stmt, nullptr) != SQLITE_OK)
+        return {};
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_INTEGER)
+        owner.lineage = sqlite3_column_int64(stmt, 0);
+    else if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        owner.readable = false;
+    sqlite3_finalize(stmt);
+    return owner;
+}
+
+using StoreValues = std::map<std::string, std::int32_t, std::less<>>;
+
+// Every value of a store, or nothing when not all can be read; a database without tables has none.
+std::optional<StoreValues> all_values(sqlite3* db) {
+    std::int64_t tables = 0;
+    if (query(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", &tables) != SQLITE_OK) return std::nullopt;
+    StoreValues values;
+    if (tables != 0 && read_all(db, values) != SQLITE_OK) return std::nullopt;
+    return values;
+}
+
+enum class LogVerdict {
+    Nothing,  // no log, or none that SQLite would apply
+    Belongs,  // written over the file as it is: applied
+    Foreign,  // written over another file: never applied
+};
+
+// Whether the log `wal` was written over `file` as it is now, from the bytes of both, before SQLite
+// applies anything. A file that cannot be read (damaged, someone else's) is left to the checks of
+// the open, which move it aside with its log.
+LogVerdict verdict_on_log(const std::filesystem::path& file, const std::filesystem::path& wal) {
+    const auto log = WriteAheadLog::read(wal);
+    if (!log || !log->has_commit()) return LogVerdict::Nothing;
+    const auto main = file_bytes(file);
+    if (!main || (!main->empty() && !has_store_header(file))) return LogVerdict::Belongs;
+    RawDb db = open_image(*main);
+    if (!db) return LogVerdict::Belongs;
+    const LogOwner owner = log_owner_of(db.get());
+    if (!owner.readable) return LogVerdict::Belongs;
+    if (owner.lineage == std::int64_t{log->lineage()}) return LogVerdict::Belongs;
+
+    const auto applied = log->applied_to(*main, largest_store_image);
+    RawDb image = applied ? open_image(*applied) : nullptr;
+    const LogOwner image_owner = image ? log_owner_of(image.get()) : LogOwner{};
+    if (!image_owner.readable) return LogVerdict::Foreign;
+    // Both from before logs had an owner: applied, as such logs always were.
+    if (!owner.recorded && !image_owner.recorded) return LogVerdict::Belongs;
+    // A log that changes no value and leaves the store whole does no harm: that of a session stopped
+    // while it was recording its log, before the record reached the file.
+    const auto before = all_values(db.get());
+    const auto after = all_values(image.get());
+    std::string check;
+    if (before && after && *before == *after &&
+        query(image.get(), "PRAGMA integrity_check", nullptr, &check) == SQLITE_OK && check == "ok")
+        return LogVerdict::Belongs;
+    return LogVerdict::Foreign;
+}
+
+// Records in the file which log may be applied to it: the lineage of the log this session writes,
+// which stays the same however often the log starts over. It is copied into the file before the
+// session's first write, so a log that the session leaves behind always matches the file, while a
+// file put in its place (a backup restored, another machine's save) names another lineage or none.
+int bind_log(sqlite3* db, const std::filesystem::path& wal) {
+    auto settled_lineage = [&]() -> std::optional<std::int64_t> {
+        if (auto lineage = WriteAheadLog::settled_lineage(wal)) return std::int64_t{*lineage};
+        return std::nullopt;
+    };
+    // Without a lineage, only the count of starts changes: a commit that changes no value and no owner.
+    auto record = [&](std::optional<std::int64_t> lineage) {
+        const std::string sql = std::string("BEGIN IMMEDIATE;") + log_owner_table_sql +
+                                ";INSERT INTO log_owner (id, lineage, starts) VALUES (1, " +
+                                (lineage ? std::to_string(*lineage) : std::string("NULL")) +
+                                ", 1) ON CONFLICT (id) DO UPDATE SET " +
+                                (lineage ? "lineage = excluded.lineage" : "starts = starts + 1") + ";COMMIT";
+        int rc = exec(db, sql.c_str());
+        if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+        return rc;
+    };
+    auto lineage = settled_lineage();
+    const LogOwner owner = log_owner_of(db);
+    if (lineage && owner.readable && owner.lineage == lineage) return SQLITE_OK;
+    if (!lineage) {
+        // No lineage is named until the commit that settles it is in; a stop here leaves a log that
+        // changes nothing.
+        if (int rc = record(std::nullopt); rc != SQLITE_OK) return rc;
+        lineage = settled_lineage();
+    }
+    if (int rc = record(lineage); rc != SQLITE_OK) return rc;
+    crash_point("open.log-bound");
+    int frames = 0, copied = 0;
+    int rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_FULL, &frames, &copied);
+    crash_point("open.log-bound-in-file");
+    return (rc & 0xff) == SQLITE_BUSY ? SQLITE_OK : rc;
+}
+
 }  // namespace
+
+SqlitePrefStore::FileLock& SqlitePrefStore::FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+SqlitePrefStore::FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+// Every open store holds its log shared (flock: it leaves SQLite's own fcntl locks alone), so a log
+// that can be held exclusively has no session using it, and only such a log is judged.
+void SqlitePrefStore::judge_log() {
+    const auto wal = with_suffix(file_, "-wal");
+    if (file_size_or_zero(wal) == 0) return;
+    FileLock lock(::open(wal.c_str(), O_RDONLY | O_CLOEXEC));
+    if (lock.fd() < 0 || ::flock(lock.fd(), LOCK_EX | LOCK_NB) != 0) return;
+    if (verdict_on_log(file_, wal) == LogVerdict::Foreign) keep_log_aside();
+}
+
+void SqlitePrefStore::keep_log_aside() {
+    const auto wal = with_suffix(file_, "-wal");
+    const auto shm = with_suffix(file_, "-shm");
+    const std::string stamp = ".foreign-" + local_time_stamp();
+    std::string tag = stamp;
+    for (int attempt = 2; exists_any(with_suffix(wal, tag)) || exists_any(with_suffix(shm, tag)); ++attempt)
+        tag = stamp + "-" + std::to_string(attempt);
+    const auto aside = with_suffix(wal, tag);
+    if (int err = rename_no_replace(wal, aside); err != 0)
+        throw std::runtime_error("Cannot move aside the write-ahead log " + wal.string() +
+                                 ", which does not belong to the save store beside it: " + std::strerror(err));
+    sync_directory(file_.parent_path());
+    crash_point("log.aside");
+    // Its index describes it, not the file: SQLite would build it again anyway.
+    if (exists_any(shm)) (void)rename_no_replace(shm, with_suffix(shm, tag));
+    log_.warning("The write-ahead log " + wal.string() + " was not written over the save store " + file_.string() +
+                 " as it is now (the store was restored or copied here, or the log is another save's): kept it as " +
+                 aside.string() + " and opened the store as it is, without it");
+}
+
+SqlitePrefStore::FileLock SqlitePrefStore::hold_log() const {
+    const auto wal = with_suffix(file_, "-wal");
+    struct stat info{};
+    const mode_t mode = ::stat(file_.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0644;
+    FileLock lock(::open(wal.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode));
+    if (lock.fd() < 0) return lock;
+    // A judging start holds it for a moment only.
+    const auto until = std::chrono::steady_clock::now() + busy_timeout_;
+    while (::flock(lock.fd(), LOCK_SH | LOCK_NB) != 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return lock;
+}
 
 void SqlitePrefStore::CloseDb::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
 void SqlitePrefStore::FinalizeStmt::operator()(sqlite3_stmt* stmt) const noexcept { sqlite3_finalize(stmt); }
 
 struct SqlitePrefStore::Opened {
+    FileLock log_lock;  // released after the connection closes
     Db db;
     Stmt select, upsert, begin, commit, rollback;  // after `db`: they go first
     Values values;       // the file's values, or what could be read of a damaged file
@@ -422,11 +714,14 @@ SqlitePrefStore::~SqlitePrefStore() {
     close_db(false);
 }
 
-SqlitePrefStore::Opened SqlitePrefStore::open_file() {
+SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
     Opened opened;
     // A clean close leaves no log; one with writes in it is from a session that was stopped (or from
-    // a copy of the game still running), and SQLite applies it to the store.
-    const bool had_log = file_size_or_zero(with_suffix(file_, "-wal")) > 0;
+    // a copy of the game still running), and SQLite applies it to the store, unless it was written
+    // over another file.
+    judge_log();
+    const auto wal = with_suffix(file_, "-wal");
+    const bool had_log = file_size_or_zero(wal) > 0;
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -439,7 +734,10 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file() {
     // A file of this game is salvaged; someone else's file, or one of a later layout, is not.
     bool ours = has_store_header(file_);
     auto damaged = [&](int code, std::string why, bool salvageable = true) {
-        if (!is_damage(code)) fail_open(file_, raw, code);
+        // SQLite also says "out of memory" for some damage to the schema's pages; a store of a few
+        // pages that cannot be opened for want of memory is taken for damaged (and kept aside).
+        const bool small = file_size_or_zero(file_) <= largest_store_image;
+        if (!is_damage(code) && !((code & 0xff) == SQLITE_NOMEM && small)) fail_open(file_, raw, code);
         opened.damage = std::move(why);
         if (ours && salvageable && opened.values.empty()) salvage(raw, file_, opened.values);
         return std::move(opened);
@@ -469,6 +767,15 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file() {
                                std::to_string(store_schema_version),
                            false);
         if (!columns) return damaged(SQLITE_CORRUPT, "it is damaged: its table's columns are not the store's");
+        // A definition that still parses but says something else (one flipped bit in a constraint)
+        // would refuse writes, or take values the game never writes.
+        std::string prefs_sql, owner_sql;
+        if ((rc = query(raw, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", nullptr,
+                        &prefs_sql)) != SQLITE_OK ||
+            (rc = query(raw, "SELECT sql FROM sqlite_schema WHERE name = 'log_owner'", nullptr, &owner_sql)) != SQLITE_OK)
+            return damaged(rc, "it is damaged: " + errmsg(raw));
+        if (prefs_sql != prefs_definition() || (!owner_sql.empty() && owner_sql != log_owner_definition()))
+            return damaged(SQLITE_CORRUPT, "it is damaged: its table definition is not the store's");
     }
     if (!fresh || file_size_or_zero(file_) > 0) {
         // The full check: the quick one misses keys out of order, which make a lookup miss a value
@@ -501,6 +808,7 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file() {
         return damaged(rc, "it is damaged: " + errmsg(raw));
     int persist_wal = 1;
     sqlite3_file_control(raw, "main", SQLITE_FCNTL_PERSIST_WAL, &persist_wal);
+    if (journal_mode == "wal") opened.log_lock = hold_log();
 
     if (fresh) {
         const std::string init_sql = "BEGIN IMMEDIATE;"
@@ -514,6 +822,21 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file() {
         }
         sync_directory(file_.parent_path());
         crash_point("open.fresh-created");
+    } else if (had_log && !log_started_over && journal_mode == "wal") {
+        log_.info("Applied the writes in the write-ahead log " + wal.string() +
+                  " to the save store: the last session did not close it, or another copy of the game has it open");
+        // All of it into the file and the log removed, so that this session writes a log of its own
+        // (see bind_log()); with another copy running, the log stays theirs.
+        int frames = 0, copied = 0;
+        rc = sqlite3_wal_checkpoint_v2(raw, "main", SQLITE_CHECKPOINT_TRUNCATE, &frames, &copied);
+        if (rc != SQLITE_OK && is_damage(rc)) return damaged(rc, "it is damaged: " + errmsg(raw));
+        if (rc == SQLITE_OK) {
+            persist_wal = 0;
+            sqlite3_file_control(raw, "main", SQLITE_FCNTL_PERSIST_WAL, &persist_wal);
+            opened = Opened{};
+            crash_point("open.log-applied");
+            return open_file(true);
+        }
     } else {
         if (rc = exec(raw, "PRAGMA wal_checkpoint(PASSIVE)"); rc != SQLITE_OK && is_damage(rc))
             return damaged(rc, "it is damaged: " + errmsg(raw));
@@ -523,6 +846,12 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file() {
             static_cast<std::uintmax_t>(store_autocheckpoint_pages) * store_page_size) {
         grow_log(raw);
         crash_point("open.log-grown");
+    }
+    if (journal_mode == "wal") {
+        if (rc = bind_log(raw, wal); rc != SQLITE_OK) {
+            if (is_damage(rc)) return damaged(rc, "it is damaged: " + errmsg(raw));
+            fail_open(file_, raw, rc);
+        }
     }
     if (rc = read_all(raw, opened.values); rc != SQLITE_OK) return damaged(rc, "it is damaged: " + errmsg(raw));
     auto prepare = [&](const char* sql, Stmt& stmt) {
@@ -538,9 +867,6 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file() {
         (rc = prepare("BEGIN IMMEDIATE", opened.begin)) != SQLITE_OK ||
         (rc = prepare("COMMIT", opened.commit)) != SQLITE_OK || (rc = prepare("ROLLBACK", opened.rollback)) != SQLITE_OK)
         return damaged(rc, "it is damaged: " + errmsg(raw));
-    if (had_log && !fresh)
-        log_.info("Applied the writes in the write-ahead log " + with_suffix(file_, "-wal").string() +
-                  " to the save store: the last session did not close it, or another copy of the game has it open");
     return opened;
 }
 
@@ -635,6 +961,7 @@ void SqlitePrefStore::adopt(Opened opened) {
     commit_ = std::move(opened.commit);
     rollback_ = std::move(opened.rollback);
     db_ = std::move(opened.db);
+    log_lock_ = std::move(opened.log_lock);
     known_.merge(opened.values);  // keeps what this session already knew
 }
 
@@ -647,6 +974,7 @@ void SqlitePrefStore::close_db(bool keep_file_as_is) {
     // A damaged file is left exactly as it is: no checkpoint copies the log into it.
     if (db_ && keep_file_as_is) sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     db_.reset();
+    log_lock_ = FileLock();
 }
 
 std::string SqlitePrefStore::error_text() const { return errmsg(db_.get()); }
@@ -713,6 +1041,7 @@ void SqlitePrefStore::write(std::string_view key, std::int32_t value) {
     remember(key, value);
     if (!db_) {
         unsaved_.emplace(key);
+        last_error_ = "the save store " + file_.string() + " is not available";
         log_.error("Could not save " + key_text(key) + " = " + std::to_string(value) + ": the save store " +
                    file_.string() + " is not available; keeping it for this session only");
         return;

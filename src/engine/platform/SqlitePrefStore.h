@@ -13,7 +13,10 @@
 // A second copy of the game may use the same file: a write that finds it locked waits up to the
 // busy timeout. While open, the store keeps its write-ahead log ("<file>-wal", about 1 MiB) and
 // "<file>-shm" beside it; a clean close copies everything into the file and removes them, so the
-// file alone is the whole save. Use from one thread at a time.
+// file alone is the whole save. A log left by a session that was stopped is applied at the next
+// start; a log that was not written over the file as it is now (the file was restored from a backup,
+// or the log is another save's) is never applied: it is kept aside under a name with the time.
+// Use from one thread at a time.
 
 #include <chrono>
 #include <cstddef>
@@ -24,6 +27,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/platform/Log.h"
 #include "engine/platform/PrefStore.h"
@@ -51,7 +55,8 @@ public:
 
     [[nodiscard]] const std::filesystem::path& file() const noexcept { return file_; }
     // Values written this session that are not in the file because their write failed.
-    [[nodiscard]] std::size_t unsaved_count() const noexcept { return unsaved_.size(); }
+    [[nodiscard]] std::size_t unsaved_count() const noexcept override { return unsaved_.size(); }
+    [[nodiscard]] std::string save_error() const override { return last_error_; }
 
 private:
     struct CloseDb {
@@ -64,8 +69,25 @@ private:
     using Stmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
     using Values = std::map<std::string, std::int32_t, std::less<>>;
 
+    // A flock() held on a file while it lives.
+    class FileLock {
+    public:
+        FileLock() = default;
+        explicit FileLock(int fd) noexcept : fd_(fd) {}
+        FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+        FileLock& operator=(FileLock&& other) noexcept;
+        ~FileLock();
+        [[nodiscard]] int fd() const noexcept { return fd_; }
+
+    private:
+        int fd_ = -1;
+    };
+
     struct Opened;
-    Opened open_file();
+    Opened open_file(bool log_started_over = false);
+    void judge_log();
+    void keep_log_aside();
+    FileLock hold_log() const;
     Opened replace_damaged(const std::string& why, const Values& keep);
     Opened open_fresh();
     void swap_in_fresh(const std::filesystem::path& fresh, const std::filesystem::path& aside);
@@ -87,6 +109,7 @@ private:
     Stmt begin_;
     Stmt commit_;
     Stmt rollback_;
+    FileLock log_lock_;  // shared, on the log this session writes
     // Every value this session has read or written: what is left when the file fails.
     Values known_;
     // Keys in `known_` whose latest value is not in the file yet.

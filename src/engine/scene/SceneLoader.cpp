@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/JsonText.h"
 #include "engine/scene/SceneCatalog.h"
 #include "engine/scene/SceneNeeds.h"
 
@@ -457,32 +458,6 @@ std::unique_ptr<DeferredChildren> Builder::deferred_children(const json& o, Game
     return std::make_unique<LazyChildren>(lazy, o, std::move(pinned));
 }
 
-// Where the parser stopped in a text it refused: it says so for syntax errors and for numbers out
-// of range alike (the latter are thrown without a place).
-std::size_t error_offset(std::string_view text) {
-    struct FindError : nlohmann::json_sax<json> {
-        std::size_t at = 0;
-        bool null() override { return true; }
-        bool boolean(bool) override { return true; }
-        bool number_integer(number_integer_t) override { return true; }
-        bool number_unsigned(number_unsigned_t) override { return true; }
-        bool number_float(number_float_t, const string_t&) override { return true; }
-        bool string(string_t&) override { return true; }
-        bool binary(binary_t&) override { return true; }
-        bool start_object(std::size_t) override { return true; }
-        bool key(string_t&) override { return true; }
-        bool end_object() override { return true; }
-        bool start_array(std::size_t) override { return true; }
-        bool end_array() override { return true; }
-        bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
-            at = position;
-            return false;
-        }
-    } finder;
-    json::sax_parse(text, &finder);
-    return finder.at;
-}
-
 }  // namespace
 
 GameObject& SceneResolver::resolve(std::string_view path) const {
@@ -545,19 +520,9 @@ Value json_to_value(const json& j, const FieldType& type, SceneResolver& resolve
 namespace {
 json parse_scene_text(std::string_view text, const std::string& file_label) {
     try {
-        return json::parse(text);
-    } catch (const json::exception& e) {
-        const std::size_t at = error_offset(text);
-        std::size_t line = 1, col = 1;
-        for (std::size_t i = 0; i + 1 < at && i < text.size(); ++i) {
-            if (text[i] == '\n') { ++line; col = 1; } else ++col;
-        }
-        std::string msg = e.what();
-        // "[json.exception.parse_error.101] parse error at line 2, ...": the part after the tag.
-        if (auto tag = msg.find("] "); msg.starts_with("[json.exception.") && tag != std::string::npos)
-            msg.erase(0, tag + 2);
-        throw SceneError(file_label, "line " + std::to_string(line) + ", column " + std::to_string(col),
-                         "broken JSON: " + msg);
+        return parse_json(text, file_label);
+    } catch (const JsonError& e) {
+        throw SceneError(e.file(), e.place(), e.fault());
     }
 }
 }  // namespace
@@ -662,14 +627,11 @@ std::unique_ptr<Scene> load_scene_file(const std::filesystem::path& file, std::s
 }
 
 SceneCatalog SceneCatalog::from_file(const std::filesystem::path& build_file) {
-    std::ifstream in(build_file);
+    std::ifstream in(build_file, std::ios::binary);
     if (!in) throw SceneError(build_file.string(), "", "cannot open the build list");
-    json doc;
-    try {
-        doc = json::parse(in);
-    } catch (const json::exception& e) {
-        throw SceneError(build_file.string(), "", std::string("broken JSON: ") + e.what());
-    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const json doc = parse_scene_text(text.str(), build_file.string());
     auto it = doc.find("scenes");
     if (!doc.is_object() || it == doc.end() || !it->is_array() || it->empty())
         throw SceneError(build_file.string(), "/scenes", "expected a non-empty array of scene names");

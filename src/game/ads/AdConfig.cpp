@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
+
 namespace CustomAssets::Scripts::MediatorsService {
 
 namespace {
@@ -23,12 +25,7 @@ bool digit_char(char c) { return c >= '0' && c <= '9'; }
 AdConfig AdConfig::from_file(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) throw std::runtime_error("cannot read the advert settings " + file.string());
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(file.string() + ": broken JSON: " + e.what());
-    }
+    const nlohmann::json j = engine::read_json_file(file);
     auto field = [&](const char* network, const char* key, std::size_t length, bool (*ok)(char), const char* form) {
         const nlohmann::json* v = nullptr;
         if (j.is_object() && j.contains(network) && j[network].is_object() && j[network].contains(key))

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
+
 namespace game {
 
 namespace {
@@ -39,12 +41,7 @@ bool is_application_identifier(std::string_view id) {
 WebLinks WebLinks::from_file(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) throw std::runtime_error("cannot read the web settings " + file.string());
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(file.string() + ": broken JSON: " + e.what());
-    }
+    const nlohmann::json j = engine::read_json_file(file);
     auto host = [&](const char* key) {
         if (!j.is_object() || !j.contains(key) || !j[key].is_string())
             throw std::runtime_error(file.string() + ": " + key + " is missing (a host name)");

@@ -171,6 +171,72 @@ TEST_F(SqlitePrefStoreTest, AStoreWhoseSchemaTextIsDamagedIsSalvagedNotRefused) 
     }
 }
 
+TEST_F(SqlitePrefStoreTest, OneFlippedBitInTheTableDefinitionLosesNoValueAndRefusesNoWrite) {
+    struct Case {
+        const char* name;
+        const char* text;  // in the definition, of which one bit flips
+        std::size_t at;
+        int values;
+    };
+    // A constraint that no longer holds for any value, and a definition that no longer parses.
+    for (const Case& c : {Case{"check, empty table", "= 'integer'", 9, 0}, Case{"check, full table", "= 'integer'", 9, 400},
+                          Case{"syntax, empty table", "WITHOUT ROWID", 0, 0}, Case{"syntax, full table", "WITHOUT ROWID", 0, 400}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        open().reset();
+        {
+            RawDb raw(file_);
+            std::string fill = "BEGIN";
+            for (int i = 0; i < c.values; ++i)
+                fill += "; INSERT INTO prefs VALUES ('key" + std::to_string(i) + "', " + std::to_string(i + 1) + ")";
+            raw.exec(fill + "; COMMIT");
+        }
+        auto bytes = slurp(file_);
+        const auto definition = bytes.find("CREATE TABLE prefs");
+        const auto at = bytes.find(c.text, definition);
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + c.at] ^= 1;  // 'r' -> 's', 'W' -> 'V'
+        put(file_, bytes);
+        capture_->clear();
+
+        {
+            auto store = open();
+            for (int i = 0; i < c.values; ++i) ASSERT_EQ(store->read("key" + std::to_string(i)), i + 1) << i;
+            store->write("Coins", 5);
+            EXPECT_EQ(store->unsaved_count(), 0u);
+        }
+        EXPECT_TRUE(lines(LogLevel::Error).empty()) << lines(LogLevel::Error)[0].text;
+        ASSERT_EQ(lines(LogLevel::Warning).size(), 1u);
+        EXPECT_THAT(lines(LogLevel::Warning)[0].text, HasSubstr("it is damaged"));
+        ASSERT_EQ(moved_aside().size(), 1u);
+        EXPECT_EQ(slurp(moved_aside()[0]), bytes);
+        auto store = open();
+        EXPECT_EQ(store->read("Coins"), 5);
+        for (int i = 0; i < c.values; ++i) ASSERT_EQ(store->read("key" + std::to_string(i)), i + 1) << i;
+        EXPECT_EQ(lines(LogLevel::Warning).size(), 1u);
+    }
+}
+
+TEST_F(SqlitePrefStoreTest, AWriteRefusedByADamagedDefinitionIsSavedToAFreshStore) {
+    auto store = open();
+    store->write("Coins", 500);
+    {
+        // The definition changes under the running store, as damage to the file would change it.
+        RawDb raw(file_);
+        raw.exec("PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = replace(sql, '''integer''', '''integes''') "
+                 "WHERE name = 'prefs'; PRAGMA writable_schema=OFF");
+        raw.exec("PRAGMA writable_schema=ON; PRAGMA schema_version=1000");  // which others notice
+    }
+    store->write("Coins", 510);
+    EXPECT_EQ(store->unsaved_count(), 0u);
+    ASSERT_EQ(moved_aside().size(), 1u);
+    ASSERT_EQ(lines(LogLevel::Error).size(), 1u);
+    EXPECT_THAT(lines(LogLevel::Error)[0].text, HasSubstr("CHECK constraint failed"));
+    store.reset();
+    EXPECT_EQ(open()->read("Coins"), 510);
+}
+
 TEST_F(SqlitePrefStoreTest, NeverOverwritesAStoreMovedAsideEarlier) {
     put(file_, std::string(3000, 'a'));
     open().reset();
@@ -330,6 +396,78 @@ TEST_F(SqlitePrefStoreTest, NoLogIsLeftToReplayOverACopiedOrRestoredStore) {
     fs::remove(wal);
     fs::remove(shm);
     EXPECT_EQ(open()->read("Coins"), 88888);
+}
+
+TEST_F(SqlitePrefStoreTest, ALogIsAppliedOnlyToTheFileItWasWrittenOver) {
+    const fs::path wal = fs::path(file_) += "-wal";
+    const fs::path other_dir = dir_ / "other";
+    {
+        auto store = open();
+        store->write("Coins", 100);
+    }
+    const std::string backup = slurp(file_);
+
+    // A killed session's log is applied to its own file, however often it started over.
+    std::vector<std::pair<std::string, std::int32_t>> writes;
+    for (int i = 0; i < 1100; ++i) writes.emplace_back("Coins", 100 + i);
+    killed_session(file_, writes);
+    capture_->clear();
+    EXPECT_EQ(open()->read("Coins"), 1199);
+    EXPECT_TRUE(lines(LogLevel::Warning).empty());
+
+    struct Case {
+        const char* name;
+        bool harmless;
+        void (*leave_log)(const fs::path& file, const fs::path& other_dir);
+    };
+    const Case cases[] = {
+        {"the backup restored over the file beside the last session's log", false,
+         [](const fs::path& file, const fs::path&) { killed_session(file, {{"Coins", 500}, {"Player3", 1}}); }},
+        {"another save's log, of a bigger store", false,
+         [](const fs::path& file, const fs::path& other) {
+             std::vector<std::pair<std::string, std::int32_t>> many;
+             for (int i = 0; i < 150; ++i) many.emplace_back("Other" + std::to_string(i), i);
+             many.emplace_back("Coins", 500);
+             killed_session(other / "prefs.sqlite", many);
+             fs::copy_file(other / "prefs.sqlite-wal", fs::path(file) += "-wal", fs::copy_options::overwrite_existing);
+         }},
+        {"the last session's log, of a session killed as it started", true,
+         [](const fs::path& file, const fs::path&) { killed_session(file, {}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& old : logs_kept_aside(dir_)) fs::remove(old);
+        fs::remove_all(other_dir);
+        fs::create_directory(other_dir);
+        c.leave_log(file_, other_dir);
+        const std::string log = slurp(wal);
+        // Restored with `cp`, which writes over the same file.
+        put(dir_ / "backup.sqlite", backup);
+        ASSERT_EQ(std::system(("cp " + (dir_ / "backup.sqlite").string() + " " + file_.string()).c_str()), 0);
+        fs::remove(dir_ / "backup.sqlite");
+        capture_->clear();
+        {
+            auto store = open();
+            EXPECT_EQ(store->read("Coins"), 100);
+            EXPECT_EQ(store->read("Player3"), 0);
+            EXPECT_EQ(store->read("Other7"), 0);
+            store->write("Rate", 1);
+        }
+        EXPECT_TRUE(moved_aside().empty());
+        auto kept = logs_kept_aside(dir_);
+        if (c.harmless) {
+            EXPECT_TRUE(kept.empty()) << "a log that changes nothing does no harm";
+            EXPECT_TRUE(lines(LogLevel::Warning).empty());
+        } else {
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(slurp(kept[0]), log);
+            ASSERT_EQ(lines(LogLevel::Warning).size(), 1u);
+            EXPECT_THAT(lines(LogLevel::Warning)[0].text, HasSubstr("kept it as " + kept[0].string()));
+        }
+        auto store = open();
+        EXPECT_EQ(store->read("Coins"), 100);
+        EXPECT_EQ(store->read("Rate"), 1);
+    }
 }
 
 TEST_F(SqlitePrefStoreTest, AFileThatCannotBeOpenedIsAClearError) {

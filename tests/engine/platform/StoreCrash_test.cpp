@@ -20,6 +20,8 @@ enum class Start {
     Damaged,         // a damaged store with values to salvage
     DamagedWithLog,  // the same with a log and an index beside it
     DamagedMidway,   // a good store that is damaged while the session runs
+    ForeignLog,      // a backup restored over the store beside the log of a session killed since
+    Killed,          // the log of a session that was killed, beside its store
 };
 
 struct CrashCase {
@@ -29,7 +31,7 @@ struct CrashCase {
 };
 
 [[maybe_unused]] std::string case_name(const CrashCase& c) {
-    static const char* starts[] = {"empty", "damaged", "damaged+log", "damaged midway"};
+    static const char* starts[] = {"empty", "damaged", "damaged+log", "damaged midway", "foreign log", "killed"};
     return std::string(c.point) + ":" + std::to_string(c.times) + " from " + starts[static_cast<int>(c.start)];
 }
 
@@ -61,6 +63,13 @@ protected:
             put(fs::path(file_) += "-wal", "a log that is not one");
             put(fs::path(file_) += "-shm", std::string(32768, '\x01'));
         }
+        if (start == Start::ForeignLog) {
+            open().reset();
+            const std::string backup = slurp(file_);
+            killed_session(file_, {{"Ack0", 5}, {"Coins", 500}});
+            put(file_, backup);
+        }
+        if (start == Start::Killed) killed_session(file_, {{"Prior", 7}});
     }
 
     // In a child process: a session that opens the store, writes, perhaps meets damage, writes
@@ -101,6 +110,8 @@ TEST_F(StoreCrashTest, AKillAtAnyCrashPointLosesNoAcknowledgedOrSalvagedValue) {
         {"open.opened", Start::Empty},
         {"open.fresh-created", Start::Empty},
         {"open.log-grown", Start::Empty},
+        {"open.log-bound", Start::Empty},
+        {"open.log-bound-in-file", Start::Empty},
         {"write.before-commit", Start::Empty, 4},
         {"write.after-commit", Start::Empty, 4},
         {"close.before-checkpoint", Start::Empty},
@@ -127,6 +138,11 @@ TEST_F(StoreCrashTest, AKillAtAnyCrashPointLosesNoAcknowledgedOrSalvagedValue) {
         {"replace.fresh-in-place", Start::DamagedMidway},
         {"replace.logged", Start::DamagedMidway},
         {"close.after-checkpoint", Start::DamagedMidway},
+        {"open.log-applied", Start::Killed},
+        {"open.log-bound", Start::Killed},
+        {"log.aside", Start::ForeignLog},
+        {"open.log-bound", Start::ForeignLog},
+        {"write.after-commit", Start::ForeignLog, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(case_name(c));
@@ -159,8 +175,18 @@ TEST_F(StoreCrashTest, AKillAtAnyCrashPointLosesNoAcknowledgedOrSalvagedValue) {
         EXPECT_TRUE(lines(LogLevel::Error).empty()) << lines(LogLevel::Error)[0].text;
         EXPECT_LE(lines(LogLevel::Warning).size(), 1u) << "one replacement at most, by the next start";
 
+        if (c.start == Start::ForeignLog) {
+            EXPECT_EQ(logs_kept_aside(dir_).size(), 1u);
+            auto store = open();
+            EXPECT_EQ(store->read("Coins"), 0) << "the foreign log was applied";
+        }
         // One store moved aside, as it was found, and nothing half-built left behind.
-        if (c.start != Start::Empty) {
+        if (c.start == Start::Killed) {
+            EXPECT_EQ(open()->read("Prior"), 7);
+        }
+        if (c.start == Start::ForeignLog || c.start == Start::Killed) {
+            EXPECT_TRUE(moved_aside().empty());
+        } else if (c.start != Start::Empty) {
             auto aside = moved_aside();
             ASSERT_EQ(aside.size(), 1u);
             if (c.start != Start::DamagedMidway) {

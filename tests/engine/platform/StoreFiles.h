@@ -2,8 +2,10 @@
 // Files of save stores for the store's tests: a scratch directory, raw bytes, a second connection
 // and a damaged store.
 
+#include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -73,6 +76,31 @@ inline pid_t fork_session(int& reports, const std::function<void(int report)>& s
     close(fds[1]);
     reports = fds[0];
     return child;
+}
+
+// A session on `file` that writes `writes` and is killed, leaving its log behind.
+inline void killed_session(const fs::path& file, const std::vector<std::pair<std::string, std::int32_t>>& writes) {
+    int reports = -1;
+    pid_t child = fork_session(reports, [&](int) {
+        Log quiet;
+        SqlitePrefStore store(file, quiet);
+        for (const auto& [key, value] : writes) store.write(key, value);
+        kill(getpid(), SIGKILL);
+    });
+    ASSERT_GE(child, 0);
+    close(reports);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(fs::exists(fs::path(file) += "-wal"));
+}
+
+// The logs kept aside beside the store: "prefs.sqlite-wal.foreign-YYYYMMDD-HHMMSS".
+inline std::vector<fs::path> logs_kept_aside(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with("prefs.sqlite-wal.foreign-")) found.push_back(entry.path());
+    return found;
 }
 
 class SqlitePrefStoreTest : public ::testing::Test {
