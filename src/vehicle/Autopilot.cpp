@@ -271,7 +271,21 @@ float Autopilot::allowed_speed(float v) const {
 float Autopilot::coin_offset() const {
     // The nearest coin ahead that lies on the road within reach, low enough to drive through.
     float best_s = std::numeric_limits<float>::max(), offset = 0;
+    // Only a coin near the stretch of road ahead can count: a box around that stretch, widened by
+    // the most room it has plus a margin, skips the rest without walking the road once a coin.
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    float widest = 0;
+    for (std::size_t i = segment_; i + 1 < route.size() && along_[i] - s_ < 40; ++i) {
+        for (const glm::vec3& q : {route[i].position, route[i + 1].position}) {
+            lo = glm::min(lo, glm::vec2(q.x, q.z));
+            hi = glm::max(hi, glm::vec2(q.x, q.z));
+        }
+        widest = std::max({widest, room_[i], room_[i + 1]});
+    }
+    lo -= widest + 2;
+    hi += widest + 2;
     for (const glm::vec3& c : pickups) {
+        if (c.x < lo.x || c.x > hi.x || c.z < lo.y || c.z > hi.y) continue;
         for (std::size_t i = segment_; i + 1 < route.size() && along_[i] - s_ < 40; ++i) {
             const glm::vec3 a = route[i].position, b = route[i + 1].position;
             const glm::vec2 ab(b.x - a.x, b.z - a.z), ac(c.x - a.x, c.z - a.z);

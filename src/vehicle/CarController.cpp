@@ -1,7 +1,10 @@
 #include "vehicle/CarController.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
@@ -23,6 +26,7 @@ constexpr float kReverseTopSpeed = 7.0f;   // m/s
 constexpr float kRollingResistance = 0.015f;  // of the brake force, whenever no pedal is pressed
 constexpr float kSteerRate = 2.6f;         // rad/s the front wheels turn at
 constexpr float kSteerFadeSpeed = 16.0f;   // m/s at which full lock is halved
+constexpr int kMaxWheels = 4;
 
 // Wheels find the ground on solid things only: a coin or a finish line is not a kerb.
 class SolidRaycaster final : public btVehicleRaycaster {
@@ -69,6 +73,14 @@ struct CarController::Vehicle {
     std::unique_ptr<btRaycastVehicle> raycast;
     bool in_world = false;
     float base_friction = 0;
+    // What the wheels were last placed from, bit for bit, and what they were given: a frame with no
+    // physics step between it and the last leaves all of it as it was, and the same sums are skipped.
+    struct Placed {
+        std::array<float, 9 + 3 + 3 + 4 + 3 * kMaxWheels> from{};
+        std::array<engine::GameObject*, kMaxWheels> wheel{};
+        std::array<glm::vec3, kMaxWheels> position{}, euler{};
+    };
+    std::optional<Placed> placed;
 };
 
 CarController::CarController() = default;
@@ -242,10 +254,44 @@ void CarController::update() {
 void CarController::place_wheels() {
     btRaycastVehicle& car = *vehicle_->raycast;
     const glm::quat car_rotation = game_object().rotation();
-    const glm::quat to_local = glm::inverse(car_rotation);
     const glm::vec3 car_position = game_object().position();
-    for (int i = 0; i < car.getNumWheels() && i < static_cast<int>(wheels.size()); ++i) {
-        engine::GameObject* w = wheels[static_cast<std::size_t>(i)].get();
+    const int count = std::min({car.getNumWheels(), static_cast<int>(wheels.size()), kMaxWheels});
+
+    // Everything the placing below reads; equal bits give equal results.
+    Vehicle::Placed now;
+    auto& from = now.from;
+    std::size_t k = 0;
+    const btTransform& chassis = vehicle_->chassis->getCenterOfMassTransform();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) from[k++] = chassis.getBasis()[r][c];
+    for (int c = 0; c < 3; ++c) from[k++] = chassis.getOrigin()[c];
+    for (int c = 0; c < 3; ++c) from[k++] = car_position[c];
+    for (int c = 0; c < 4; ++c) from[k++] = car_rotation[c];
+    for (int i = 0; i < count; ++i) {
+        const btWheelInfo& info = car.getWheelInfo(i);
+        from[k++] = info.m_steering;
+        from[k++] = info.m_rotation;
+        from[k++] = info.m_raycastInfo.m_suspensionLength;
+        now.wheel[static_cast<std::size_t>(i)] = wheels[static_cast<std::size_t>(i)].get();
+    }
+    if (auto& last = vehicle_->placed;
+        last && std::memcmp(last->from.data(), from.data(), sizeof(from)) == 0 && last->wheel == now.wheel) {
+        bool untouched = true;
+        for (int i = 0; i < count; ++i) {
+            const auto n = static_cast<std::size_t>(i);
+            if (engine::GameObject* w = now.wheel[n]) {
+                const glm::vec3 position = w->local_position(), euler = w->local_euler();
+                untouched = untouched && std::memcmp(&last->position[n], &position, sizeof position) == 0 &&
+                            std::memcmp(&last->euler[n], &euler, sizeof euler) == 0;
+            }
+        }
+        if (untouched) return;
+    }
+
+    const glm::quat to_local = glm::inverse(car_rotation);
+    for (int i = 0; i < count; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        engine::GameObject* w = now.wheel[n];
         if (!w) continue;
         // Bullet forgets the wheel's ground contact when it recomputes the transform; keep it.
         const bool contact = car.getWheelInfo(i).m_raycastInfo.m_isInContact;
@@ -254,7 +300,10 @@ void CarController::place_wheels() {
         const btTransform& world = car.getWheelInfo(i).m_worldTransform;
         w->set_local_position(to_local * (engine::to_glm(world.getOrigin()) - car_position));
         w->set_local_euler(engine::euler_from_quat(to_local * engine::to_glm(world.getRotation())));
+        now.position[n] = w->local_position();
+        now.euler[n] = w->local_euler();
     }
+    vehicle_->placed = now;
 }
 
 void CarController::update_sound() {

@@ -9,7 +9,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -97,8 +99,17 @@ public:
     Component& add_component(std::unique_ptr<Component> component, const ClassInfo& info);
     template <class T>
     [[nodiscard]] T* get_component() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        // Most lookups are for a final class, where comparing the exact type says the same as a
+        // cast and costs far less; this runs many times a frame.
+        if constexpr (std::is_final_v<T>) {
+            for (auto& c : components_) {
+                const Component& held = *c;
+                if (typeid(held) == typeid(T)) return static_cast<T*>(c.get());
+            }
+        } else {
+            for (auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     template <class T>
