@@ -157,7 +157,7 @@ std::optional<TextPlacer::Placed> TextAtlas::place(const Request& r) {
     }
     int x = 0, y = 0;
     bool placed = allocate(w, h, x, y);
-    while (!placed && evict_shelf()) placed = allocate(w, h, x, y);
+    while (!placed && !clear_when_full_ && evict_shelf()) placed = allocate(w, h, x, y);
     if (!placed) {
         clear();  // everything is in use this frame; an empty atlas has room for one text
         allocate(w, h, x, y);

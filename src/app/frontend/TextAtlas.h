@@ -50,6 +50,9 @@ public:
     // How often the atlas was cleared since it was made (each clear re-rasterises the frame's texts
     // and uploads the whole image).
     [[nodiscard]] int clears() const { return clears_; }
+    // Clear the whole atlas when it is full instead of recycling shelves: how it used to work, kept
+    // so that bench/text_atlas_bench can show both side by side.
+    void set_clear_when_full(bool on) { clear_when_full_ = on; }
 
 private:
     struct Shelf {
@@ -74,6 +77,7 @@ private:
     bool cleared_ = false;
     std::uint64_t frame_ = 0;
     int clears_ = 0;
+    bool clear_when_full_ = false;
 };
 
 }  // namespace app
