@@ -9,6 +9,11 @@
 // rest is the 3D view. Targets: under 150 draw calls, under 2 ms before the swap, under 250 MB
 // resident.
 //
+// A minute of level 2's HUD standing still (its run clock makes ten new texts a second) gives the
+// worst frame and how often the text atlas was cleared. `frontend_bench --against OTHER/stuntline`
+// runs that minute with another build of the game as well (the commit before a change, say) and
+// prints both side by side.
+//
 // "own" is the part of the renderer's time spent in the game's code (walking the scene, culling,
 // batching, laying out the UI); the rest before the swap is the GL driver, which with llvmpipe
 // includes its vertex processing on the same thread.
@@ -96,7 +101,33 @@ const std::string kToLevel2 =
     "setpref PlayedLevel 1\nadvance 4.5\npress /Canvas/MainPanel/Play\npress /Canvas/CarPanel/Select\nadvance 0.5\n"
     "press /Canvas/LevelPanel/LevelFrame/Page1/Level2\nadvance 7.5\n";
 
-int main() {
+// A minute of the HUD: the run clock and speedometer change, the car stands.
+const std::string kHudMinute = kToLevel2 + "input throttle 0.3\nadvance 3\ninput throttle 0\nadvance 60\n";
+
+struct HudMinute {
+    double worst_ms = 0, worst_own_ms = 0, p95_ms = 0, clears = -1;  // clears -1: not reported
+};
+
+HudMinute hud_minute(const RunResult& r) {
+    HudMinute m;
+    if (auto* f = find(r, "GamePlay")) {
+        m.worst_ms = f->values.at("render_ms_max");
+        m.worst_own_ms = f->values.at("prepare_ms_max");
+        m.p95_ms = f->values.at("render_ms_p95");
+    }
+    for (auto& s : r.scenes)
+        if (s.values.count("text_atlas_clears")) m.clears = s.values.at("text_atlas_clears");
+    return m;
+}
+
+int main(int argc, char** argv) {
+    fs::path against;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--against") against = argv[i + 1];
+    if (!against.empty() && !fs::exists(against)) {
+        std::cerr << "frontend_bench: no game at " << against << "\n";
+        return 1;
+    }
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
         std::cout << "frontend_bench: skipped, xvfb-run is not installed (Debian packages xvfb and xauth)\n";
         return 0;
@@ -133,6 +164,7 @@ int main() {
         {"pause menu", "", kToLevel2 + "press /Canvas/HUD/TopBar/Pause\nadvance 6\n",
          {{"GamePlay", "level 2, pause menu over it"}}},
     };
+    plans.push_back({"HUD minute", "", kHudMinute, {{"GamePlay", "level 2, a minute of HUD"}}});
     std::vector<std::pair<std::string, RunResult>> runs;
     for (auto& p : plans) {
         auto r = run(binary, p.args, p.script, scratch);
@@ -146,6 +178,25 @@ int main() {
             else std::cerr << "frontend_bench: no figures for scene " << scene << " in the " << p.what << " run\n";
         }
         runs.emplace_back(p.what, std::move(r));
+    }
+    std::vector<std::pair<std::string, HudMinute>> minutes;
+    for (auto& [what, r] : runs)
+        if (what == "HUD minute") minutes.emplace_back("this build", hud_minute(r));
+    if (!against.empty()) {
+        auto r = run(against, "", kHudMinute, scratch);
+        if (r.code != 0) {
+            std::cerr << "frontend_bench: the HUD minute with " << against << " failed (exit " << r.code << ")\n";
+            ok = false;
+        } else {
+            minutes.emplace_back("--against", hud_minute(r));
+        }
+    }
+    std::printf("a minute of the HUD (level 2): the worst frame and text atlas clears\n");
+    std::printf("  %-12s %10s %12s %8s %7s\n", "build", "worst ms", "worst own ms", "p95 ms", "clears");
+    for (auto& [who, m] : minutes) {
+        std::string clears = m.clears < 0 ? "-" : std::to_string(static_cast<int>(m.clears));
+        std::printf("  %-12s %10.2f %12.2f %8.2f %7s\n", who.c_str(), m.worst_ms, m.worst_own_ms, m.p95_ms,
+                    clears.c_str());
     }
     std::printf("whole runs (including start-up of the virtual display):\n");
     for (auto& [what, r] : runs) {

@@ -509,6 +509,10 @@ void Frontend::screenshot(const std::filesystem::path& file) {
 
 BackButton& Frontend::back_button() { return impl_->back; }
 
-std::string Frontend::frame_stats() const { return impl_->stats.report(); }
+std::string Frontend::frame_stats() const {
+    // A clear re-rasterises the frame's texts and uploads the whole atlas: a slow frame when it happens.
+    return impl_->stats.report() + "frame-stats text_atlas_clears=" +
+           std::to_string(impl_->atlas ? impl_->atlas->clears() : 0) + "\n";
+}
 
 }  // namespace app

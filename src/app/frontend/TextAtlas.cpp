@@ -43,24 +43,65 @@ void TextAtlas::clear() {
     dirty_.clear();
     dirty_.push_back({0, 0, kSize, kSize});
     cleared_ = true;
+    ++clears_;
 }
 
 bool TextAtlas::allocate(int w, int h, int& x, int& y) {
-    if (w > kSize || h > kSize) return false;
     // Shelf packing: the first shelf that is tall enough (and not much taller) with room left.
-    for (auto& s : shelves_) {
-        if (h <= s.height && h * 4 >= s.height * 3 - 8 && s.x + w <= kSize) {
-            x = s.x;
-            y = s.y;
-            s.x += w;
-            return true;
+    auto suits = [h](const Shelf& s) { return h <= s.height && h * 4 >= s.height * 3 - 8; };
+    auto take = [&](Shelf& s) {
+        x = s.x;
+        y = s.y;
+        s.x += w;
+        return true;
+    };
+    for (auto& s : shelves_)
+        if (suits(s) && s.x + w <= kSize) return take(s);
+    // Then an emptied shelf, cut to this height when it is taller (the rest stays an empty shelf).
+    for (std::size_t i = 0; i < shelves_.size(); ++i) {
+        Shelf& s = shelves_[i];
+        if (s.x != 0 || s.height < h) continue;
+        if (!suits(s)) {
+            const Shelf rest{s.y + h, s.height - h, 0};
+            s.height = h;
+            shelves_.insert(shelves_.begin() + static_cast<std::ptrdiff_t>(i) + 1, rest);
         }
+        return take(shelves_[i]);
     }
     int top = shelves_.empty() ? 0 : shelves_.back().y + shelves_.back().height;
     if (top + h > kSize) return false;
-    shelves_.push_back({top, h, w});
-    x = 0;
-    y = top;
+    shelves_.push_back({top, h, 0});
+    return take(shelves_.back());
+}
+
+bool TextAtlas::evict_shelf() {
+    // The shelf whose newest text is the oldest; texts placed in this frame are in use and stay.
+    std::map<int, std::uint64_t> newest;  // by shelf y
+    for (auto& [key, e] : entries_) newest[e.shelf_y] = std::max(newest[e.shelf_y], e.used);
+    auto victim = shelves_.end();
+    std::uint64_t oldest = frame_;
+    for (auto it = shelves_.begin(); it != shelves_.end(); ++it) {
+        auto n = newest.find(it->y);
+        const std::uint64_t used = n == newest.end() ? 0 : n->second;
+        if (it->x != 0 && used < oldest) {
+            oldest = used;
+            victim = it;
+        }
+    }
+    if (victim == shelves_.end()) return false;
+    std::erase_if(entries_, [y = victim->y](const auto& kv) { return kv.second.shelf_y == y; });
+    victim->x = 0;
+    // Neighbouring empty shelves become one, so a taller text can use the space; empty shelves at
+    // the top give their rows back.
+    for (std::size_t i = 1; i < shelves_.size();) {
+        if (shelves_[i - 1].x == 0 && shelves_[i].x == 0) {
+            shelves_[i - 1].height += shelves_[i].height;
+            shelves_.erase(shelves_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    while (!shelves_.empty() && shelves_.back().x == 0) shelves_.pop_back();
     return true;
 }
 
@@ -70,7 +111,10 @@ std::optional<TextPlacer::Placed> TextAtlas::place(const Request& r) {
     std::string key(r.text);
     key += '\x1f' + std::to_string(size) + (r.bold ? "b" : "r") + std::to_string(r.max_width) +
            static_cast<char>('0' + static_cast<int>(r.align)) + 'h' + std::to_string(r.max_height);
-    if (auto it = entries_.find(key); it != entries_.end()) return it->second;
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.used = frame_;
+        return it->second.placed;
+    }
 
     auto* font = static_cast<TTF_Font*>((r.bold ? bold_ : regular_).get());
     TextMetrics metrics{[font](std::string_view line, int px) {
@@ -105,15 +149,21 @@ std::optional<TextPlacer::Placed> TextAtlas::place(const Request& r) {
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> converted(argb, SDL_FreeSurface);
 
     const int w = argb->w + 2 * kPad, h = argb->h + 2 * kPad;
-    int x = 0, y = 0;
-    if (!allocate(w, h, x, y)) {
-        clear();
-        if (!allocate(w, h, x, y)) {
-            if (!warned_too_large_) log_.warning("a text is too large to draw: \"" + text.substr(0, 40) + "\"");
-            warned_too_large_ = true;
-            return std::nullopt;
-        }
+    if (w > kSize || h > kSize) {
+        // Making room would not help: the atlas keeps what it has.
+        if (!warned_too_large_) log_.warning("a text is too large to draw: \"" + text.substr(0, 40) + "\"");
+        warned_too_large_ = true;
+        return std::nullopt;
     }
+    int x = 0, y = 0;
+    bool placed = allocate(w, h, x, y);
+    while (!placed && !clear_when_full_ && evict_shelf()) placed = allocate(w, h, x, y);
+    if (!placed) {
+        clear();  // everything is in use this frame; an empty atlas has room for one text
+        allocate(w, h, x, y);
+    }
+    // The space may have held other texts: the padding must be empty again.
+    for (int row = 0; row < h; ++row) std::fill_n(&pixels_[static_cast<std::size_t>(y + row) * kSize + x], w, 0);
     SDL_LockSurface(argb);
     for (int row = 0; row < argb->h; ++row) {
         const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + row * argb->pitch);
@@ -127,7 +177,7 @@ std::optional<TextPlacer::Placed> TextAtlas::place(const Request& r) {
     const float inv = 1.0f / kSize;
     p.uv = glm::vec4((x + kPad) * inv, (y + kPad) * inv, (x + kPad + argb->w) * inv, (y + kPad + argb->h) * inv);
     p.pixels = glm::vec2(argb->w, argb->h);
-    entries_[key] = p;
+    entries_[key] = Entry{p, y, frame_};
     return p;
 }
 

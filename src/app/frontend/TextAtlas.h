@@ -1,7 +1,10 @@
 #pragma once
 // Texts rasterised with SDL2_ttf into one alpha texture, so that the whole UI draws in one call.
 // Each distinct (text, pixel size, weight, wrap width, alignment) is rendered once and kept while it
-// is used; when the atlas runs full it is cleared and refilled with what the current frame needs.
+// is used. Texts are packed on shelves (rows of texts of about one height); when the atlas runs full,
+// the shelf used least recently (and not in this frame) is emptied for the new text, so texts that
+// change all the time (a run clock, a speedometer) recycle their own old rows instead of forcing a
+// refill. Only when everything in the atlas is in use this frame is it cleared and refilled.
 // The fonts are DejaVu Sans and DejaVu Sans Bold from Debian's fonts-dejavu-core; without them texts
 // are not drawn (one warning).
 
@@ -28,8 +31,12 @@ public:
 
     std::optional<Placed> place(const Request& request) override;
 
-    // Starts a frame (see cleared_this_frame).
-    void begin_frame() { cleared_ = false; }
+    // Starts a frame: texts placed from here on are kept until the next begin_frame (see
+    // cleared_this_frame).
+    void begin_frame() {
+        cleared_ = false;
+        ++frame_;
+    }
     // True when the atlas was cleared since begin_frame: quads placed before it are stale.
     [[nodiscard]] bool cleared_this_frame() const { return cleared_; }
 
@@ -40,12 +47,24 @@ public:
     [[nodiscard]] std::vector<Dirty> take_dirty() { return std::move(dirty_); }
     [[nodiscard]] const std::uint8_t* pixels() const { return pixels_.data(); }
     [[nodiscard]] std::size_t entry_count() const { return entries_.size(); }
+    // How often the atlas was cleared since it was made (each clear re-rasterises the frame's texts
+    // and uploads the whole image).
+    [[nodiscard]] int clears() const { return clears_; }
+    // Clear the whole atlas when it is full instead of recycling shelves: how it used to work, kept
+    // so that bench/text_atlas_bench can show both side by side.
+    void set_clear_when_full(bool on) { clear_when_full_ = on; }
 
 private:
     struct Shelf {
-        int y, height, x;
+        int y, height, x;  // x: where the next text goes; 0 on an empty shelf
+    };
+    struct Entry {
+        Placed placed;
+        int shelf_y;
+        std::uint64_t used;  // the frame it was last placed in
     };
     bool allocate(int w, int h, int& x, int& y);
+    bool evict_shelf();
     void clear();
 
     engine::Log& log_;
@@ -53,9 +72,12 @@ private:
     bool warned_too_large_ = false;
     std::vector<std::uint8_t> pixels_;
     std::vector<Shelf> shelves_;
-    std::map<std::string, Placed> entries_;
+    std::map<std::string, Entry> entries_;
     std::vector<Dirty> dirty_;
     bool cleared_ = false;
+    std::uint64_t frame_ = 0;
+    int clears_ = 0;
+    bool clear_when_full_ = false;
 };
 
 }  // namespace app
