@@ -103,7 +103,7 @@ def build():
     # hides under every panel that covers the HUD.
     g = ui["gameplay"]
     covers = [g["pausePanel"], g["controlPanel"], g["respawnPanel"], g["failPanel"], ui["complete_panel"], g["winRatePanel"],
-              g["dummyPanel"], g["loadingPanel"], g["VedioNotAvailable"]]
+              g["dummyPanel"], g["loadingPanel"], g["VedioNotAvailable"], ui["demo"]]
     map_cam = Node("MapCamera", component("Camera", field_of_view=50, near_clip=1, far_clip=600, depth=1,
                                           clear="Color", background=[0.06, 0.07, 0.1, 1],
                                           viewport=[0.8, 0.16, 0.18, 0.24], enabled=False, map_view=True,
