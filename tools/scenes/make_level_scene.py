@@ -103,7 +103,7 @@ def build():
     # hides under every panel that covers the HUD.
     g = ui["gameplay"]
     covers = [g["pausePanel"], g["controlPanel"], g["respawnPanel"], g["failPanel"], ui["complete_panel"], g["winRatePanel"],
-              g["dummyPanel"], g["loadingPanel"], g["VedioNotAvailable"]]
+              g["dummyPanel"], g["loadingPanel"], g["VedioNotAvailable"], ui["demo"]]
     map_cam = Node("MapCamera", component("Camera", field_of_view=50, near_clip=1, far_clip=600, depth=1,
                                           clear="Color", background=[0.06, 0.07, 0.1, 1],
                                           viewport=[0.8, 0.16, 0.18, 0.24], enabled=False, map_view=True,
@@ -113,6 +113,10 @@ def build():
     start_cam = Node("StartCamera", component("Camera", field_of_view=60, near_clip=0.3, far_clip=2200, depth=2),
                      active=False)
     ui["map_button"].components[2]["onClick"] = [bind(map_cam, "ActiveSwitch", "toggle")]
+    # The button goes with the map under the same panels (not the loading cover: before the
+    # fly-over ends the level keeps the button off itself).
+    ui["canvas"].components.append(component("HiddenWhile", target=ui["map_button"],
+                                              covers=[c for c in covers if c is not g["loadingPanel"]]))
     start_anim = Node("StartAnim", children=fly_over(infos[0]["route"]))
 
     sun = Node("Sun", component("Light", color=[1, 0.96, 0.88], intensity=1.15, ambient=0.6, shadows=True,

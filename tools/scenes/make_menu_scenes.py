@@ -123,7 +123,7 @@ def build_main():
     # Beside the buy button, clear of the car's wheels.
     price_tag = Node("PriceTag", rect(-75, 390, 340, 100), image(PANEL, 50), active=False)
     price_txt = label("Price", "0", 30, 0, 240, 90, 56, GOLD, bold=True)
-    price_tag.add(Node("Coin", rect(-115, 0, 64, 64), image(GOLD, 32, raycast=False)), price_txt)
+    price_tag.add(Node("Coin", rect(-115, 0, 64, 64), image(GOLD, raycast=False, sprite="coin")), price_txt)
     car_panel.add(price_tag)
     # The car's handling, against the best of the ten.
     stats = Node("Handling", rect(-610, 130, 520, 250), image([0.04, 0.05, 0.09, 0.6], 30, raycast=False))
@@ -222,7 +222,7 @@ def build_main():
     coin_text_node = label("Coins", "0", -250, 0, 240, 90, 56, INK, "left", True, ax=1)
     coin_text_node.components.append(component("Tween", kind="punch_scale", **{"from": [1, 1, 1], "to": [1.35, 1.35, 1]},
                                                duration=0.45, play_on_enable=False))
-    topbar.add(Node("CoinIcon", rect(-420, 0, 70, 70, 1, 0.5), image(GOLD, 35, raycast=False)), coin_text_node)
+    topbar.add(Node("CoinIcon", rect(-420, 0, 70, 70, 1, 0.5), image(GOLD, raycast=False, sprite="coin")), coin_text_node)
     store_btn = button("StoreButton", "+", -70, 0, 100, 84, GREEN, [on_main("showStore")], size=64, ax=1, radius=22)
     topbar.add(store_btn)
 
@@ -235,7 +235,7 @@ def build_main():
                     label("Hint", "watch a video, get coins", 0, -235, 900, 60, 38, MUTED))
     for i, (amount, handler) in enumerate([("100", "reward100Coins"), ("1,000", "reward1000Coins"), ("2,500", "reward2500Coins")]):
         card = button(f"Pack{amount.replace(',', '')}", None, -400 + i * 400, 30, 340, 380, PANEL_LIGHT, [on_main(handler)])
-        card.add(Node("Coin", rect(0, -80, 120, 120), image(GOLD, 60, raycast=False)),
+        card.add(Node("Coin", rect(0, -80, 120, 120), image(GOLD, raycast=False, sprite="coin")),
                  label("Amount", amount, 0, 40, 300, 90, 72, GOLD, bold=True),
                  Node("Watch", rect(0, 140, 260, 70), image(ORANGE, 20, raycast=False),
                       children=[label("Label", "WATCH AD", 0, 0, 260, 70, 36, WHITE, bold=True)]))

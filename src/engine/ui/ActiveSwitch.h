@@ -6,6 +6,8 @@
 #include "engine/core/Registry.h"
 #include "engine/scene/GameObject.h"
 
+#include <vector>
+
 namespace engine {
 
 class ActiveSwitch final : public Component {
@@ -18,6 +20,20 @@ public:
 
 private:
     void set(bool on);
+};
+
+// Keeps an object hidden while any of the panels over it shows (the map button under the pause
+// menu), and gives it back once they are gone, unless it was hidden already when they came.
+// It sits on another object than the one it hides, so it keeps running while that one is off.
+class HiddenWhile final : public Component {
+public:
+    Ref<GameObject> target;
+    std::vector<Ref<GameObject>> covers;
+
+    void late_update() override;
+
+private:
+    bool hid_ = false;  // the target is off because of a cover, and comes back after it
 };
 
 void register_active_switch(ClassRegistry& registry);

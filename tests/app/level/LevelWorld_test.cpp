@@ -76,9 +76,14 @@ TEST_F(LevelWorldTest, TheFirstLevelFliesOverTheRoadAndEndsWithTheTutorial) {
     EXPECT_TRUE(active("/Canvas/HUD"));
     EXPECT_FALSE(active("/StartCamera"));
     EXPECT_TRUE(active("/Canvas/DemoPanel"));
+    frames(1);
+    EXPECT_FALSE(active("/Canvas/MapButton")) << "the tutorial covers the HUD, and the map with it";
     EXPECT_TRUE(active("/Canvas/HUD/Left")) << "the buttons scheme shows its steering buttons";
     EXPECT_FALSE(active("/Canvas/HUD/SteeringWheel"));
     EXPECT_EQ(get("/MapCamera#Camera.enabled"), "true");
+    ASSERT_TRUE(press("/Canvas/DemoPanel/Card/Close"));
+    frames(1);
+    EXPECT_TRUE(active("/Canvas/MapButton"));
 }
 
 TEST_F(LevelWorldTest, LaterLevelsShowTheOverlayAndTheHudAfterOnePointSixSeconds) {

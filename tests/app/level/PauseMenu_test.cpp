@@ -40,6 +40,30 @@ TEST_F(PauseMenuTest, PauseStopsTheCarAndTheWorldAndResumeDrivesOn) {
     EXPECT_EQ(shows(), shows0 + 1) << "resuming asks for no advert";
 }
 
+// The map button goes with the map view: off under every panel over the HUD, back when driving on.
+TEST_F(PauseMenuTest, TheMapButtonHidesUnderEveryPanelAndComesBack) {
+    const std::string map = "/Canvas/MapButton";
+    play_level(2);
+    ASSERT_TRUE(active(map));
+    press(kPauseButton);
+    frames(1);
+    EXPECT_FALSE(active(map)) << "under the pause menu";
+    press(kPause + "/Settings");
+    frames(1);
+    EXPECT_FALSE(active(map)) << "under the settings";
+    press(kSettings + "/Done");
+    press(kPause + "/Resume");
+    frames(1);
+    EXPECT_TRUE(active(map)) << "driving again";
+    gameplay().showRespawnPanel();
+    frames(1);
+    EXPECT_FALSE(active(map)) << "under the respawn offer";
+    press(kRespawn + "/NoThanks");
+    frames(1);
+    EXPECT_TRUE(active("/Canvas/FailPanel"));
+    EXPECT_FALSE(active(map)) << "under the fail panel";
+}
+
 TEST_F(PauseMenuTest, TheLevelsSettingsRunAtAThousandthAndTheSchemeHoldsWhenDrivingOn) {
     play_level(2);
     EXPECT_TRUE(active(kHud + "/Left"));
