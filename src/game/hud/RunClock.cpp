@@ -37,8 +37,11 @@ void RunClock::on_enable() {
 }
 
 void RunClock::update() {
-    // The first level's controls tutorial opens over the HUD: reading it is no driving time.
-    if (running() && LevelLoading::instance && LevelLoading::instance->demoPanel &&
+    // The first level's controls tutorial opens over the HUD: reading it is no driving time, but the
+    // car can be driven under it, and that counts (or a whole run could be driven on a held clock).
+    const auto* car = GamePlay::instance ? GamePlay::instance->CarControler.get() : nullptr;
+    const bool standing = !car || std::abs(car->speed_kmh()) < 0.5f;
+    if (running() && standing && LevelLoading::instance && LevelLoading::instance->demoPanel &&
         LevelLoading::instance->demoPanel->active_in_hierarchy())
         held_ += time().delta_time();
     set(clockTxt, saved_state::format_time(seconds()));

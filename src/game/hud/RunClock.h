@@ -1,7 +1,7 @@
 #pragma once
 // The run's clock and its results: scaled seconds from the moment the driving HUD first shows in an
 // attempt to the finish line (respawns run on, a pause at a thousandth of the time scale all but stops
-// it; the first level's controls tutorial holds it), shown beside the level's par with the car's speed; at the finish the three stars (within par,
+// it; the first level's controls tutorial holds it while the car stands still), shown beside the level's par with the car's speed; at the finish the three stars (within par,
 // every coin, no fall), the best time and the best stars on the complete panel and in the save store.
 // It sits on the HUD; the finish line, the fail zones and the win's pay-out tell it what happened.
 //

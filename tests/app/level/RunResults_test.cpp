@@ -194,16 +194,26 @@ TEST_F(RunResultsTest, TheStartOverlayNamesTheLevelAndARespawnSaysWhereTheCarCom
     EXPECT_EQ(text(kRespawn + "/SecondsLeft"), "\"4 s\"");
 }
 
-TEST_F(RunResultsTest, TheControlsTutorialHoldsTheClock) {
+TEST_F(RunResultsTest, TheControlsTutorialHoldsTheClockOnlyWhileTheCarStandsStill) {
     play_level(1);
     advance(0.5);
     ASSERT_TRUE(active("/Canvas/DemoPanel"));
     const double shown = clock().seconds();
     advance(3);
     EXPECT_NEAR(clock().seconds(), shown, 1e-9);
+    // Driven under the tutorial, the run is timed.
+    engine::InputState& input = *engine().find_service<engine::InputState>();
+    input.held["throttle"] = 1;
+    advance(2);
+    input.held.clear();
+    ASSERT_TRUE(active("/Canvas/DemoPanel"));
+    EXPECT_GT(clock().seconds(), shown + 1.5);
+    body().set_velocity(glm::vec3(0));
+    frames(2);
     ASSERT_TRUE(press("/Canvas/DemoPanel/Card/Close"));
+    const double closed = clock().seconds();
     advance(1);
-    EXPECT_NEAR(clock().seconds(), shown + 1, kFrame + 1e-9);
+    EXPECT_NEAR(clock().seconds(), closed + 1, kFrame + 1e-9);
 }
 
 }  // namespace
