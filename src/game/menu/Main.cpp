@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
+#include "game/CoinText.h"
 #include "game/ObjectHelpers.h"
 #include "game/RatingStars.h"
 #include "game/menu/ProgressBar.h"
@@ -65,7 +66,7 @@ void Main::start() {
     time().set_time_scale(1);
     totalLevels = static_cast<std::int32_t>(levels.size());
     set_active(mainPanel, true);
-    if (coinTxt) coinTxt->set_text(std::to_string(prefs().read(keys::Coins)));
+    if (coinTxt) coinTxt->set_text(coin_text(prefs().read(keys::Coins)));
     if (!isMainOnce) {
         isMainOnce = true;
         Controls::isFX = true;
@@ -205,7 +206,7 @@ void Main::unlockCar() {
 }
 
 void Main::showPrice() {
-    if (carPriceTxt) carPriceTxt->set_text(std::to_string(_price()));
+    if (carPriceTxt) carPriceTxt->set_text(coin_text(_price()));
 }
 
 std::int32_t Main::_price() const { return price_of(carIndex); }
@@ -271,7 +272,7 @@ void Main::purchaseCar() {
     prefs().write(keys::car_owned(carIndex), 1);
     const std::int32_t left = balance - price;
     prefs().write(keys::Coins, left);
-    if (coinTxt) coinTxt->set_text(std::to_string(left));
+    if (coinTxt) coinTxt->set_text(coin_text(left));
     unlockCar();
 }
 
@@ -470,7 +471,7 @@ void Main::enableVideoBtn() { clickCoin = true; }
 void Main::rewardCoins(std::int32_t reward) {
     const std::int32_t sum = saved_state::add_coins(prefs().read(keys::Coins), reward);
     prefs().write(keys::Coins, sum);
-    if (coinTxt) coinTxt->set_text(std::to_string(sum));
+    if (coinTxt) coinTxt->set_text(coin_text(sum));
 }
 
 void Main::rewardCoinsStore() {
