@@ -207,6 +207,11 @@ void Main::unlockCar() {
 
 void Main::showPrice() {
     if (carPriceTxt) carPriceTxt->set_text(coin_text(_price()));
+    // BUY says when the balance falls short; pressing it still answers as before (the message or the store).
+    const std::int32_t balance = prefs().read(keys::Coins);
+    engine::GameObject* label = purchaseBtn ? purchaseBtn->find_child("Label") : nullptr;
+    if (auto* t = label ? label->get_component<engine::Text>() : nullptr)
+        t->set_text(balance >= _price() ? "BUY" : "NEED " + coin_text(std::int64_t{_price()} - balance) + " MORE");
 }
 
 std::int32_t Main::_price() const { return price_of(carIndex); }
@@ -472,6 +477,7 @@ void Main::rewardCoins(std::int32_t reward) {
     const std::int32_t sum = saved_state::add_coins(prefs().read(keys::Coins), reward);
     prefs().write(keys::Coins, sum);
     if (coinTxt) coinTxt->set_text(coin_text(sum));
+    if (is_active(purchaseBtn)) showPrice();  // the garage's BUY behind the store may now be affordable
 }
 
 void Main::rewardCoinsStore() {

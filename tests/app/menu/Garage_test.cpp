@@ -91,6 +91,7 @@ TEST_F(GarageTest, BuyingWithExactlyThePriceLeavesNothingAndShowsSelect) {
     browse(true);
     browse(true);
     ASSERT_EQ(car(), 1);
+    EXPECT_EQ(get(kCarPanel + "/Buy/Label.text"), "\"BUY\"");
     ASSERT_TRUE(press(kCarPanel + "/Buy"));
     EXPECT_EQ(pref("Player1"), 1);
     EXPECT_EQ(pref("Coins"), 0);
@@ -103,6 +104,7 @@ TEST_F(GarageTest, OneCoinShortWritesNothingAndOpensTheStore) {
     open_garage(6999);
     browse(true);
     browse(true);
+    EXPECT_EQ(get(kCarPanel + "/Buy/Label.text"), "\"NEED 1 MORE\"");
     ASSERT_TRUE(press(kCarPanel + "/Buy"));
     EXPECT_EQ(pref("Player1"), 0);
     EXPECT_EQ(pref("Coins"), 6999);
@@ -110,6 +112,14 @@ TEST_F(GarageTest, OneCoinShortWritesNothingAndOpensTheStore) {
     EXPECT_EQ(get("/Canvas/TopBar/Coins#Tween.playing"), "true") << "the coin counter pops";
     EXPECT_FALSE(active(kCarPanel + "/CarBack")) << "the garage's back button hides under the store";
     EXPECT_TRUE(active(kStore + "/StoreBack"));
+    // Coins earned in the store make the car behind it affordable.
+    advance(0.5);
+    ASSERT_TRUE(press(kStore + "/Pack100"));
+    advance(0.1);
+    EXPECT_EQ(pref("Coins"), 7099);
+    EXPECT_EQ(get(kCarPanel + "/Buy/Label.text"), "\"BUY\"");
+    browse(true);
+    EXPECT_EQ(get(kCarPanel + "/Buy/Label.text"), "\"NEED 7,901 MORE\"");
 }
 
 TEST_F(GarageTest, SelectingACarChoosesItAndOpensTheLevelSelectionOverTheGarage) {
