@@ -287,7 +287,7 @@ def build(gameplay, setup):
     total = Node("Total", rect(-380, 90, 600, 60))
     total.add(label("Caption", "TOTAL", -110, 0, 200, 60, 36, MUTED, align="right", bold=True),
               icon("Coin", "coin", 20, 0, 40, GOLD))
-    balance_win = label("Value", "0", 150, 0, 220, 60, 40, WHITE, align="left", bold=True)
+    balance_win = label("Value", "0", 165, 0, 220, 60, 40, WHITE, align="left", bold=True)
     total.add(balance_win)
     win.add(win_coin, win_coins, coins2x, total)
     # The run's time against the par and the best time of the level.
