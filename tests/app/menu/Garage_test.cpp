@@ -118,6 +118,8 @@ TEST_F(GarageTest, OneCoinShortWritesNothingAndOpensTheStore) {
     advance(0.1);
     EXPECT_EQ(pref("Coins"), 7099);
     EXPECT_EQ(get(kCarPanel + "/Buy/Label.text"), "\"BUY\"");
+    ASSERT_TRUE(press(kStore + "/StoreBack"));
+    advance(0.5);
     browse(true);
     EXPECT_EQ(get(kCarPanel + "/Buy/Label.text"), "\"NEED 7,901 MORE\"");
 }
