@@ -81,7 +81,10 @@ def settings_panel():
         choice.components[2]["dim_when_off"] = False  # the chosen one cannot be pressed, yet is no disabled button
         badge = Node("Chosen", rect(120, -50, 64, 64), image(GOLD, 32, raycast=False), active=False)
         badge.add(label("Mark", "\u2713", 0, 0, 64, 64, 40, INK, bold=True))
-        choice.add(badge)
+        # A gold bar under the chosen one's name: it stands out before any choice is made too, while the
+        # choices are still all grey.
+        chosen_bar = Node("ChosenBar", rect(0, 40, 220, 12), image(GOLD, 6, raycast=False), active=False)
+        choice.add(badge, chosen_bar)
         choices.append(choice)
     choice_btn, choice_tilt, choice_wheel = choices
     control_frame.add(choice_btn, choice_tilt, choice_wheel)

@@ -43,15 +43,24 @@ void AdvertOverlay::draw(const Shown& s, UiDrawList& list, TextPlacer& text, flo
     list.add_text(text, network, {960, 380}, 120, true, white, ppu);
     list.add_text(text, rewarded ? "Rewarded video" : "Interstitial", {960, 520}, 64, false, white, ppu);
     list.add_text(text, s.consented ? "personalised" : "not personalised", {960, 600}, 40, false, dim, ppu);
-    int left = static_cast<int>(std::ceil(std::max(0.0, s.seconds_left)));
-    std::string count = rewarded ? (left > 0 ? "Reward in " + std::to_string(left) + " s" : "Reward earned")
-                                 : (left > 0 ? "Closes in " + std::to_string(left) + " s" : "Closing");
+    const Countdown count = countdown(s);
     q.push_back(box({960, 800}, {560, 110}, {0, 0, 0, 0.35f}, 55));
-    list.add_text(text, count, {960, 800}, 56, true, white, ppu);
+    list.add_text(text, count.line, {960, 800}, 56, true, white, ppu);
+    if (!count.note.empty()) list.add_text(text, count.note, {960, 890}, 36, false, dim, ppu);
 
     if (!closable(s)) return;
     q.push_back(box(kCloseCenter, glm::vec2(kCloseRadius * 2), {1, 1, 1, 0.95f}, 0, UiShape::Circle));
     list.add_text(text, "X", kCloseCenter, 56, true, {0.1f, 0.1f, 0.12f, 1}, ppu);
+}
+
+AdvertOverlay::Countdown AdvertOverlay::countdown(const Shown& s) {
+    auto whole = [](double seconds) { return std::to_string(static_cast<int>(std::ceil(std::max(0.0, seconds)))); };
+    if (s.advert.kind == adnet::AdKind::Rewarded) {
+        if (s.seconds_left <= 0) return {"Reward earned", closable(s) ? "X closes it" : ""};
+        return {"Reward in " + whole(s.seconds_left) + " s", closable(s) ? "X closes it without the reward" : ""};
+    }
+    if (!closable(s)) return {"Close in " + whole(kCloseAfter - s.seconds_shown) + " s", ""};
+    return {"Tap X to close", ""};
 }
 
 AdvertOverlay::Action AdvertOverlay::press(const Shown& s, glm::vec2 p) {

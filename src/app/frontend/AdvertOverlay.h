@@ -38,6 +38,14 @@ public:
         return shown.advert.kind == adnet::AdKind::Interstitial || shown.seconds_left <= 0;
     }
 
+    // The countdown's words, agreeing with the close button: before it shows they count down to it,
+    // once it shows they say what it does (a rewarded advert's second line warns it loses the reward).
+    struct Countdown {
+        std::string line;
+        std::string note;  // empty: none
+    };
+    [[nodiscard]] static Countdown countdown(const Shown& shown);
+
     static constexpr glm::vec2 kCloseCenter{1830, 90};
     static constexpr float kCloseRadius = 52;
 };

@@ -17,6 +17,7 @@ void SchemeChoices::update() {
         auto* button = choice->get_component<engine::Button>();
         const bool chosen = button && !button->interactable;
         if (auto* badge = choice->find_child("Chosen")) badge->set_active(chosen);
+        if (auto* bar = choice->find_child("ChosenBar")) bar->set_active(chosen);
         auto* image = choice->get_component<engine::Image>();
         auto* label = choice->find_child("Label");
         if (auto* text = label ? label->get_component<engine::Text>() : nullptr; text && image) {

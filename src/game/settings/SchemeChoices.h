@@ -1,11 +1,11 @@
 #pragma once
 // The look of the settings panel's three steering choices, whatever colours the choice handlers give
 // them: each keeps its name readable (dark on a light choice, white on a dark one), the chosen one (the
-// one that cannot be pressed) wears a "chosen" badge, and without a motion sensor the tilt choice says
+// one that cannot be pressed) wears a "chosen" badge and a gold bar, and without a motion sensor the tilt choice says
 // what steers instead.
 //
 // Scene file: {"type": "SchemeChoices", "choices": [...], "tiltNote": ...}
-// Each choice has a "Label" text and a "Chosen" badge.
+// Each choice has a "Label" text, a "Chosen" badge and a "ChosenBar".
 
 #include <vector>
 

@@ -50,5 +50,34 @@ TEST(AdvertOverlayClose, TheCloseButtonWorksOnlyOnceTheAdvertCanBeClosed) {
     EXPECT_FALSE(AdvertOverlay::watched_to_end(shown)) << "closed early, no reward";
 }
 
+TEST(AdvertOverlayClose, TheCountdownNeverPromisesAnotherWayToCloseThanTheButtonShown) {
+    using adnet::AdKind;
+    struct Case {
+        AdKind kind;
+        double left, shown;
+        const char* line;
+        const char* note;
+    };
+    const Case cases[] = {
+        {AdKind::Interstitial, 4, 0.0, "Close in 2 s", ""},  // counts down to the button, not to the end
+        {AdKind::Interstitial, 3, 1.0, "Close in 1 s", ""},
+        {AdKind::Interstitial, 2.5, AdvertOverlay::kCloseAfter, "Tap X to close", ""},
+        {AdKind::Interstitial, 0, 4.0, "Tap X to close", ""},
+        {AdKind::Rewarded, 3, 0.2, "Reward in 3 s", ""},
+        {AdKind::Rewarded, 2.2, 2.0, "Reward in 3 s", "X closes it without the reward"},
+        {AdKind::Rewarded, 0, 5.0, "Reward earned", "X closes it"},
+    };
+    for (const auto& c : cases) {
+        AdvertOverlay::Shown shown{{adnet::Network::IronSource, c.kind, false}, c.left, c.shown};
+        SCOPED_TRACE(std::string(c.line) + " at " + std::to_string(c.shown));
+        const auto count = AdvertOverlay::countdown(shown);
+        EXPECT_EQ(count.line, c.line);
+        EXPECT_EQ(count.note, c.note);
+        // Whatever the words, an X is named only while the button is there.
+        const bool names_x = (count.line + count.note).find('X') != std::string::npos;
+        EXPECT_EQ(names_x, AdvertOverlay::closable(shown));
+    }
+}
+
 }  // namespace
 }  // namespace app

@@ -36,6 +36,13 @@ TEST_F(SettingsTest, AFreshPanelLocksTheCurrentSchemeAndEachChoiceLocksItself) {
 TEST_F(SettingsTest, EveryChoiceKeepsItsNameReadableAndTheChosenOneWearsItsBadge) {
     open_settings();
     const char* choices[] = {"Buttons", "Tilt", "Wheel"};
+    // Before any choice every choice is grey: the current one is marked all the same.
+    frames(1);
+    for (const char* c : choices) {
+        const bool current = get(kControls + "/" + c + ".interactable") == "false";
+        EXPECT_EQ(active(kControls + "/" + c + "/Chosen"), current) << c;
+        EXPECT_EQ(active(kControls + "/" + c + "/ChosenBar"), current) << c;
+    }
     for (const char* chosen : {"Wheel", "Buttons", "Tilt"}) {
         SCOPED_TRACE(chosen);
         ASSERT_TRUE(press(kControls + "/" + chosen));
@@ -43,6 +50,7 @@ TEST_F(SettingsTest, EveryChoiceKeepsItsNameReadableAndTheChosenOneWearsItsBadge
         for (const char* c : choices) {
             const bool is_chosen = std::string(c) == chosen;
             EXPECT_EQ(active(kControls + "/" + c + "/Chosen"), is_chosen) << c;
+            EXPECT_EQ(active(kControls + "/" + c + "/ChosenBar"), is_chosen) << c;
             EXPECT_EQ(get(kControls + "/" + c + "#Button.dim_when_off"), "false") << c;
             // Dark on the white choices, white on the green one.
             EXPECT_EQ(get(kControls + "/" + c + "/Label#Text.color"),
