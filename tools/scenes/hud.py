@@ -108,7 +108,7 @@ def build(gameplay, setup):
     run_coins, run_value = coin_counter("RunCoins", -230, 0, 300, "0", 60, GOLD, 70, ax=1, ay=0.5,
                                         pill=[0.02, 0.03, 0.06, 0.55], value_name="Count")
     balance, balance_value = coin_counter("Balance", -610, -10, 280, "0", 38, MUTED, 44, ax=1, ay=0.5)
-    balance_value.components.append(component("SavedValueText", key="Coins", coins=True))
+    balance_value.components.append(component("SavedValueText", key="Coins"))
     # Captions tell the run's coins from the balance.
     run_coins.add(label("Caption", "THIS RUN", -215, 0, 120, 30, 22, MUTED, bold=True, align="right"))
     balance.add(label("Caption", "BALANCE", 0, 42, 280, 30, 22, MUTED, bold=True))
@@ -255,7 +255,7 @@ def build(gameplay, setup):
     fail_wallet.add(label("Caption", "YOU HAVE", -60, 0, 300, 50, 30, MUTED, align="right", bold=True),
                     icon("Coin", "coin", 115, 0, 36, GOLD))
     fail_wallet_value = label("Value", "0", 245, 0, 200, 50, 32, WHITE, align="left", bold=True)
-    fail_wallet_value.components.append(component("SavedValueText", key="Coins", coins=True))
+    fail_wallet_value.components.append(component("SavedValueText", key="Coins"))
     fail_wallet.add(fail_wallet_value)
     fail_levels = button("Levels", "\u2630 LEVELS", -150, 265, 280, 100, PANEL_LIGHT, [on("Levelsbtn")], size=40, tag=BACK)
     fail_home = button("Home", "\u2302 MENU", 150, 265, 280, 100, PANEL_LIGHT, [on("main")], size=40)

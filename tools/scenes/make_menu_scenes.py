@@ -233,7 +233,7 @@ def build_main():
     store_panel.add(store_frame)
     store_frame.add(label("Title", "COIN STORE", 0, -310, 900, 100, 64, WHITE, bold=True),
                     label("Hint", "watch a video, get coins", 0, -235, 900, 60, 38, MUTED))
-    for i, (amount, handler) in enumerate([("100", "reward100Coins"), ("1,000", "reward1000Coins"), ("2,500", "reward2500Coins")]):
+    for i, (amount, handler) in enumerate([("100", "reward100Coins"), ("1000", "reward1000Coins"), ("2500", "reward2500Coins")]):
         card = button(f"Pack{amount.replace(',', '')}", None, -400 + i * 400, 30, 340, 380, PANEL_LIGHT, [on_main(handler)])
         card.add(Node("Coin", rect(0, -80, 120, 120), image(GOLD, raycast=False, sprite="coin")),
                  label("Amount", amount, 0, 40, 300, 90, 72, GOLD, bold=True),

@@ -4,7 +4,6 @@
 
 #include "engine/Engine.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/CoinText.h"
 #include "game/ObjectHelpers.h"
 #include "game/RatingStars.h"
 #include "game/level/LevelLoading.h"
@@ -340,7 +339,7 @@ void GamePlay::rewardCoins() {
     set_text(coinTxtWin, amount);
     const std::int32_t balance = saved_state::add_coins(prefs().read(keys::Coins), amount / 2);
     prefs().write(keys::Coins, balance);
-    if (coinsTxt) coinsTxt->set_text(coin_text(balance));
+    set_text(coinsTxt, balance);
     set_active(doubleCoinBtn, false);
     set_active(coins2x, true);
 }

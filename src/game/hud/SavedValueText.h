@@ -2,7 +2,7 @@
 // Shows a number of the save store on its object's text each time the object is shown: the HUD's
 // level number ("LEVEL 3") and coin balance, which nothing else writes while a level is driven.
 //
-// Scene file: {"type": "SavedValueText", "key": "OpenedLevel", "prefix": "LEVEL ", "coins": false}
+// Scene file: {"type": "SavedValueText", "key": "OpenedLevel", "prefix": "LEVEL "}
 
 #include <string>
 
@@ -15,7 +15,6 @@ class SavedValueText : public engine::Behaviour {
 public:
     std::string key;     // a key of the save store
     std::string prefix;  // written before the number
-    bool coins = false;  // a coin amount: grouped in threes like every balance
 
     void on_enable() override;
 };

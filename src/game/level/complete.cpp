@@ -3,7 +3,6 @@
 #include "engine/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/UiElements.h"
-#include "game/CoinText.h"
 #include "game/ObjectHelpers.h"
 #include "game/hud/GamePlay.h"
 #include "game/hud/RunClock.h"
@@ -56,7 +55,7 @@ void complete::setWinSavedState() {
     const std::int32_t balance =
         saved_state::add_coins(store.read(keys::Coins), static_cast<std::int64_t>(GamePlay::collectableValue) * 10);
     store.write(keys::Coins, balance);
-    if (GamePlay::instance && GamePlay::instance->coinsTxt) GamePlay::instance->coinsTxt->set_text(coin_text(balance));
+    if (GamePlay::instance && GamePlay::instance->coinsTxt) GamePlay::instance->coinsTxt->set_text(std::to_string(balance));
     // The run's time and stars are kept with the level played.
     if (RunClock::instance) RunClock::instance->showResults();
 }

@@ -5,7 +5,6 @@
 
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
-#include "game/CoinText.h"
 #include "game/ObjectHelpers.h"
 #include "game/RatingStars.h"
 #include "game/menu/ProgressBar.h"
@@ -66,7 +65,7 @@ void Main::start() {
     time().set_time_scale(1);
     totalLevels = static_cast<std::int32_t>(levels.size());
     set_active(mainPanel, true);
-    if (coinTxt) coinTxt->set_text(coin_text(prefs().read(keys::Coins)));
+    if (coinTxt) coinTxt->set_text(std::to_string(prefs().read(keys::Coins)));
     if (!isMainOnce) {
         isMainOnce = true;
         Controls::isFX = true;
@@ -206,12 +205,12 @@ void Main::unlockCar() {
 }
 
 void Main::showPrice() {
-    if (carPriceTxt) carPriceTxt->set_text(coin_text(_price()));
+    if (carPriceTxt) carPriceTxt->set_text(std::to_string(_price()));
     // BUY says when the balance falls short; pressing it still answers as before (the message or the store).
     const std::int32_t balance = prefs().read(keys::Coins);
     engine::GameObject* label = purchaseBtn ? purchaseBtn->find_child("Label") : nullptr;
     if (auto* t = label ? label->get_component<engine::Text>() : nullptr)
-        t->set_text(balance >= _price() ? "BUY" : "NEED " + coin_text(std::int64_t{_price()} - balance) + " MORE");
+        t->set_text(balance >= _price() ? "BUY" : "NEED " + std::to_string(std::int64_t{_price()} - balance) + " MORE");
 }
 
 std::int32_t Main::_price() const { return price_of(carIndex); }
@@ -277,7 +276,7 @@ void Main::purchaseCar() {
     prefs().write(keys::car_owned(carIndex), 1);
     const std::int32_t left = balance - price;
     prefs().write(keys::Coins, left);
-    if (coinTxt) coinTxt->set_text(coin_text(left));
+    if (coinTxt) coinTxt->set_text(std::to_string(left));
     unlockCar();
 }
 
@@ -476,7 +475,7 @@ void Main::enableVideoBtn() { clickCoin = true; }
 void Main::rewardCoins(std::int32_t reward) {
     const std::int32_t sum = saved_state::add_coins(prefs().read(keys::Coins), reward);
     prefs().write(keys::Coins, sum);
-    if (coinTxt) coinTxt->set_text(coin_text(sum));
+    if (coinTxt) coinTxt->set_text(std::to_string(sum));
     if (is_active(purchaseBtn)) showPrice();  // the garage's BUY behind the store may now be affordable
 }
 

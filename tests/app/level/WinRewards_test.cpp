@@ -1,7 +1,6 @@
 #include <climits>
 
 #include "app/level/LevelHarness.h"
-#include "game/CoinText.h"
 
 namespace app::test {
 namespace {
@@ -10,7 +9,6 @@ class WinRewardsTest : public LevelTest {
 protected:
     std::string text(const std::string& path) { return get(path + ".text"); }
     static std::string quoted(long long n) { return "\"" + std::to_string(n) + "\""; }
-    static std::string coins(long long n) { return "\"" + game::coin_text(n) + "\""; }
 };
 
 TEST_F(WinRewardsTest, PickupsCountTenOnTheHudAndAtTheFinishAndAVideoDoublesThem) {
@@ -18,12 +16,12 @@ TEST_F(WinRewardsTest, PickupsCountTenOnTheHudAndAtTheFinishAndAVideoDoublesThem
         SCOPED_TRACE(pickups);
         play_level(2, [](engine::PrefStore& p) { p.write("Coins", 1000); });
         EXPECT_EQ(text(kHud + "/TopBar/RunCoins/Count"), "\"0\"");
-        EXPECT_EQ(text(kHud + "/TopBar/Balance/Value"), "\"1,000\"");
+        EXPECT_EQ(text(kHud + "/TopBar/Balance/Value"), "\"1000\"");
         pick_up(pickups);
         EXPECT_EQ(text(kHud + "/TopBar/RunCoins/Count"), quoted(pickups * 10));
         finish_level();
         EXPECT_EQ(text(kWin + "/Coins"), quoted(pickups * 10));
-        EXPECT_EQ(text(kWin + "/Total/Value"), coins(1000 + pickups * 10));
+        EXPECT_EQ(text(kWin + "/Total/Value"), quoted(1000 + pickups * 10));
         EXPECT_EQ(pref("Coins"), 1000 + pickups * 10);
         EXPECT_EQ(pref("PlayedLevel"), 2);
         if (pickups == 0) {
@@ -37,7 +35,7 @@ TEST_F(WinRewardsTest, PickupsCountTenOnTheHudAndAtTheFinishAndAVideoDoublesThem
         EXPECT_FALSE(press(kWin + "/DoubleCoins"));
         frames(3);
         EXPECT_EQ(text(kWin + "/Coins"), quoted(pickups * 20));
-        EXPECT_EQ(text(kWin + "/Total/Value"), coins(1000 + pickups * 20));
+        EXPECT_EQ(text(kWin + "/Total/Value"), quoted(1000 + pickups * 20));
         EXPECT_EQ(pref("Coins"), 1000 + pickups * 20);
         EXPECT_FALSE(active(kWin + "/DoubleCoins"));
         EXPECT_TRUE(active(kWin + "/Doubled"));
@@ -83,7 +81,7 @@ TEST_F(WinRewardsTest, TheBalanceNeverWrapsWhateverTheStoreHolds) {
         press(kWin + "/DoubleCoins");
         frames(3);
         EXPECT_EQ(pref("Coins"), c.after_double);
-        EXPECT_EQ(text(kWin + "/Total/Value"), coins(c.after_double));
+        EXPECT_EQ(text(kWin + "/Total/Value"), quoted(c.after_double));
     }
 }
 

@@ -24,7 +24,7 @@ TEST_F(CoinStoreTest, ATrueRewardedCompletionPaysThePack) {
     ASSERT_TRUE(press(kStore + "/Pack2500"));
     advance(0.1);
     EXPECT_EQ(pref("Coins"), 2600);
-    EXPECT_EQ(get("/Canvas/TopBar/Coins.text"), "\"2,600\"");
+    EXPECT_EQ(get("/Canvas/TopBar/Coins.text"), "\"2600\"");
     EXPECT_TRUE(logged(LogLevel::Error, "Show Reward Success"));
 }
 
@@ -74,7 +74,7 @@ TEST_F(CoinStoreTest, TheBonusAddsAHundredAndSumsSaturateInsteadOfTurningNegativ
     open_store(std::numeric_limits<std::int32_t>::max() - 50);
     ASSERT_TRUE(press(kStore + "/Bonus"));
     EXPECT_EQ(pref("Coins"), std::numeric_limits<std::int32_t>::max());
-    EXPECT_EQ(get("/Canvas/TopBar/Coins.text"), "\"2,147,483,647\"");
+    EXPECT_EQ(get("/Canvas/TopBar/Coins.text"), "\"2147483647\"");
 }
 
 TEST_F(CoinStoreTest, TheDailyBonusPaysOnceACalendarDay) {

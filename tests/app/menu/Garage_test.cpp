@@ -1,5 +1,4 @@
 #include "app/GameHarness.h"
-#include "game/CoinText.h"
 
 namespace app::test {
 namespace {
@@ -19,13 +18,6 @@ protected:
     int car() { return std::stoi(get("Main.carIndex")); }
 };
 
-TEST(CoinText, AmountsAreGroupedInThrees) {
-    const std::pair<std::int64_t, const char*> cases[] = {{0, "0"},         {999, "999"},     {1000, "1,000"},
-                                                          {7000, "7,000"},  {58000, "58,000"}, {100000, "100,000"},
-                                                          {2147483647, "2,147,483,647"},      {-1500, "-1,500"}};
-    for (const auto& [amount, text] : cases) EXPECT_EQ(game::coin_text(amount), text);
-}
-
 TEST_F(GarageTest, EveryCarShowsItsNamePriceAndOwnershipOnAFreshInstallation) {
     open_garage();
     EXPECT_EQ(car(), 9) << "the highest owned car opens the garage";
@@ -36,9 +28,9 @@ TEST_F(GarageTest, EveryCarShowsItsNamePriceAndOwnershipOnAFreshInstallation) {
         const char* price;  // shown on the tag; empty: no tag
         bool owned;
     };
-    const Car cars[] = {{0, "", "", true},         {1, "", "7,000", false},  {2, "", "15,000", false},
-                        {3, "", "22,000", false},   {4, "", "29,000", false}, {5, "", "36,000", false},
-                        {6, "", "42,000", false},   {7, "Cyber Truck", "", true}, {8, "Ferrar 124", "", true},
+    const Car cars[] = {{0, "", "", true},         {1, "", "7000", false},  {2, "", "15000", false},
+                        {3, "", "22000", false},   {4, "", "29000", false}, {5, "", "36000", false},
+                        {6, "", "42000", false},   {7, "Cyber Truck", "", true}, {8, "Ferrar 124", "", true},
                         {9, "Lambo vembo", "", true}};
     for (int step = 0; step < 10; ++step) {
         browse(true);  // 9 -> 0 -> 1 ... -> 9
@@ -121,7 +113,7 @@ TEST_F(GarageTest, OneCoinShortWritesNothingAndOpensTheStore) {
     ASSERT_TRUE(press(kStore + "/StoreBack"));
     advance(0.5);
     browse(true);
-    EXPECT_EQ(get(kCarPanel + "/Buy/Label.text"), "\"NEED 7,901 MORE\"");
+    EXPECT_EQ(get(kCarPanel + "/Buy/Label.text"), "\"NEED 7901 MORE\"");
 }
 
 TEST_F(GarageTest, SelectingACarChoosesItAndOpensTheLevelSelectionOverTheGarage) {
