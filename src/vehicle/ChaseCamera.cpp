@@ -1,11 +1,13 @@
 #include "vehicle/ChaseCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "vehicle/CarController.h"
 
 namespace vehicle {
@@ -31,6 +33,11 @@ void ChaseCamera::follow(float blend) {
     engine::GameObject* car = find_target();
     if (!car) return;
     // Follow the car where it is drawn (between physics steps), so that the two move as one.
+    if (auto* rb = car->get_component<engine::Rigidbody>(); rb && rb->teleports() != seen_teleports_) {
+        seen_teleports_ = rb->teleports();
+        blend = 1;
+        has_ground_ = false;
+    }
     glm::vec3 at = car->position();
     glm::vec3 f = car->forward();
     if (auto pose = engine().physics().drawn_pose(*car, engine().fixed_step_fraction())) {
@@ -45,7 +52,13 @@ void ChaseCamera::follow(float blend) {
     }
     engine::GameObject& cam = game_object();
     const glm::vec3 focus = at + heading_ * look_ahead + glm::vec3(0, look_height, 0);
-    const glm::vec3 wanted = at - heading_ * distance + glm::vec3(0, height, 0);
+    if (blend >= 1) has_ground_ = false;
+    if (auto* controller = car->get_component<CarController>(); !controller || controller->wheels_on_ground() > 0 || !has_ground_) {
+        ground_y_ = at.y;
+        has_ground_ = true;
+    }
+    glm::vec3 wanted = at - heading_ * distance + glm::vec3(0, height, 0);
+    wanted.y = std::max(wanted.y, ground_y_ + height);
     const glm::vec3 now = glm::mix(cam.position(), wanted, blend);
     cam.set_position(now);
     glm::vec3 look = focus - now;

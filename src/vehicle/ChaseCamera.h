@@ -3,11 +3,17 @@
 // place and looking at the car. Runs in the late update, after the car has moved. Switched off, it
 // leaves the camera where it is.
 //
+// A car put somewhere else (a respawn, a level start) is a jump cut: the camera is behind it at once.
+// A car that leaves the road does not pull the camera under it: the camera stays at the height it had
+// over the last ground the wheels touched and looks down at the fall, until the wheels touch again.
+//
 // The target is the first active CarController when `target` is empty or switched off, so one camera
 // serves whichever car a level switches on.
 //
 // Scene file:
 //   {"type": "ChaseCamera", "distance": 6, "height": 3, "smoothing": 6, "look_height": 1.2, "look_ahead": 4}
+
+#include <cstdint>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -35,6 +41,9 @@ private:
     mutable engine::Ref<engine::GameObject> found_;  // the car it last found, kept while it is active
     bool snap_next_ = true;
     glm::vec3 heading_{0, 0, 1};
+    std::uint64_t seen_teleports_ = 0;
+    float ground_y_ = 0;  // the car's height when its wheels last touched something
+    bool has_ground_ = false;
 };
 
 }  // namespace vehicle

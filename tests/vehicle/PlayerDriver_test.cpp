@@ -101,5 +101,27 @@ TEST(ChaseCameraTest, ItSettlesBehindTheCarAndStaysPutWhenSwitchedOff) {
     EXPECT_GT(glm::distance(car.game_object().position(), held), 8.0f);
 }
 
+TEST(ChaseCameraTest, ACarPutElsewhereIsACutAndAFallIsWatchedFromAbove) {
+    ProvingGround ground;
+    CarController& car = ground.use_car(0, {0, 0.05f, -100}, 90);
+    auto& cam = ground.engine->create_object("Camera");
+    auto& chase = cam.add_component<ChaseCamera>();
+    ground.seconds(2);
+    // Put 30 m up, as a respawn puts a car: behind it in the very next frame.
+    car.game_object().set_position({0, 30, -100});
+    ground.seconds(1.0 / ProvingGround::kFrameRate);
+    const glm::vec3 at = car.game_object().position();
+    EXPECT_LT(glm::distance(cam.position(), at - glm::vec3(chase.distance, 0, 0) + glm::vec3(0, chase.height, 0)), 0.5f);
+    // Falling, the camera keeps the height it had and looks down at the car.
+    ground.seconds(1.5);
+    EXPECT_LT(car.game_object().position().y, 20.0f);
+    EXPECT_NEAR(cam.position().y, 30 + chase.height, 0.5f);
+    EXPECT_LT(cam.forward().y, -0.5f) << "looking down at the fall";
+    // Landed, it comes down behind the car again.
+    ground.seconds(4);
+    ASSERT_GT(car.wheels_on_ground(), 0);
+    EXPECT_NEAR(cam.position().y, car.game_object().position().y + chase.height, 0.3f);
+}
+
 }  // namespace
 }  // namespace vehicle::test

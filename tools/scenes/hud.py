@@ -345,8 +345,12 @@ def build(gameplay, setup):
                    button("Later", "LATER", 0, 110, 300, 100, BLUE, [on("LaterVedioNot")], size=46, tag=BACK))
     canvas.add(video_panel)
 
-    # A red flash over the screen for a fall (the fail zones hide it at their start).
-    fail_flash = Node("FailFlash", stretch(), image([0.8, 0.05, 0.05, 0.35], raycast=False), active=False)
+    # A red flash over the screen for a fall: a fail zone shows it as the car enters and it fades out
+    # (the fail zones hide it at their start).
+    fail_flash = Node("FailFlash", stretch(), image([0.8, 0.05, 0.05, 0.45], raycast=False),
+                      component("Tween", kind="fade", **{"from": [0.45, 0, 0], "to": [0, 0, 0]}, duration=0.6,
+                                easing="in_quad"),
+                      active=False)
     canvas.add(fail_flash)
 
     # ------------------------------------------------------------------ covers while a scene loads

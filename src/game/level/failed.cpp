@@ -13,6 +13,9 @@ void failed::start() { set_active(failpanel, false); }
 void failed::on_trigger_enter(engine::Collider& other) {
     if (!other.game_object().compare_tag("Player") || GamePlay::run_failed()) return;
     if (RunClock::instance) RunClock::instance->fell();
+    // The red flash plays again from the start for every fall.
+    set_active(failpanel, false);
+    set_active(failpanel, true);
     const std::int32_t n = ++failIndex;
     if (n <= 2) {
         if (LevelLoading::instance) LevelLoading::instance->respawnPlayer();
