@@ -46,6 +46,8 @@ void register_vehicle_classes(engine::ClassRegistry& registry) {
         .field("distance", &ChaseCamera::distance)
         .field("height", &ChaseCamera::height)
         .field("smoothing", &ChaseCamera::smoothing)
+        .field("speed_fov", &ChaseCamera::speed_fov)
+        .field("shake", &ChaseCamera::shake)
         .field("look_height", &ChaseCamera::look_height)
         .field("look_ahead", &ChaseCamera::look_ahead)
         .field("target", &ChaseCamera::target)

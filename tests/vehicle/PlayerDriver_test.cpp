@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/UiElements.h"
+#include "engine/render/Camera.h"
 #include "vehicle/ChaseCamera.h"
 #include "vehicle/ProvingGround.h"
 #include "vehicle/SteeringSettings.h"
@@ -121,6 +122,32 @@ TEST(ChaseCameraTest, ACarPutElsewhereIsACutAndAFallIsWatchedFromAbove) {
     ground.seconds(4);
     ASSERT_GT(car.wheels_on_ground(), 0);
     EXPECT_NEAR(cam.position().y, car.game_object().position().y + chase.height, 0.3f);
+}
+
+TEST(ChaseCameraTest, ALandingShakesItBrieflyAndSpeedWidensTheView) {
+    ProvingGround ground;
+    CarController& car = ground.use_car(0, {0, 0.05f, -100}, 90);
+    auto& cam = ground.engine->create_object("Camera");
+    auto& lens = cam.add_component<engine::Camera>();
+    auto& chase = cam.add_component<ChaseCamera>();
+    ground.seconds(1);
+    EXPECT_EQ(chase.shaking(), 0.0f) << "standing still";
+    EXPECT_FLOAT_EQ(lens.field_of_view, 60.0f);
+    car.game_object().set_position({0, 6, -100});
+    float most = 0;
+    for (int i = 0; i < ProvingGround::kFrameRate * 2; ++i) {
+        ground.seconds(1.0 / ProvingGround::kFrameRate);
+        most = std::max(most, chase.shaking());
+    }
+    EXPECT_GT(most, 0.1f) << "a 6 m drop lands with a jolt";
+    ground.seconds(1);
+    EXPECT_LT(chase.shaking(), 0.01f) << "and it is over within a second or so";
+    ground.input.held["throttle"] = 1;
+    ground.seconds(8);
+    ASSERT_GT(car.speed_kmh(), 70.0f);
+    EXPECT_GT(lens.field_of_view, 61.5f);
+    chase.set_enabled(false);
+    EXPECT_FLOAT_EQ(lens.field_of_view, 60.0f) << "another shot gets the camera's own view back";
 }
 
 }  // namespace
