@@ -93,8 +93,8 @@ std::atomic<bool> jvm_starting{false};
 
 extern "C" void JNICALL jvm_abort() {
     if (!jvm_starting.load()) return;  // a JVM that dies later says so itself
-    std::fputs("stuntline: Java bridge: the JVM cannot start with the options it was given (the JVM's message is "
-               "above; options come from the game, JAVA_TOOL_OPTIONS and _JAVA_OPTIONS); the game ends\n",
+    std::fputs("stuntline: Java bridge: the JVM failed while starting and ends the game; its message above says why "
+               "(its options come from the game, JAVA_TOOL_OPTIONS and _JAVA_OPTIONS)\n",
                stderr);
     std::fflush(stderr);
 }

@@ -69,7 +69,7 @@ TEST_F(BridgeStartTest, AJvmThatCannotBeHadIsNamedAndTheSaveIsLeftClosed) {
         {"JAVA_TOOL_OPTIONS=-XX:+BogusOption", {"Unrecognized VM option 'BogusOption'", "an option it does not accept"}},
         // The JVM ends the process from inside its start (the game asks for the serial collector).
         {"JAVA_TOOL_OPTIONS=-XX:+UseParallelGC",
-         {"Multiple garbage collectors selected", "the JVM cannot start with the options it was given"}},
+         {"Multiple garbage collectors selected", "the JVM failed while starting and ends the game"}},
     };
     const fs::path data = dir_ / "data";
     const fs::path store_file = engine::pref_store_path(data);

@@ -1,7 +1,6 @@
 #include "game/hud/RunClock.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "engine/Engine.h"
 #include "game/ObjectHelpers.h"
