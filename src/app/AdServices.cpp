@@ -17,8 +17,16 @@ std::filesystem::path jar_dir(const std::filesystem::path& assets_dir) {
 }
 }  // namespace
 
+std::unique_ptr<bridge::JavaRuntime> AdServices::start_jvm(const std::filesystem::path& assets_dir) {
+    const auto jars = jar_dir(assets_dir);
+    bridge::JvmSettings settings;
+    settings.bridge_jar = jars / "stuntline-bridge.jar";
+    return std::make_unique<bridge::JniRuntime>(settings, std::vector{jars / "stuntline-adnet.jar"});
+}
+
 AdServices::AdServices(engine::Engine& engine, const std::filesystem::path& assets_dir, bool headless,
-                       const std::function<void(adnet::Config&)>& tune, AdBridge bridge)
+                       const std::function<void(adnet::Config&)>& tune, AdBridge bridge,
+                       std::unique_ptr<bridge::JavaRuntime> jvm)
     : config_(CustomAssets::Scripts::MediatorsService::AdConfig::from_file(assets_dir / "config" / "ads.json")) {
     adnet::Config library_config = adnet::Config::load(assets_dir / "config" / "adnet.json");
     if (headless) {
@@ -28,10 +36,7 @@ AdServices::AdServices(engine::Engine& engine, const std::filesystem::path& asse
     if (tune) tune(library_config);
     presenter_ = std::make_unique<FramePresenter>(engine, library_config.display_time);
     if (bridge == AdBridge::Jvm) {
-        const auto jars = jar_dir(assets_dir);
-        bridge::JvmSettings settings;
-        settings.bridge_jar = jars / "stuntline-bridge.jar";
-        java_ = std::make_unique<bridge::JniRuntime>(settings, std::vector{jars / "stuntline-adnet.jar"});
+        java_ = jvm ? std::move(jvm) : start_jvm(assets_dir);
         jvm_library_ = std::make_unique<adnet::JvmLibrary>(*java_, library_config, *presenter_, engine.log());
     } else {
         auto in_process = std::make_unique<bridge::InProcessRuntime>();

@@ -23,9 +23,15 @@ namespace app {
 class AdServices {
 public:
     // Throws std::runtime_error (naming the file) when a settings file is missing or broken, and
-    // bridge::JavaError when the JVM or the library's jar cannot be had.
+    // bridge::JavaError when the JVM or the library's jar cannot be had. With AdBridge::Jvm, `jvm` is
+    // the bridge start_jvm made; none: it is started here.
     AdServices(engine::Engine& engine, const std::filesystem::path& assets_dir, bool headless,
-               const std::function<void(adnet::Config&)>& tune = {}, AdBridge bridge = AdBridge::InProcess);
+               const std::function<void(adnet::Config&)>& tune = {}, AdBridge bridge = AdBridge::InProcess,
+               std::unique_ptr<bridge::JavaRuntime> jvm = nullptr);
+    // The JVM bridge over the game's jars. Throws bridge::JavaError naming what is missing or wrong
+    // (libjvm, a jar, an option). A JVM may also end the process from inside its start (options it
+    // cannot start with): start it before anything that must be closed is open.
+    [[nodiscard]] static std::unique_ptr<bridge::JavaRuntime> start_jvm(const std::filesystem::path& assets_dir);
     ~AdServices();  // stops the library's threads first: no answer may reach a dying engine
 
     [[nodiscard]] bridge::JavaRuntime& java() { return *java_; }

@@ -66,6 +66,11 @@ Runtime::Runtime(RuntimeConfig config)
     log_.add_sink(capture_);
     if (config_.console_log) log_.add_sink(std::make_shared<engine::ConsoleSink>());
 
+    // The JVM before the save store: a JVM that cannot start with its options (JAVA_TOOL_OPTIONS
+    // among them) may end the process from inside its start, and must not leave the save open.
+    std::unique_ptr<bridge::JavaRuntime> jvm;
+    if (config_.ad_bridge == AdBridge::Jvm) jvm = AdServices::start_jvm(config_.assets_dir);
+
     if (config_.memory_store) {
         prefs_ = std::make_unique<engine::MemoryPrefStore>();
     } else {
@@ -96,7 +101,7 @@ Runtime::Runtime(RuntimeConfig config)
     engine_->provide(input_);
     vehicle::SteeringSettings::load_config(config_.assets_dir / "config" / "vehicle.json");
     ads_ = std::make_unique<AdServices>(*engine_, config_.assets_dir, config_.headless, config_.tune_ads,
-                                        config_.ad_bridge);
+                                        config_.ad_bridge, std::move(jvm));
 }
 
 Runtime::~Runtime() {

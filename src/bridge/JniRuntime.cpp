@@ -83,6 +83,48 @@ std::filesystem::path find_bridge_jar(const JvmSettings& settings) {
     return java_dir() / "stuntline-bridge.jar";
 }
 
+std::size_t jvm_output_lines() {
+    auto& jvm = process_jvm();
+    std::lock_guard lock(jvm.output_mutex);
+    return jvm.status.output.size();
+}
+
+std::atomic<bool> jvm_starting{false};
+
+extern "C" void JNICALL jvm_abort() {
+    if (!jvm_starting.load()) return;  // a JVM that dies later says so itself
+    std::fputs("stuntline: Java bridge: the JVM failed while starting and ends the game; its message above says why "
+               "(its options come from the game, JAVA_TOOL_OPTIONS and _JAVA_OPTIONS)\n",
+               stderr);
+    std::fflush(stderr);
+}
+
+// What a JNI_CreateJavaVM that returned `result` says went wrong: the JVM's own lines since the start
+// began, and what the code means.
+std::string start_failure(jint result, std::size_t output_before) {
+    std::string said;
+    {
+        auto& jvm = process_jvm();
+        std::lock_guard lock(jvm.output_mutex);
+        for (std::size_t i = output_before; i < jvm.status.output.size(); ++i) {
+            const std::string& line = jvm.status.output[i];
+            if (line.empty() || line.starts_with("Picked up ")) continue;
+            said += (said.empty() ? "" : "; ") + line;
+        }
+    }
+    std::string meaning;
+    switch (result) {
+        case JNI_EINVAL: meaning = "an option it does not accept"; break;
+        case JNI_ENOMEM: meaning = "not enough memory"; break;
+        case JNI_EVERSION: meaning = "it does not offer JNI 1.6"; break;
+        case JNI_EEXIST: meaning = "a JVM already runs in this process"; break;
+        default: meaning = "JNI error " + std::to_string(result); break;
+    }
+    const std::string where = " (options come from the game, JAVA_TOOL_OPTIONS and _JAVA_OPTIONS)";
+    if (said.empty()) return meaning + (result == JNI_EINVAL ? where : "");
+    return said + " (" + meaning + ")" + (result == JNI_EINVAL ? where : "");
+}
+
 using CreateJavaVm = jint(JNICALL*)(JavaVM**, void**, void*);
 using GetCreatedJavaVms = jint(JNICALL*)(JavaVM**, jsize, jsize*);
 
@@ -119,6 +161,9 @@ JavaVM* start_jvm(const JvmSettings& settings) {
     std::vector<JavaVMOption> options;
     for (auto& t : texts) options.push_back({t.data(), nullptr});
     options.push_back({const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&jvm_vfprintf)});
+    // Some faults of its options (two collectors chosen, an agent that will not load) make the JVM
+    // end the process from inside its start; it calls this hook first, so the player learns why.
+    options.push_back({const_cast<char*>("abort"), reinterpret_cast<void*>(&jvm_abort)});
     JavaVMInitArgs args{};
     args.version = jni_version;
     args.nOptions = static_cast<jint>(options.size());
@@ -126,12 +171,13 @@ JavaVM* start_jvm(const JvmSettings& settings) {
     args.ignoreUnrecognized = JNI_FALSE;
 
     const auto began = std::chrono::steady_clock::now();
+    const std::size_t output_before = jvm_output_lines();
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
+    jvm_starting.store(true);
     const jint result = create(&vm, reinterpret_cast<void**>(&env), &args);
-    if (result != JNI_OK) {
-        throw JavaError("", "JNI_CreateJavaVM", "the JVM did not start (JNI error " + std::to_string(result) + ")");
-    }
+    jvm_starting.store(false);
+    if (result != JNI_OK) throw JavaError("", "JNI_CreateJavaVM", "the JVM did not start: " + start_failure(result, output_before));
     {
         std::lock_guard out(jvm.output_mutex);
         ++jvm.status.created;
@@ -526,6 +572,9 @@ void JNICALL proxy_release(JNIEnv* env, jclass, jlong handle) {
 }  // namespace
 
 JniRuntime::Impl::~Impl() {
+    // A runtime whose JVM never started (no libjvm, no bridge jar, options the JVM refused) holds
+    // nothing, and there is no JVM to ask for this thread's environment.
+    if (vm == nullptr) return;
     try {
         JNIEnv* e = env();
         for (auto& [name, info] : classes) e->DeleteGlobalRef(info->cls);

@@ -195,6 +195,7 @@ void CarController::fixed_update() {
     }
     if (auto* tape = engine().find_service<ControlTape>()) tape->step(*this, controls);
     if (on_step) on_step(controls);
+    if (controls.throttle > 0 || controls.brake > 0) pedal_used_ = true;
     drive(static_cast<float>(engine::Time::kFixedStep));
 }
 

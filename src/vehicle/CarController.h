@@ -55,6 +55,10 @@ public:
     [[nodiscard]] int wheels_on_ground() const;
     // How hard the engine works, 0 idle .. 1 at top speed; the engine sound's pitch follows it.
     [[nodiscard]] float engine_load() const { return engine_load_; }
+    // True once a fixed step has driven the car with the throttle or the brake (which reverses at a
+    // standstill): the run's clock starts then. Steering alone moves nothing, and a tilted phone steers
+    // all the time.
+    [[nodiscard]] bool pedal_used() const { return pedal_used_; }
     // Called at every fixed step with the controls that step uses (a recorder, a replay that checks).
     std::function<void(const CarControls&)> on_step;
 
@@ -79,6 +83,7 @@ private:
     float engine_load_ = 0;
     std::uint64_t seen_teleports_ = 0;
     bool sound_playing_ = false;
+    bool pedal_used_ = false;
 };
 
 }  // namespace vehicle

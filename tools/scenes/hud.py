@@ -364,7 +364,8 @@ def build(gameplay, setup):
     run_clock = component("RunClock", clockTxt=clock_value, parTxt=par_value, speedTxt=speed_value,
                           timeWin=time_values[0], parWin=time_values[1], bestWin=time_values[2], newBest=new_best,
                           winStars=win_stars, criteria=criteria)
-    hud.components.append(run_clock)
+    # On the GamePlay object, not the HUD: the car can be driven (and fall) before the HUD shows.
+    gameplay.components.append(run_clock)
 
     gameplay_fields = dict(
         VedioNotAvailable=video_panel, pausePanel=pause_panel, failPanel=fail_panel, gamePlay=hud, pauseImg=pause_card,

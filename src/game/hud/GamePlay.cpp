@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/ObjectHelpers.h"
 #include "game/RatingStars.h"
+#include "game/hud/RunClock.h"
 #include "game/level/LevelLoading.h"
 #include "game/menu/Main.h"
 #include "game/menu/ProgressBar.h"
@@ -278,6 +279,7 @@ void GamePlay::levelFailed() {
     set_active(failPanel, true);
     log().info("level falil controler ");
     OnceFail = true;
+    if (RunClock::instance) RunClock::instance->fail();  // the time behind the panel is the time it failed at
     // The run is over: the car stops where it is, and the level's triggers ignore it from now on
     // (run_failed), so a car still falling cannot be respawned, paid or shown the complete panel.
     isRounine = false;

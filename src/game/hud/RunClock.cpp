@@ -14,6 +14,9 @@ namespace game {
 namespace {
 
 constexpr glm::vec4 kUnlit{0.35f, 0.37f, 0.42f, 1};
+// How far along the ground the car may be from its start marker and still stand where it was put:
+// settling on its springs moves it only up and down.
+constexpr float kLeftStart = 0.2f;
 
 void set(const engine::Ref<engine::Text>& t, std::string s) {
     if (t) t->set_text(std::move(s));
@@ -27,16 +30,34 @@ void light(engine::GameObject* g, bool on) {
 
 void RunClock::awake() { instance = this; }
 
-void RunClock::on_enable() {
+void RunClock::start() {
     instance = this;
-    if (started_) return;
-    started_ = true;
-    start_time_ = time().time();
     const std::int32_t par = levelsData ? levelsData->par_of(level()) : 0;
     set(parTxt, par > 0 ? "PAR " + saved_state::format_par(par) : "");
 }
 
+void RunClock::startClock() {
+    if (started_) return;
+    started_ = true;
+    start_time_ = time().time();
+}
+
+bool RunClock::car_left_start() const {
+    const auto* car = GamePlay::instance ? GamePlay::instance->CarControler.get() : nullptr;
+    if (!car) return false;
+    if (car->pedal_used()) return true;
+    const auto* setup = LevelLoading::instance.get();
+    if (!setup || static_cast<std::size_t>(setup->openedLevel) >= setup->startCubes.size()) return false;
+    const auto& marker = setup->startCubes[static_cast<std::size_t>(setup->openedLevel)];
+    if (!marker) return false;
+    const glm::vec3 d = car->game_object().position() - marker->position();
+    return d.x * d.x + d.z * d.z > kLeftStart * kLeftStart;
+}
+
 void RunClock::update() {
+    // The car can be driven from the moment it is placed, fly-over and GET READY included: the run
+    // is timed from its first move, not from whenever the HUD happens to show.
+    if (!started_ && car_left_start()) startClock();
     // The first level's controls tutorial opens over the HUD: reading it is no driving time, but the
     // car can be driven under it, and that counts (or a whole run could be driven on a held clock).
     const auto* car = GamePlay::instance ? GamePlay::instance->CarControler.get() : nullptr;
@@ -51,7 +72,7 @@ void RunClock::update() {
 
 double RunClock::seconds() const {
     if (!started_) return 0;
-    return (finished_ ? finish_time_ : time().time()) - start_time_ - held_;
+    return (stopped_ ? stop_time_ : time().time()) - start_time_ - held_;
 }
 
 std::int32_t RunClock::level() const {
@@ -67,14 +88,20 @@ std::int32_t RunClock::coins_in_level() const {
 }
 
 void RunClock::fell() {
-    if (running()) fell_ = true;
+    if (stopped_) return;
+    startClock();  // a car in a fail zone has left its start, whether or not this frame has seen it
+    fell_ = true;
 }
 
-void RunClock::finish() {
+void RunClock::stop() {
     if (!running()) return;
-    finished_ = true;
-    finish_time_ = time().time();
+    stopped_ = true;
+    stop_time_ = time().time();
 }
+
+void RunClock::finish() { stop(); }
+
+void RunClock::fail() { stop(); }
 
 saved_state::RunOutcome RunClock::outcome() const {
     saved_state::RunOutcome o;
@@ -129,8 +156,10 @@ void register_run_clock(engine::ClassRegistry& registry) {
         .field("winStars", &RunClock::winStars)
         .field("criteria", &RunClock::criteria)
         .static_field("instance", &RunClock::instance)
+        .handler("startClock", &RunClock::startClock)
         .handler("fell", &RunClock::fell)
         .handler("finish", &RunClock::finish)
+        .handler("fail", &RunClock::fail)
         .handler("showResults", &RunClock::showResults);
 }
 

@@ -1,9 +1,14 @@
 #pragma once
-// The run's clock and its results: scaled seconds from the moment the driving HUD first shows in an
-// attempt to the finish line (respawns run on, a pause at a thousandth of the time scale all but stops
-// it; the first level's controls tutorial holds it while the car stands still), shown beside the level's par with the car's speed; at the finish the three stars (within par,
-// every coin, no fall), the best time and the best stars on the complete panel and in the save store.
-// It sits on the HUD; the finish line, the fail zones and the win's pay-out tell it what happened.
+// The run's clock and its results: scaled seconds from the first moment the run matters to the finish
+// line. Nothing holds the car during the start sequence, so the clock starts at the first of the
+// driving HUD showing and the car leaving where it was placed (a pedal used, or the car moved);
+// respawns run on, a pause at a thousandth of the time scale all but stops it, the first level's
+// controls tutorial holds it while the car stands still, and a failed level stops it. Every fall from
+// the level's start costs the no-fall star. Shown beside the level's par with the car's speed; at the
+// finish the three stars (within par, every coin, no fall), the best time and the best stars on the
+// complete panel and in the save store.
+// It sits on the level's GamePlay object, live from the scene's start; the start sequence, the finish
+// line, the fail zones, the failure and the win's pay-out tell it what happened.
 //
 // Scene file: {"type": "RunClock", "levelsData": "/LevelsData", "clockTxt": ..., "parTxt": ...,
 //              "speedTxt": ..., "timeWin": ..., "parWin": ..., "bestWin": ..., "newBest": ...,
@@ -36,18 +41,25 @@ public:
     static inline engine::Ref<RunClock> instance;
 
     void awake() override;
-    void on_enable() override;
+    void start() override;
     void update() override;
 
-    // A fall into a fail zone while the clock runs.
+    // Starts the clock now, unless it has started already (the driving HUD shows).
+    void startClock();
+    // A fall into a fail zone: from the level's start on, until the clock stops.
     void fell();
     // The car crossed the finish line: the clock stops (a later crossing changes nothing).
     void finish();
+    // The level failed: the clock stops where it is.
+    void fail();
     // The finish pays: works out the stars, keeps the best in the store and fills the complete panel.
     void showResults();
 
+    // Whether the clock has started in this level scene, and at which scaled engine time
+    // (engine::Time::time(); 0 before it starts). What follows the run (a ghost) starts with it.
     [[nodiscard]] bool started() const { return started_; }
-    [[nodiscard]] bool running() const { return started_ && !finished_; }
+    [[nodiscard]] double started_at() const { return start_time_; }
+    [[nodiscard]] bool running() const { return started_ && !stopped_; }
     [[nodiscard]] double seconds() const;
     [[nodiscard]] saved_state::RunOutcome outcome() const;
     // The level being played, from 1.
@@ -55,10 +67,12 @@ public:
 
 private:
     [[nodiscard]] std::int32_t coins_in_level() const;
+    [[nodiscard]] bool car_left_start() const;
+    void stop();
 
-    bool started_ = false, finished_ = false, fell_ = false, shown_ = false;
-    double start_time_ = 0, finish_time_ = 0;
-    double held_ = 0;  // scaled seconds the clock stood still while the HUD showed
+    bool started_ = false, stopped_ = false, fell_ = false, shown_ = false;
+    double start_time_ = 0, stop_time_ = 0;
+    double held_ = 0;  // scaled seconds the clock stood still under the controls tutorial
 };
 
 void register_run_clock(engine::ClassRegistry& registry);

@@ -1,7 +1,6 @@
 #include "game/hud/StartOverlay.h"
 
 #include "engine/Engine.h"
-#include "game/hud/RunClock.h"
 #include "game/level/LevelLoading.h"
 #include "game/saved_state/LevelResults.h"
 #include "game/saved_state/SavedStateKeys.h"
@@ -14,7 +13,9 @@ void StartOverlay::on_enable() {
     if (nameTxt) nameTxt->set_text(levelsData ? levelsData->title_of(level) : "");
     const std::int32_t par = levelsData ? levelsData->par_of(level) : 0;
     if (parTxt) parTxt->set_text(par > 0 ? "PAR " + saved_state::format_par(par) : "");
-    const bool respawn = RunClock::instance && RunClock::instance->started();
+    // The clock may have started before the start sequence's own overlay (a car driven during the
+    // fly-over), so only a respawn says where the car comes back.
+    const bool respawn = LevelLoading::instance && LevelLoading::instance->respawning();
     if (readyTxt) readyTxt->set_text(!respawn ? "GET READY" : LevelLoading::checkPoint ? "CHECKPOINT" : "BACK TO START");
 }
 

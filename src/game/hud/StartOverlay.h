@@ -1,6 +1,6 @@
 #pragma once
 // The texts of the level's start overlay each time it shows: the level's name and par at the start,
-// and, when it shows for a respawn once the run is under way, where the car comes back
+// and, when it shows for a respawn, where the car comes back
 // ("CHECKPOINT" or "BACK TO START") instead of "GET READY", so a fall never reads as a restart.
 //
 // Scene file: {"type": "StartOverlay", "levelsData": "/LevelsData", "nameTxt": ..., "readyTxt": ...,

@@ -8,6 +8,7 @@
 #include "engine/ui/UiElements.h"
 #include "game/ObjectHelpers.h"
 #include "game/hud/GamePlay.h"
+#include "game/hud/RunClock.h"
 #include "game/level/Collectables.h"
 #include "game/saved_state/SavedStateKeys.h"
 #include "tween/Tween.h"
@@ -132,7 +133,7 @@ engine::Routine LevelLoading::moveCam(float wait) {
         enable_camera(mainCamSub);
         co_await engine::wait_seconds(2);
         set_active(startPanel, false);
-        if (GamePlay::instance) set_active(GamePlay::instance->gamePlay, true);
+        show_hud();
         show_steering_controls();
         set_active(demoPanel, true);
         co_return;
@@ -140,6 +141,11 @@ engine::Routine LevelLoading::moveCam(float wait) {
     ++startIndex;
     co_await engine::wait_seconds(0.001);
     start_routine(moveCam(0));
+}
+
+void LevelLoading::show_hud() {
+    if (GamePlay::instance) set_active(GamePlay::instance->gamePlay, true);
+    if (RunClock::instance) RunClock::instance->startClock();
 }
 
 void LevelLoading::show_steering_controls() {
@@ -169,7 +175,7 @@ engine::Routine LevelLoading::enableStartCam() {
     restart_tween(startPanel);
     co_await engine::wait_seconds(1);
     set_active(startPanel, false);
-    if (GamePlay::instance) set_active(GamePlay::instance->gamePlay, true);
+    show_hud();
     co_await engine::next_frame();
 }
 
@@ -220,7 +226,9 @@ void LevelLoading::respawnPlayer() {
 }
 
 engine::Routine LevelLoading::respawnRoutine() {
+    respawning_ = true;  // the overlay says where the car comes back, not GET READY
     set_active(startPanel, true);
+    respawning_ = false;
     co_await engine::wait_seconds(0.2);
     if (GamePlay::run_failed()) co_return;  // failed meanwhile; the fail panel has hidden the overlay
     restart_tween(startPanel);

@@ -60,12 +60,17 @@ public:
     void deactivateContainerCam();
     void levelProgressionAnalytics(std::int32_t index);
 
+    // True while a respawn is putting up the start overlay.
+    [[nodiscard]] bool respawning() const { return respawning_; }
+
 private:
     void set_chase(float distance, float height);
+    void show_hud();
     void show_steering_controls();
     void place_player_at_rest(const engine::GameObject& marker);
 
     bool fly_over_arrived_ = false;  // the start camera has reached the last waypoint
+    bool respawning_ = false;
 };
 
 void register_level_loading(engine::ClassRegistry& registry);

@@ -69,6 +69,72 @@ TEST_F(RunResultsTest, TheClockCountsScaledTimeFromTheHudToTheFinishThroughRespa
     EXPECT_EQ(pref("BestTime2"), saved_state::to_hundredths(expected));
 }
 
+// The car can be driven from the moment it is placed: a run is timed from its first move, so driving
+// off under the GET READY gains nothing over driving off as the HUD shows (6.63 s after the level's
+// button); waiting once the HUD is up is the player's own time.
+TEST_F(RunResultsTest, TheClockStartsAtTheCarsFirstMoveWhetherOrNotTheHudShowsYet) {
+    std::vector<double> times;
+    for (double begin : {5.5, 6.2, 7.5}) {  // seconds after the level's button
+        SCOPED_TRACE(begin);
+        enter_level(2);  // 5.2 s after the button
+        advance(begin - 5.2);
+        const bool hud = begin > 7;
+        ASSERT_EQ(active(kHud), hud);
+        EXPECT_EQ(clock().started(), hud) << "the car has stood still: only the HUD starts the clock";
+        engine::InputState& input = *engine().find_service<engine::InputState>();
+        input.held["throttle"] = 1;
+        advance(0.05);
+        EXPECT_TRUE(clock().started());
+        advance(1.45);
+        input.held.clear();
+        finish_level();
+        times.push_back(clock().seconds());
+    }
+    EXPECT_NEAR(times[0], times[1], 1e-9) << "driven off earlier or later under the GET READY, the same time";
+    EXPECT_NEAR(times[0], 1.5, 2 * kFrame);
+    EXPECT_GT(times[2], times[0] + 0.8) << "timed from the HUD, 0.87 s before the car moved";
+
+    // Pushed, with no pedal touched (a rolling ball, a slope), the car has left its start as well.
+    enter_level(2);
+    ASSERT_FALSE(active(kHud));
+    frames(10);
+    ASSERT_FALSE(clock().started()) << "settling on its springs is no move";
+    body().set_velocity(car().game_object().forward() * 4.0f);
+    advance(0.2);
+    EXPECT_TRUE(clock().started());
+    EXPECT_FALSE(active(kHud));
+}
+
+TEST_F(RunResultsTest, AFallDuringTheFlyOverCostsTheNoFallStar) {
+    enter_level(1);
+    ASSERT_TRUE(active("/Canvas/SkipButton")) << "the fly-over is on";
+    fall();
+    EXPECT_TRUE(clock().started()) << "a car in a fail zone has left its start";
+    for (int i = 0; i < 400 && !active(kHud); ++i) advance(0.1);
+    ASSERT_TRUE(active(kHud));
+    pick_up(coins_in_level());
+    back_to_start();
+    finish_level();
+    EXPECT_FALSE(lit(kWin + "/NoFall/Star"));
+    EXPECT_EQ(text(kWin + "/NoFall/Label"), "\"FELL OFF\"");
+    EXPECT_EQ(pref("Stars1"), 2) << "every coin, and within par";
+}
+
+TEST_F(RunResultsTest, TheClockStopsWhenTheLevelFails) {
+    play_level(2);
+    for (int i = 0; i < 3; ++i) fall();
+    ASSERT_TRUE(active(kRespawn));
+    advance(1);
+    ASSERT_TRUE(press(kRespawn + "/NoThanks"));
+    ASSERT_TRUE(active(kFail));
+    const double failed_at = clock().seconds();
+    const std::string shown = text(kHud + "/TopBar/Clock/Time");
+    advance(3);
+    EXPECT_EQ(clock().seconds(), failed_at);
+    frames(1);
+    EXPECT_EQ(text(kHud + "/TopBar/Clock/Time"), shown) << "the HUD behind the fail panel shows the time it failed at";
+}
+
 TEST_F(RunResultsTest, EachCriterionEarnsItsStar) {
     struct Case {
         bool every_coin, within_par, no_fall;
