@@ -339,6 +339,7 @@ void SceneRenderer::collect(const engine::Engine& engine) {
     bursts_.clear();
     have_sun_ = false;
     have_car_ = false;
+    car_controller_ = nullptr;
     scenery_seen_ = false;
     engine_ = &engine;
     now_ = engine.time().time();
@@ -539,6 +540,17 @@ void SceneRenderer::add_bursts(const View* facing) {
     }
 }
 
+void SceneRenderer::add_driving_effects(const View* facing) {
+    if (!car_controller_ || !facing) {
+        effects_.reset();
+        return;
+    }
+    effect_pieces_.clear();
+    effects_.step(DrivingEffects::state_of(*car_controller_, car_, now_, facing->position, glm::vec3(facing->rotation[2])),
+                  effect_pieces_);
+    for (auto& p : effect_pieces_) items_.push_back(item_of(p));
+}
+
 void SceneRenderer::collect_object(const engine::GameObject& g, const glm::mat4& parent) {
     if (!g.active_in_hierarchy()) return;
     glm::mat4 world = parent * g.local_matrix();
@@ -594,9 +606,10 @@ void SceneRenderer::collect_object(const engine::GameObject& g, const glm::mat4&
             add_scenery(g, world, sc->setting, static_cast<std::uint32_t>(sc->seed));
         } else if (auto* burst = dynamic_cast<const engine::Burst*>(comp)) {
             bursts_.push_back({burst, glm::vec3(world[3])});
-        } else if (dynamic_cast<const vehicle::CarController*>(comp) && !have_car_) {
+        } else if (auto* car = dynamic_cast<const vehicle::CarController*>(comp); car && !have_car_) {
             have_car_ = true;
             car_ = world;
+            car_controller_ = car;
         } else if (dynamic_cast<const engine::Canvas*>(comp)) {
             ui = true;
         }
@@ -630,6 +643,7 @@ int SceneRenderer::draw(const engine::Engine& engine, glm::ivec4 area) {
     for (auto& v : views_)
         if (v.camera->viewport == glm::vec4(0, 0, 1, 1) && !v.camera->map_view) facing = &v;
     add_bursts(facing);
+    add_driving_effects(facing);
     prepare_ms_ = now_ms() - t0;
     for (std::size_t i = first; i < views_.size(); ++i) {
         glm::vec4 vp = glm::clamp(views_[i].camera->viewport, glm::vec4(0), glm::vec4(1));

@@ -19,6 +19,7 @@
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+#include "app/frontend/DrivingEffects.h"
 #include "app/frontend/GlProgram.h"
 #include "app/frontend/SceneryBuilder.h"
 #include "engine/Engine.h"
@@ -92,6 +93,7 @@ private:
     void collect(const engine::Engine& engine);
     void add_scenery(const engine::GameObject& level, const glm::mat4& world, int setting, std::uint32_t seed);
     void add_bursts(const View* facing);
+    void add_driving_effects(const View* facing);
     [[nodiscard]] Item item_of(const ScenePiece& p);
     void collect_object(const engine::GameObject& g, const glm::mat4& parent);
     const engine::Engine* engine_ = nullptr;  // while collecting
@@ -144,9 +146,12 @@ private:
     std::vector<BurstShown> bursts_;
     std::map<const engine::GameObject*, double> burst_started_;
     double now_ = 0;
-    // The car in play, for map views' arrow.
+    // The car in play, for map views' arrow and the effects of its driving.
     bool have_car_ = false;
     glm::mat4 car_{1};
+    const vehicle::CarController* car_controller_ = nullptr;
+    DrivingEffects effects_;
+    std::vector<ScenePiece> effect_pieces_;
 };
 
 }  // namespace app
