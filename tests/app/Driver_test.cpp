@@ -275,11 +275,33 @@ TEST(ExecutableTest, FlagsAndExitCodes) {
     EXPECT_EQ(run_binary("--headless --script -", "expect /Canvas/Title.text \"NOPE\"\n").code, 1);
 }
 
+// A copy of the game's content, linked to the real files but for one that holds `text`.
+class ContentCopy {
+public:
+    ContentCopy() {
+        namespace fs = std::filesystem;
+        const fs::path assets = fs::absolute(STUNTLINE_ASSETS_DIR);
+        fs::remove_all(dir);
+        for (const auto& entry : fs::recursive_directory_iterator(assets)) {
+            const auto to = dir / fs::relative(entry.path(), assets);
+            if (entry.is_directory())
+                fs::create_directories(to);
+            else
+                fs::create_symlink(entry.path(), to);
+        }
+    }
+    ~ContentCopy() { std::filesystem::remove_all(dir); }
+    std::filesystem::path replace(const char* file, const char* text) {
+        std::filesystem::remove(dir / file);
+        std::ofstream(dir / file) << text;
+        return dir / file;
+    }
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("stuntline-content-" + std::to_string(::getpid()));
+};
+
 // Broken JSON in any file the game reads at start names the file, the line and the column.
 TEST(ExecutableTest, BrokenJsonInAContentFileNamesTheFileLineAndColumn) {
-    namespace fs = std::filesystem;
-    const fs::path assets = fs::absolute(STUNTLINE_ASSETS_DIR);
-    const fs::path copy = fs::temp_directory_path() / ("stuntline-broken-json-" + std::to_string(::getpid()));
     struct Case {
         const char* file;
         const char* text;
@@ -292,23 +314,50 @@ TEST(ExecutableTest, BrokenJsonInAContentFileNamesTheFileLineAndColumn) {
                    Case{"config/app.json", "{\n  \"application_identifier\": \"x\",,\n}\n", "line 2, column 33"},
                    Case{"scenes/build.json", "{\"scenes\": [\n\"Startup\"\n\"Main\"]}", "line 3, column 6"}}) {
         SCOPED_TRACE(c.file);
-        fs::remove_all(copy);
-        // Links to the real content, but for the one broken file.
-        for (const auto& entry : fs::recursive_directory_iterator(assets)) {
-            const auto to = copy / fs::relative(entry.path(), assets);
-            if (entry.is_directory())
-                fs::create_directories(to);
-            else
-                fs::create_symlink(entry.path(), to);
-        }
-        fs::remove(copy / c.file);
-        std::ofstream(copy / c.file) << c.text;
-        auto run = run_binary("--headless --frames 1 --assets " + copy.string());
+        ContentCopy copy;
+        const auto file = copy.replace(c.file, c.text);
+        auto run = run_binary("--headless --frames 1 --assets " + copy.dir.string());
         EXPECT_NE(run.code, 0);
-        EXPECT_NE(run.out.find((copy / c.file).string() + ": at " + c.place + ": broken JSON"), std::string::npos)
-            << run.out;
+        EXPECT_NE(run.out.find(file.string() + ": at " + c.place + ": broken JSON"), std::string::npos) << run.out;
     }
-    fs::remove_all(copy);
+}
+
+// Well-formed JSON of the wrong shape names the file, the field and what it must be, never the JSON
+// library's own words.
+TEST(ExecutableTest, AWronglyTypedContentFileNamesTheFileFieldAndWhatWasExpected) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* says;  // after "FILE: "
+    };
+    for (auto c : {Case{"config/app.json", "[]", "expected a JSON object with \"application_identifier\""},
+                   Case{"config/app.json", "{\"application_identifier\": [1]}",
+                        "application_identifier must be a text, like \"com.stuntline.game\", found [1]"},
+                   Case{"config/app.json", "{}", "application_identifier must be a text"},
+                   Case{"config/web.json", "[]", "expected a JSON object of host names"},
+                   Case{"config/web.json", "{\"store_host\": 5, \"privacy_host\": \"a.b\"}",
+                        "store_host must be a host name, found 5"},
+                   Case{"config/ads.json", "[\"applovin\"]", "expected a JSON object of the advert networks"},
+                   Case{"config/ads.json", "{\"applovin\": []}", "applovin must be an object, found []"},
+                   Case{"config/ads.json", "{\"applovin\": {\"sdk_key\": true}}",
+                        "applovin.sdk_key must be a text of 86 letters, digits and underscores, found true"},
+                   Case{"config/vehicle.json", "[]", "expected a JSON object"},
+                   Case{"config/vehicle.json", "{\"steer_by_wheel\": 1, \"steer_by_accelerometer\": false}",
+                        "field \"steer_by_wheel\" must be true or false, found 1"},
+                   Case{"config/adnet.json", "[]", "(top level): must be an object"},
+                   Case{"config/adnet.json", "{\"networks\": {\"AppLovin\": {\"fill_rate\": \"high\"}}}",
+                        "networks.AppLovin.fill_rate: must be a number from 0 to 1, got \"high\""},
+                   Case{"scenes/build.json", "[\"Startup\"]", "at /scenes: expected a non-empty array of scene names"},
+                   Case{"scenes/build.json", "{\"scenes\": [{}]}", "at /scenes/0: expected a scene name"}}) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.text);
+        ContentCopy copy;
+        const auto file = copy.replace(c.file, c.text);
+        auto run = run_binary("--headless --frames 1 --assets " + copy.dir.string());
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.out.find(file.string() + ": " + c.says), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("json.exception"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("type_error"), std::string::npos) << run.out;
+    }
 }
 
 }  // namespace
