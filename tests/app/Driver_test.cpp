@@ -223,6 +223,32 @@ TEST(DriverTest, AValueThatCannotBeSavedEndsTheScriptWithExitOne) {
     EXPECT_EQ(r.err, "the script ended with 1 value of the game unsaved: disk I/O error\n");
 }
 
+TEST(DriverTest, SaveKeysAreVisibleNamesOfASaneLength) {
+    const std::string longest(64, 'K');
+    auto ok = drive("setpref " + longest + " 3\npref " + longest + "\n");
+    EXPECT_EQ(ok.code, 0) << ok.err;
+    EXPECT_EQ(ok.out, longest + " = 3\n");
+
+    struct Case {
+        std::string line;
+        std::string message;
+    };
+    for (const auto& c :
+         {Case{"setpref " + std::string(65, 'K') + " 3", "a key has 1 to 64 characters, this one has 65"},
+          Case{"setpref " + std::string(1 << 20, 'K') + " 3", "a key has 1 to 64 characters, this one has 1048576"},
+          Case{std::string("setpref Co\0ins 3", 16), "a key is a name of visible ASCII characters, not 'Co\\x00ins'"},
+          Case{"setpref Coins\x01 3", "a key is a name of visible ASCII characters, not 'Coins\\x01'"},
+          Case{"setpref M\xc3\xbcnze 3", "a key is a name of visible ASCII characters, not 'M\xc3\xbcnze'"},
+          Case{"setpref \"two words\" 3", "a key is a name of visible ASCII characters, not '\"two words\"'"},
+          Case{std::string("pref Co\0ins", 11), "a key is a name of visible ASCII characters, not 'Co\\x00ins'"}}) {
+        SCOPED_TRACE(c.message);
+        auto r = drive("scene\n" + c.line + "\npref Coins\n");
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, "line 2: " + c.message + "\n");
+        EXPECT_EQ(r.out, "scene = \"Menu\"\n") << "the run stops at the bad key";
+    }
+}
+
 TEST(DriverTest, BadLinesExitTwoNamingTheLine) {
     struct Case {
         const char* line;
