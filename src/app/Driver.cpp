@@ -60,6 +60,19 @@ std::vector<glm::vec3> parse_vectors(std::string_view s) {
     return out;
 }
 
+// Keys of the save are names: visible ASCII, at most this long (the game's longest is 26).
+constexpr std::size_t kMaxKeyLength = 64;
+
+const std::string& key_arg(const std::string& key) {
+    if (key.empty() || key.size() > kMaxKeyLength)
+        throw DriverError("a key has 1 to " + std::to_string(kMaxKeyLength) + " characters, this one has " +
+                          std::to_string(key.size()));
+    for (unsigned char c : key)
+        if (c < 0x21 || c > 0x7e)
+            throw DriverError("a key is a name of visible ASCII characters, not '" + engine::printable(key) + "'");
+    return key;
+}
+
 std::string collapse_spaces(std::string_view s) {
     std::string r;
     for (char c : s)
@@ -205,20 +218,22 @@ int Driver::run_line(std::string_view line, int number) {
             }
         } else if (cmd == "pref") {
             need(1, 1, "pref KEY");
-            out_ << tokens[1].text << " = " << runtime_.prefs().read(tokens[1].text) << "\n";
+            const std::string& key = key_arg(tokens[1].text);
+            out_ << key << " = " << runtime_.prefs().read(key) << "\n";
         } else if (cmd == "setpref") {
             need(2, 2, "setpref KEY VALUE");
+            const std::string& key = key_arg(tokens[1].text);
             std::int32_t v = 0;
             auto& s = tokens[2].text;
             auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
             if (ec != std::errc() || p != s.data() + s.size())
                 throw DriverError("'" + s + "' is not a 32-bit integer");
             auto& prefs = runtime_.prefs();
-            prefs.write(tokens[1].text, v);
+            prefs.write(key, v);
             // A script must not end well with its values lost: a full disk would otherwise pass.
             if (prefs.unsaved_count() > 0) {
                 out_.flush();
-                err_ << "line " << number << ": could not save " << tokens[1].text << " = " << s << ": "
+                err_ << "line " << number << ": could not save " << key << " = " << s << ": "
                      << prefs.save_error() << "\n";
                 return 1;
             }

@@ -32,15 +32,17 @@ std::string read_app_identifier(const std::filesystem::path& assets) {
     std::ifstream in(file);
     if (!in) throw std::runtime_error("cannot read " + file.string());
     const nlohmann::json j = engine::read_json_file(file);
-    try {
-        auto id = j.at("application_identifier").get<std::string>();
-        if (!game::is_application_identifier(id))
-            throw std::runtime_error("application_identifier '" + id +
-                                     "' is not of the form of a Java package name, like com.stuntline.game");
-        return id;
-    } catch (const std::exception& e) {
-        throw std::runtime_error(file.string() + ": " + e.what());
-    }
+    const std::string name = file.string();
+    if (!j.is_object()) throw std::runtime_error(name + ": expected a JSON object with \"application_identifier\"");
+    auto it = j.find("application_identifier");
+    if (it == j.end() || !it->is_string())
+        throw std::runtime_error(name + ": application_identifier must be a text, like \"com.stuntline.game\"" +
+                                 (it == j.end() ? std::string(", and is missing") : ", found " + it->dump()));
+    auto id = it->get<std::string>();
+    if (!game::is_application_identifier(id))
+        throw std::runtime_error(name + ": application_identifier '" + id +
+                                 "' is not of the form of a Java package name, like com.stuntline.game");
+    return id;
 }
 
 }  // namespace

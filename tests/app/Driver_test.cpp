@@ -223,6 +223,32 @@ TEST(DriverTest, AValueThatCannotBeSavedEndsTheScriptWithExitOne) {
     EXPECT_EQ(r.err, "the script ended with 1 value of the game unsaved: disk I/O error\n");
 }
 
+TEST(DriverTest, SaveKeysAreVisibleNamesOfASaneLength) {
+    const std::string longest(64, 'K');
+    auto ok = drive("setpref " + longest + " 3\npref " + longest + "\n");
+    EXPECT_EQ(ok.code, 0) << ok.err;
+    EXPECT_EQ(ok.out, longest + " = 3\n");
+
+    struct Case {
+        std::string line;
+        std::string message;
+    };
+    for (const auto& c :
+         {Case{"setpref " + std::string(65, 'K') + " 3", "a key has 1 to 64 characters, this one has 65"},
+          Case{"setpref " + std::string(1 << 20, 'K') + " 3", "a key has 1 to 64 characters, this one has 1048576"},
+          Case{std::string("setpref Co\0ins 3", 16), "a key is a name of visible ASCII characters, not 'Co\\x00ins'"},
+          Case{"setpref Coins\x01 3", "a key is a name of visible ASCII characters, not 'Coins\\x01'"},
+          Case{"setpref M\xc3\xbcnze 3", "a key is a name of visible ASCII characters, not 'M\xc3\xbcnze'"},
+          Case{"setpref \"two words\" 3", "a key is a name of visible ASCII characters, not '\"two words\"'"},
+          Case{std::string("pref Co\0ins", 11), "a key is a name of visible ASCII characters, not 'Co\\x00ins'"}}) {
+        SCOPED_TRACE(c.message);
+        auto r = drive("scene\n" + c.line + "\npref Coins\n");
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, "line 2: " + c.message + "\n");
+        EXPECT_EQ(r.out, "scene = \"Menu\"\n") << "the run stops at the bad key";
+    }
+}
+
 TEST(DriverTest, BadLinesExitTwoNamingTheLine) {
     struct Case {
         const char* line;
@@ -275,11 +301,33 @@ TEST(ExecutableTest, FlagsAndExitCodes) {
     EXPECT_EQ(run_binary("--headless --script -", "expect /Canvas/Title.text \"NOPE\"\n").code, 1);
 }
 
+// A copy of the game's content, linked to the real files but for one that holds `text`.
+class ContentCopy {
+public:
+    ContentCopy() {
+        namespace fs = std::filesystem;
+        const fs::path assets = fs::absolute(STUNTLINE_ASSETS_DIR);
+        fs::remove_all(dir);
+        for (const auto& entry : fs::recursive_directory_iterator(assets)) {
+            const auto to = dir / fs::relative(entry.path(), assets);
+            if (entry.is_directory())
+                fs::create_directories(to);
+            else
+                fs::create_symlink(entry.path(), to);
+        }
+    }
+    ~ContentCopy() { std::filesystem::remove_all(dir); }
+    std::filesystem::path replace(const char* file, const char* text) {
+        std::filesystem::remove(dir / file);
+        std::ofstream(dir / file) << text;
+        return dir / file;
+    }
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("stuntline-content-" + std::to_string(::getpid()));
+};
+
 // Broken JSON in any file the game reads at start names the file, the line and the column.
 TEST(ExecutableTest, BrokenJsonInAContentFileNamesTheFileLineAndColumn) {
-    namespace fs = std::filesystem;
-    const fs::path assets = fs::absolute(STUNTLINE_ASSETS_DIR);
-    const fs::path copy = fs::temp_directory_path() / ("stuntline-broken-json-" + std::to_string(::getpid()));
     struct Case {
         const char* file;
         const char* text;
@@ -292,23 +340,50 @@ TEST(ExecutableTest, BrokenJsonInAContentFileNamesTheFileLineAndColumn) {
                    Case{"config/app.json", "{\n  \"application_identifier\": \"x\",,\n}\n", "line 2, column 33"},
                    Case{"scenes/build.json", "{\"scenes\": [\n\"Startup\"\n\"Main\"]}", "line 3, column 6"}}) {
         SCOPED_TRACE(c.file);
-        fs::remove_all(copy);
-        // Links to the real content, but for the one broken file.
-        for (const auto& entry : fs::recursive_directory_iterator(assets)) {
-            const auto to = copy / fs::relative(entry.path(), assets);
-            if (entry.is_directory())
-                fs::create_directories(to);
-            else
-                fs::create_symlink(entry.path(), to);
-        }
-        fs::remove(copy / c.file);
-        std::ofstream(copy / c.file) << c.text;
-        auto run = run_binary("--headless --frames 1 --assets " + copy.string());
+        ContentCopy copy;
+        const auto file = copy.replace(c.file, c.text);
+        auto run = run_binary("--headless --frames 1 --assets " + copy.dir.string());
         EXPECT_NE(run.code, 0);
-        EXPECT_NE(run.out.find((copy / c.file).string() + ": at " + c.place + ": broken JSON"), std::string::npos)
-            << run.out;
+        EXPECT_NE(run.out.find(file.string() + ": at " + c.place + ": broken JSON"), std::string::npos) << run.out;
     }
-    fs::remove_all(copy);
+}
+
+// Well-formed JSON of the wrong shape names the file, the field and what it must be, never the JSON
+// library's own words.
+TEST(ExecutableTest, AWronglyTypedContentFileNamesTheFileFieldAndWhatWasExpected) {
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* says;  // after "FILE: "
+    };
+    for (auto c : {Case{"config/app.json", "[]", "expected a JSON object with \"application_identifier\""},
+                   Case{"config/app.json", "{\"application_identifier\": [1]}",
+                        "application_identifier must be a text, like \"com.stuntline.game\", found [1]"},
+                   Case{"config/app.json", "{}", "application_identifier must be a text"},
+                   Case{"config/web.json", "[]", "expected a JSON object of host names"},
+                   Case{"config/web.json", "{\"store_host\": 5, \"privacy_host\": \"a.b\"}",
+                        "store_host must be a host name, found 5"},
+                   Case{"config/ads.json", "[\"applovin\"]", "expected a JSON object of the advert networks"},
+                   Case{"config/ads.json", "{\"applovin\": []}", "applovin must be an object, found []"},
+                   Case{"config/ads.json", "{\"applovin\": {\"sdk_key\": true}}",
+                        "applovin.sdk_key must be a text of 86 letters, digits and underscores, found true"},
+                   Case{"config/vehicle.json", "[]", "expected a JSON object"},
+                   Case{"config/vehicle.json", "{\"steer_by_wheel\": 1, \"steer_by_accelerometer\": false}",
+                        "field \"steer_by_wheel\" must be true or false, found 1"},
+                   Case{"config/adnet.json", "[]", "(top level): must be an object"},
+                   Case{"config/adnet.json", "{\"networks\": {\"AppLovin\": {\"fill_rate\": \"high\"}}}",
+                        "networks.AppLovin.fill_rate: must be a number from 0 to 1, got \"high\""},
+                   Case{"scenes/build.json", "[\"Startup\"]", "at /scenes: expected a non-empty array of scene names"},
+                   Case{"scenes/build.json", "{\"scenes\": [{}]}", "at /scenes/0: expected a scene name"}}) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.text);
+        ContentCopy copy;
+        const auto file = copy.replace(c.file, c.text);
+        auto run = run_binary("--headless --frames 1 --assets " + copy.dir.string());
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.out.find(file.string() + ": " + c.says), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("json.exception"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("type_error"), std::string::npos) << run.out;
+    }
 }
 
 }  // namespace

@@ -7,36 +7,41 @@
 
 namespace engine {
 
-void RecordingAudio::play(AudioSource& source) {
+void RecordingAudio::record(Event event) {
     std::lock_guard lock(mutex_);
-    events_.push_back({Event::Kind::Play, source.game_object().path(), source.clip});
+    if (event.kind != Event::Kind::Stop) {
+        auto it = plays_.find(event.clip);
+        if (it == plays_.end()) it = plays_.emplace(event.clip, 0).first;
+        ++it->second;
+    }
+    if (capacity_ == 0) return;
+    if (events_.size() >= capacity_) events_.pop_front();
+    events_.push_back(std::move(event));
 }
+
+void RecordingAudio::play(AudioSource& source) { record({Event::Kind::Play, source.game_object().path(), source.clip}); }
 
 void RecordingAudio::play_one_shot(AudioSource& source, const std::string& clip) {
-    std::lock_guard lock(mutex_);
-    events_.push_back({Event::Kind::PlayOneShot, source.game_object().path(), clip});
+    record({Event::Kind::PlayOneShot, source.game_object().path(), clip});
 }
 
-void RecordingAudio::stop(AudioSource& source) {
-    std::lock_guard lock(mutex_);
-    events_.push_back({Event::Kind::Stop, source.game_object().path(), source.clip});
-}
+void RecordingAudio::stop(AudioSource& source) { record({Event::Kind::Stop, source.game_object().path(), source.clip}); }
 
 std::vector<RecordingAudio::Event> RecordingAudio::events() const {
     std::lock_guard lock(mutex_);
-    return events_;
+    return {events_.begin(), events_.end()};
 }
 
 std::size_t RecordingAudio::plays_of(const std::string& clip) const {
     std::lock_guard lock(mutex_);
-    return static_cast<std::size_t>(std::count_if(events_.begin(), events_.end(), [&](const Event& e) {
-        return e.kind != Event::Kind::Stop && e.clip == clip;
-    }));
+    auto it = plays_.find(clip);
+    return it == plays_.end() ? 0 : it->second;
 }
 
 void RecordingAudio::clear() {
     std::lock_guard lock(mutex_);
     events_.clear();
+    plays_.clear();
 }
 
 void AudioSource::play() {

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,7 +31,9 @@ public:
     virtual void set_muted(bool /*muted*/) {}
 };
 
-// Plays nothing and remembers what would have been heard.
+// Plays nothing and remembers what would have been heard: how often each clip started, and the last
+// `capacity` events in order. A headless game plays for as long as it runs, so nothing here grows
+// with the time played (only with the number of different clips).
 class RecordingAudio final : public AudioBackend {
 public:
     struct Event {
@@ -37,20 +41,26 @@ public:
         std::string source;  // object path
         std::string clip;
     };
+    explicit RecordingAudio(std::size_t capacity = 1000) : capacity_(capacity) {}
     void play(AudioSource& source) override;
     void play_one_shot(AudioSource& source, const std::string& clip) override;
     void stop(AudioSource& source) override;
     void set_muted(bool muted) override { muted_ = muted; }
 
     [[nodiscard]] bool muted() const { return muted_; }
+    // The last `capacity` events since the last clear, oldest first.
     [[nodiscard]] std::vector<Event> events() const;
     // How many times the clip started (play or one-shot) since the last clear.
     [[nodiscard]] std::size_t plays_of(const std::string& clip) const;
     void clear();
 
 private:
+    void record(Event event);
+
+    std::size_t capacity_;
     mutable std::mutex mutex_;
-    std::vector<Event> events_;
+    std::deque<Event> events_;
+    std::map<std::string, std::size_t, std::less<>> plays_;
     std::atomic<bool> muted_{false};
 };
 

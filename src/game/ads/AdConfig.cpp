@@ -26,12 +26,16 @@ AdConfig AdConfig::from_file(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) throw std::runtime_error("cannot read the advert settings " + file.string());
     const nlohmann::json j = engine::read_json_file(file);
+    if (!j.is_object()) throw std::runtime_error(file.string() + ": expected a JSON object of the advert networks");
     auto field = [&](const char* network, const char* key, std::size_t length, bool (*ok)(char), const char* form) {
         const nlohmann::json* v = nullptr;
-        if (j.is_object() && j.contains(network) && j[network].is_object() && j[network].contains(key))
-            v = &j[network][key];
+        auto n = j.find(network);
+        if (n != j.end() && !n->is_object())
+            throw std::runtime_error(file.string() + ": " + network + " must be an object, found " + n->dump());
+        if (n != j.end() && n->contains(key)) v = &(*n)[key];
         std::string where = file.string() + ": " + network + "." + key;
-        if (!v || !v->is_string()) throw std::runtime_error(where + " is missing (" + form + ")");
+        if (!v) throw std::runtime_error(where + " is missing (" + form + ")");
+        if (!v->is_string()) throw std::runtime_error(where + " must be a text of " + form + ", found " + v->dump());
         auto s = v->get<std::string>();
         if (s.size() != length || !all_of(s, ok)) throw std::runtime_error(where + " must be " + form);
         return s;

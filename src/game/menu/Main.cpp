@@ -356,6 +356,12 @@ void Main::previousPanel(std::int32_t index) {
 }
 
 void Main::selectLevel(std::int32_t _level) {
+    // Only a level the menu has: another number would be stored and leave the save naming no level.
+    if (_level < 1 || _level > totalLevels) {
+        log().warning("Main.selectLevel: there is no level " + std::to_string(_level) +
+                      (totalLevels > 0 ? " (levels 1 to " + std::to_string(totalLevels) + ")" : " (there are no levels)"));
+        return;
+    }
     // One level at a time: a second choice while the first loads would start a second load that
     // nothing ever lets switch on, and the loading screen would stay for good.
     if (async && !async->is_done()) {

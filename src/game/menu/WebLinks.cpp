@@ -42,9 +42,11 @@ WebLinks WebLinks::from_file(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) throw std::runtime_error("cannot read the web settings " + file.string());
     const nlohmann::json j = engine::read_json_file(file);
+    if (!j.is_object()) throw std::runtime_error(file.string() + ": expected a JSON object of host names");
     auto host = [&](const char* key) {
-        if (!j.is_object() || !j.contains(key) || !j[key].is_string())
-            throw std::runtime_error(file.string() + ": " + key + " is missing (a host name)");
+        if (!j.contains(key)) throw std::runtime_error(file.string() + ": " + key + " is missing (a host name)");
+        if (!j[key].is_string())
+            throw std::runtime_error(file.string() + ": " + key + " must be a host name, found " + j[key].dump());
         auto h = j[key].get<std::string>();
         if (!is_host(h)) throw std::runtime_error(file.string() + ": " + key + " must be a host name, like play.google.com");
         return h;

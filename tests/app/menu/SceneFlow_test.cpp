@@ -88,6 +88,22 @@ TEST_F(SceneFlowTest, ChoosingALevelShowsTheLoadingScreenForFiveSecondsThenTheLe
     EXPECT_FALSE(active("/Levels/Level2"));
 }
 
+TEST_F(SceneFlowTest, ALevelOutsideTheMenusLevelsIsRefusedAndNothingStored) {
+    launch_to_menu();
+    Inspector look(engine());
+    const std::int32_t opened = pref("OpenedLevel");
+    for (const char* level : {"0", "-1", "41", "999", "2147483647", "-2147483648"}) {
+        SCOPED_TRACE(level);
+        look.call("Main.selectLevel", level);
+        EXPECT_EQ(count_logged(std::string("Main.selectLevel: there is no level ") + level + " (levels 1 to 40)"), 1u);
+        EXPECT_EQ(pref("OpenedLevel"), opened);
+        EXPECT_FALSE(active("/Canvas/LoadingPanel"));
+    }
+    look.call("Main.selectLevel", "40");
+    EXPECT_EQ(pref("OpenedLevel"), 40) << "the last level is one";
+    EXPECT_TRUE(active("/Canvas/LoadingPanel"));
+}
+
 TEST_F(SceneFlowTest, ASecondLevelChoiceWhileOneLoadsIsIgnored) {
     launch_to_menu();
     Inspector look(engine());

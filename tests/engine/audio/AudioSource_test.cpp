@@ -38,5 +38,26 @@ TEST_F(AudioTest, SourcesPlayOverlapStopAndStaySilentWhileDisabled) {
     EXPECT_EQ(audio.plays_of("music"), 2u);
 }
 
+// A headless game records for as long as it runs: the counts stay exact, the events keep only the last few.
+TEST_F(AudioTest, TheRecordingKeepsCountsExactAndOnlyTheLastEvents) {
+    add_scene("S", R"({"objects": [{"name": "Click", "components": [{"type": "AudioSource", "clip": "click"}]}]})");
+    open_scene("S");
+    auto* click = at<AudioSource>("/Click");
+    RecordingAudio recording(3);
+    for (int i = 0; i < 5000; ++i) recording.play_one_shot(*click, "coin");
+    recording.play(*click);
+    recording.stop(*click);
+    EXPECT_EQ(recording.plays_of("coin"), 5000u);
+    EXPECT_EQ(recording.plays_of("click"), 1u);
+    auto ev = recording.events();
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_EQ(ev[0].kind, Kind::PlayOneShot);
+    EXPECT_EQ(ev[1].kind, Kind::Play);
+    EXPECT_EQ(ev[2].kind, Kind::Stop);
+    recording.clear();
+    EXPECT_EQ(recording.plays_of("coin"), 0u);
+    EXPECT_TRUE(recording.events().empty());
+}
+
 }  // namespace
 }  // namespace engine::test
