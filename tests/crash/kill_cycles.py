@@ -229,20 +229,23 @@ KINDS = [(name, ours, damage, stale, None) for name, ours, damage, stale in DAMA
         [(name, True, damage, False, foreign_log) for name, damage, foreign_log in INTACT_ROWS]
 
 
+SECOND_COPY = "a second copy of the game on the same data directory"
+
+
 def run_worker(args):
-    binary, cycles, damage_every, seed, window, first_kind = args
+    binary, cycles, damage_every, sibling_every, seed, window, first_kind = args
     rng = random.Random(seed)
     data = tempfile.mkdtemp(prefix="stuntline-kill-")
     stats = {"cycles": 0, "lost_writes": 0, "unreadable": 0, "lost_salvage": 0, "damage": {}}
     problems = []
     try:
-        run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems, first_kind)
+        run_cycles(binary, cycles, damage_every, sibling_every, rng, window, data, stats, problems, first_kind)
     finally:
         shutil.rmtree(data, ignore_errors=True)
     return stats, problems
 
 
-def run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems, first_kind):
+def run_cycles(binary, cycles, damage_every, sibling_every, rng, window, data, stats, problems, first_kind):
     store = os.path.join(data, "prefs.sqlite")
     script_path = os.path.join(data, "script.txt")
     acked = 0            # the highest Counter value acknowledged so far
@@ -252,6 +255,9 @@ def run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems,
     exact = None         # the Counter the next start must read, neither less nor more
     foreign_log = False  # a log of another save lies beside the store
     next_value = 1
+    sibling_acked = 0    # the highest Sibling value a second copy had acknowledged
+    next_sibling = 1
+    sibling_path = os.path.join(data, "sibling.txt")
     ctx = {"binary": binary, "window": window}
 
     def listing():
@@ -290,7 +296,7 @@ def run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems,
             entry["kept"] += len(salvage)
         asides_before = len(asides())
 
-        lines = ["pref Counter"] + [f"pref {k}" for k in salvage]
+        lines = ["pref Counter", "pref Sibling"] + [f"pref {k}" for k in salvage]
         for _ in range(4000):
             lines += [f"setpref Counter {next_value}", "pref Counter"]
             next_value += 1
@@ -298,18 +304,63 @@ def run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems,
             f.write("\n".join(lines) + "\n")
         proc = subprocess.Popen([binary, "--headless", "--data-dir", data, "--script", script_path],
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
-        # Kills after damage land early, where the store is opened, salvaged and replaced.
-        time.sleep(rng.uniform(0, window * (0.4 if damaged else 1.0)))
+        # Some cycles start a second copy of the game on the same directory while the first runs:
+        # one of the two must be refused, and what the one that ran acknowledged must survive both kills.
+        second = None
+        if sibling_every and damaged is None and pending is None and cycle % sibling_every == sibling_every // 2:
+            sibling_lines = ["pref Sibling"]
+            for _ in range(4000):
+                sibling_lines += [f"setpref Sibling {next_sibling}", "pref Sibling"]
+                next_sibling += 1
+            with open(sibling_path, "w") as f:
+                f.write("\n".join(sibling_lines) + "\n")
+            time.sleep(rng.uniform(0, window * 0.5))
+            second = subprocess.Popen([binary, "--headless", "--data-dir", data, "--script", sibling_path],
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+            time.sleep(rng.uniform(0, window * 0.5))
+            second.send_signal(signal.SIGKILL)
+        else:
+            # Kills after damage land early, where the store is opened, salvaged and replaced.
+            time.sleep(rng.uniform(0, window * (0.4 if damaged else 1.0)))
         proc.send_signal(signal.SIGKILL)
         out, err = proc.communicate()
         stats["cycles"] += 1
         err = err.decode(errors="replace")
+        if second is not None:
+            second_out, second_err = second.communicate()
+            second_err = second_err.decode(errors="replace")
+            siblings = [int(v) for k, _, v in (l.partition(" = ") for l in second_out.decode(errors="replace").splitlines())
+                        if k == "Sibling" and v.lstrip("-").isdigit()]
+            entry = stats["damage"].setdefault(SECOND_COPY, {"cycles": 0, "moved_aside": 0, "values": 0, "kept": 0,
+                                                             "lost": 0, "logs_aside": 0, "refused": 0})
+            entry["cycles"] += 1
+            refused = [e for e, code in ((err, proc.returncode), (second_err, second.returncode))
+                       if code == 1 and "Another copy of the game is running" in e]
+            entry["refused"] += len(refused)
+            if out.strip() and siblings:
+                stats["unreadable"] += 1
+                problems.append(f"cycle {cycle}: two copies of the game used one data directory at once")
+            for e, code in ((err, proc.returncode), (second_err, second.returncode)):
+                if code not in (-signal.SIGKILL, 0) and not (code == 1 and "Another copy of the game is running" in e):
+                    stats["unreadable"] += 1
+                    problems.append(f"cycle {cycle}: a copy of the game ended with {code}: {e.strip()[-300:]}")
+            if siblings:
+                if siblings[0] < sibling_acked:
+                    stats["lost_writes"] += 1
+                    problems.append(f"cycle {cycle}: Sibling = {siblings[0]} after {sibling_acked} was acknowledged")
+                sibling_acked = max(sibling_acked, siblings[-1])
+            if proc.returncode == 1 and "Another copy of the game is running" in err:
+                proc.returncode = -signal.SIGKILL  # refused as it should be: not a failure below
 
         counters, values = [], {}
         for line in out.decode(errors="replace").splitlines():
             key, sep, value = line.partition(" = ")
             if sep and key == "Counter":
                 counters.append(int(value))
+            elif sep and key == "Sibling":
+                if int(value) < sibling_acked:
+                    stats["lost_writes"] += 1
+                    problems.append(f"cycle {cycle}: Sibling = {value} after {sibling_acked} was acknowledged")
             elif sep:
                 values[key] = int(value)
 
@@ -361,6 +412,8 @@ def main():
     parser.add_argument("--binary", required=True, help="the stuntline executable")
     parser.add_argument("--jobs", type=int, default=1, help="data directories killed in parallel")
     parser.add_argument("--damage-every", type=int, default=5, help="damage the store before every N-th cycle (0: never)")
+    parser.add_argument("--second-copy-every", type=int, default=7,
+                        help="start a second copy beside the first in every N-th cycle without damage (0: never)")
     parser.add_argument("--seed", type=int, default=None)
     args = parser.parse_args()
 
@@ -384,7 +437,8 @@ def main():
     shares = [args.cycles // jobs + (1 if i < args.cycles % jobs else 0) for i in range(jobs)]
     # Each store starts on the kinds of damage where the one before it stops, so a short run meets them all.
     per_job = -(-shares[0] // args.damage_every) if args.damage_every else 0
-    tasks = [(binary, n, args.damage_every, seed + i, window, i * per_job) for i, n in enumerate(shares) if n]
+    tasks = [(binary, n, args.damage_every, args.second_copy_every, seed + i, window, i * per_job)
+             for i, n in enumerate(shares) if n]
     total = {"cycles": 0, "lost_writes": 0, "unreadable": 0, "lost_salvage": 0, "damage": {}}
     problems = []
     with ProcessPoolExecutor(max_workers=jobs) as pool:
@@ -408,6 +462,10 @@ def main():
             logs = f", logs kept aside {d['logs_aside']}" if d["logs_aside"] else ""
             print(f"  {name}: {d['cycles']} cycles, moved aside {d['moved_aside']}, "
                   f"{d['kept']} of {d['values']} values readable and kept, lost salvage {d['lost']}{logs}")
+    d = total["damage"].get(SECOND_COPY)
+    if d:
+        print(f"  {SECOND_COPY}: {d['cycles']} cycles, a copy refused in {d['refused']}, "
+              f"logs kept aside {d['logs_aside']}")
     bad = total["lost_writes"] + total["unreadable"] + total["lost_salvage"]
     return 1 if bad else 0
 
