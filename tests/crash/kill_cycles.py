@@ -197,6 +197,88 @@ def damage_other_save_log(path, rng, ctx):
         shutil.rmtree(other, ignore_errors=True)
 
 
+LOGGED_KEYS = [f"Logged{i:04d}" for i in range(1500)]
+LOGGED = frozenset(LOGGED_KEYS)
+
+
+def store_and_log_values(path):
+    """The values of the store with its log applied, read from a copy so that nothing here changes them."""
+    copy = tempfile.mkdtemp(prefix="stuntline-copy-")
+    try:
+        for suffix in ("", "-wal"):
+            if os.path.exists(path + suffix):
+                shutil.copyfile(path + suffix, os.path.join(copy, "prefs.sqlite" + suffix))
+        con = sqlite3.connect(os.path.join(copy, "prefs.sqlite"))
+        try:
+            return {k: v for k, v in con.execute("SELECT key, value FROM prefs")}
+        finally:
+            con.close()
+    finally:
+        shutil.rmtree(copy, ignore_errors=True)
+
+
+def leave_log(path, rng, ctx):
+    """A run killed while it wrote values once each, leaving its log; returns the frames of the log's
+    current pass (from the top, with the header's salts) and their size."""
+    killed_run(ctx["binary"], os.path.dirname(path),
+               [f"setpref {k} {rng.randrange(1, 10**6)}" for k in LOGGED_KEYS], rng.uniform(0.6, 1.0) * ctx["window"])
+    with open(path + "-wal", "rb") as f:
+        log = f.read()
+    if len(log) < 32:
+        return 0, 0
+    frame = 24 + int.from_bytes(log[8:12], "big")
+    frames = 0
+    while 32 + (frames + 1) * frame <= len(log) and log[32 + frames * frame + 8:32 + frames * frame + 16] == log[16:24]:
+        frames += 1
+    return frames, frame
+
+
+def read_back(binary, path, keys):
+    """What an unhindered start reads from a copy of the store and its log (the copy is thrown away)."""
+    copy = tempfile.mkdtemp(prefix="stuntline-copy-")
+    try:
+        for suffix in ("", "-wal", "-shm"):
+            if os.path.exists(path + suffix):
+                shutil.copyfile(path + suffix, os.path.join(copy, "prefs.sqlite" + suffix))
+        script = os.path.join(copy, "script.txt")
+        with open(script, "w") as f:
+            f.write("".join(f"pref {k}\n" for k in keys))
+        out = subprocess.run([binary, "--headless", "--data-dir", copy, "--script", script], capture_output=True,
+                             stdin=subprocess.DEVNULL).stdout.decode(errors="replace")
+        values = {}
+        for line in out.splitlines():
+            key, sep, value = line.partition(" = ")
+            if sep and value.lstrip("-").isdigit() and int(value) != 0:
+                values[key] = int(value)
+        return values
+    finally:
+        shutil.rmtree(copy, ignore_errors=True)
+
+
+def damage_log(path, rng, ctx, kind):
+    """Damages the log of a killed run anywhere but its last frames (where a torn write is no damage).
+    Sets ctx["intact"] to the values of the store and the log before, and returns what a start that is
+    not killed reads back: kills during the salvage must not lose any of it."""
+    frames, frame = leave_log(path, rng, ctx)
+    ctx["intact"] = store_and_log_values(path)
+    if frames < 2:
+        return dict(ctx["intact"])
+    with open(path + "-wal", "r+b") as f:
+        log = bytearray(f.read())
+        end = 32 + max(0, frames - 3) * frame
+        if kind == "header" or end - 32 < 2 * frame:
+            at = rng.choice([0, 8, 16, 24, 40])
+            log[at] ^= 1 << rng.randrange(8)
+        else:
+            length = 1024 if kind == "zeroed" else rng.randrange(1, 2000)
+            at = rng.randrange(32, end - min(length, end - 33))
+            length = min(length, end - at)
+            log[at:at + length] = bytes(length) if kind == "zeroed" else bytes(rng.randrange(256) for _ in range(length))
+        f.seek(0)
+        f.write(log)
+    return read_back(ctx["binary"], path, list(ctx["intact"]))
+
+
 def add_stale_log(path, rng):
     with open(path + "-wal", "wb") as f:
         f.write(bytes(rng.randrange(256) for _ in range(rng.randrange(32, 40000))))
@@ -225,8 +307,15 @@ INTACT_ROWS = [
     ("a backup restored beside the last session's log", damage_backup_restored, True),
     ("another save's log beside it", damage_other_save_log, True),
 ]
+# Damage to the log of a run that was killed: every value that log held must come back.
+LOG_DAMAGE = [
+    ("log, 1 KiB zeroed", lambda path, rng, ctx: damage_log(path, rng, ctx, "zeroed")),
+    ("log, one bit of its header or first frame", lambda path, rng, ctx: damage_log(path, rng, ctx, "header")),
+    ("log, random damage", lambda path, rng, ctx: damage_log(path, rng, ctx, "random")),
+]
 KINDS = [(name, ours, damage, stale, None) for name, ours, damage, stale in DAMAGE] + \
-        [(name, True, damage, False, foreign_log) for name, damage, foreign_log in INTACT_ROWS]
+        [(name, True, damage, False, foreign_log) for name, damage, foreign_log in INTACT_ROWS] + \
+        [(name, True, damage, False, "log") for name, damage in LOG_DAMAGE]
 
 
 SECOND_COPY = "a second copy of the game on the same data directory"
@@ -276,6 +365,9 @@ def run_cycles(binary, cycles, damage_every, sibling_every, rng, window, data, s
             if intact is None:
                 damage(store, rng)
                 after = readable_rows(store) if ours else {}
+            elif intact == "log":
+                after = damage(store, rng, ctx)
+                exact = after.get("Counter", 0)
             else:
                 damage(store, rng, ctx)
                 # Read from before: reading now would apply a foreign log, or meet the damaged definition.
@@ -286,13 +378,15 @@ def run_cycles(binary, cycles, damage_every, sibling_every, rng, window, data, s
             # A key or a value that reads back other than it was written was hit by the damage
             # itself (two rows may then claim one key): only the rows that read back whole count.
             filled = {k: (cycle % 2000) * 1000 + i + 1 for i, k in enumerate(SALVAGE_KEYS)}
-            salvage = {k: v for k, v in after.items() if filled.get(k) == v}
+            salvage = {k: v for k, v in after.items()
+                       if filled.get(k) == v or (intact == "log" and k in LOGGED and ctx["intact"].get(k) == v)}
             acked = after.get("Counter", 0)
             pending = last_damage = damaged
             entry = stats["damage"].setdefault(damaged, {"cycles": 0, "moved_aside": 0, "values": 0, "kept": 0,
                                                          "lost": 0, "logs_aside": 0})
             entry["cycles"] += 1
-            entry["values"] += sum(1 for k in SALVAGE_KEYS if k in before)
+            entry["values"] += sum(1 for k in SALVAGE_KEYS if k in before) + \
+                (sum(1 for k in ctx["intact"] if k in LOGGED) if intact == "log" else 0)
             entry["kept"] += len(salvage)
         asides_before = len(asides())
 

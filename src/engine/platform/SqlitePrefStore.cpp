@@ -520,6 +520,88 @@ std::optional<StoreValues> all_values(sqlite3* db) {
     return values;
 }
 
+// A varint of SQLite's file format at `at`, moving `at` past it; nothing when it runs past `end`.
+std::optional<std::uint64_t> varint(std::string_view bytes, std::size_t& at, std::size_t end) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (at >= end) return std::nullopt;
+        const auto byte = static_cast<unsigned char>(bytes[at++]);
+        if (i == 8) return (value << 8) | byte;
+        value = (value << 7) | (byte & 0x7f);
+        if ((byte & 0x80) == 0) return value;
+    }
+    return value;
+}
+
+// Adds the rows of the store's table found in the image of one page to `out`, each replacing what
+// an earlier image said. The table has no rowid, so its pages are an index b-tree's, leaf (10) or
+// interior (2), and every cell holds a whole row. A page that is not such a page, or whose rows do
+// not read cleanly and in key order, adds nothing; a row too long for its page is left out.
+void add_rows_of_page(std::string_view page, std::size_t usable, StoreValues& out) {
+    if (page.size() < 12 || usable > page.size()) return;
+    const auto type = static_cast<unsigned char>(page[0]);
+    if (type != 10 && type != 2) return;
+    auto u16 = [&](std::size_t at) {
+        return (std::size_t{static_cast<unsigned char>(page[at])} << 8) | static_cast<unsigned char>(page[at + 1]);
+    };
+    const std::size_t cells = u16(3);
+    const std::size_t pointers = type == 10 ? 8 : 12;
+    if (pointers + 2 * cells > usable) return;
+    const std::size_t max_local = (usable - 12) * 64 / 255 - 23;
+    std::vector<std::pair<std::string, std::int32_t>> rows;
+    for (std::size_t i = 0; i < cells; ++i) {
+        std::size_t at = u16(pointers + 2 * i) + (type == 2 ? 4 : 0);
+        const auto payload = varint(page, at, usable);
+        if (!payload || at > usable) return;
+        if (*payload > max_local) continue;  // the rest is on overflow pages
+        const std::size_t end = at + static_cast<std::size_t>(*payload);
+        if (end > usable) return;
+        std::size_t head = at;
+        const auto header_size = varint(page, head, end);
+        if (!header_size || *header_size > *payload) return;
+        const std::size_t header_end = at + static_cast<std::size_t>(*header_size);
+        const auto key_type = varint(page, head, header_end);
+        const auto value_type = varint(page, head, header_end);
+        if (!key_type || !value_type || *key_type < 13 || *key_type % 2 == 0) return;
+        const std::size_t key_size = static_cast<std::size_t>((*key_type - 13) / 2);
+        static constexpr std::size_t int_sizes[] = {0, 1, 2, 3, 4, 6, 8, 0, 0, 0};
+        if (*value_type > 9 || *value_type == 7) return;
+        const std::size_t value_size = int_sizes[*value_type];
+        std::size_t body = header_end;
+        if (body + key_size + value_size > end) return;
+        std::string key(page.substr(body, key_size));
+        body += key_size;
+        std::int64_t value = *value_type == 8 ? 0 : *value_type == 9 ? 1 : 0;
+        if (value_size > 0) {
+            value = static_cast<signed char>(page[body]);
+            for (std::size_t b = 1; b < value_size; ++b)
+                value = value * 256 + static_cast<unsigned char>(page[body + b]);
+        }
+        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) return;
+        if (!rows.empty() && !(rows.back().first < key)) return;  // not in key order: no page of the table
+        rows.emplace_back(std::move(key), static_cast<std::int32_t>(value));
+    }
+    for (auto& [key, value] : rows) out[std::move(key)] = value;
+}
+
+// What is still readable of a damaged log written over `main`: the store's values with the log's
+// page images laid over them, the latest image of each key last.
+StoreValues values_of_damaged_log(std::string_view main, const WriteAheadLog::Damage& damage) {
+    StoreValues values;
+    if (RawDb db = open_image(main)) (void)read_all(db.get(), values);
+    std::size_t reserved = 0;
+    if (main.size() >= 100) reserved = static_cast<unsigned char>(main[20]);
+    if (reserved >= damage.page_size) return values;
+    const std::size_t usable = damage.page_size - reserved;
+    for (std::size_t i = 0; i < damage.pages.size(); ++i) {
+        // Page 1 is the schema's; the store's table never lies there.
+        std::string_view page = damage.pages[i];
+        if (page.size() >= 16 && page.substr(0, 16) == std::string_view("SQLite format 3\0", 16)) continue;
+        add_rows_of_page(page, usable, values);
+    }
+    return values;
+}
+
 enum class LogVerdict {
     Nothing,  // no log, or none that SQLite would apply
     Belongs,  // written over the file as it is: applied
@@ -610,12 +692,37 @@ SqlitePrefStore::FileLock::~FileLock() {
 
 // Every open store holds its log shared (flock: it leaves SQLite's own fcntl locks alone), so a log
 // that can be held exclusively has no session using it, and only such a log is judged.
-void SqlitePrefStore::judge_log() {
+std::optional<SqlitePrefStore::DamagedLog> SqlitePrefStore::judge_log() {
     const auto wal = with_suffix(file_, "-wal");
-    if (file_size_or_zero(wal) == 0) return;
+    if (file_size_or_zero(wal) == 0) return std::nullopt;
     FileLock lock(::open(wal.c_str(), O_RDONLY | O_CLOEXEC));
-    if (lock.fd() < 0 || ::flock(lock.fd(), LOCK_EX | LOCK_NB) != 0) return;
+    if (lock.fd() < 0 || ::flock(lock.fd(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+    // SQLite would apply a damaged log only up to the damage (nothing at all for a damaged header)
+    // and then start it over, so what the frames after it hold would be lost without a word.
+    if (auto damaged = damaged_log(wal)) return damaged;
     if (verdict_on_log(file_, wal) == LogVerdict::Foreign) keep_log_aside();
+    return std::nullopt;
+}
+
+std::optional<SqlitePrefStore::DamagedLog> SqlitePrefStore::damaged_log(const std::filesystem::path& wal) {
+    const auto log = file_bytes(wal);
+    if (!log) return std::nullopt;
+    auto damage = WriteAheadLog::find_damage(*log);
+    if (!damage) return std::nullopt;
+    const auto main = file_bytes(file_);
+    // A file that is not a store of this game goes aside with its log through the open's checks.
+    if (!main || (!main->empty() && !has_store_header(file_))) return std::nullopt;
+    if (damage->lineage) {
+        RawDb db = open_image(*main);
+        const LogOwner owner = db ? log_owner_of(db.get()) : LogOwner{};
+        // Written over another file: kept aside and never applied, damaged or not.
+        if (owner.readable && owner.lineage && *owner.lineage != std::int64_t{*damage->lineage}) {
+            keep_log_aside();
+            return std::nullopt;
+        }
+    }
+    crash_point("log.damage-read");
+    return DamagedLog{"its write-ahead log is damaged: " + damage->what, values_of_damaged_log(*main, *damage)};
 }
 
 void SqlitePrefStore::keep_log_aside() {
@@ -670,7 +777,7 @@ SqlitePrefStore::SqlitePrefStore(std::filesystem::path file, Log& log, std::chro
     if (!opened.damage.empty()) {
         Values salvaged = std::move(opened.values);
         const std::string why = std::move(opened.damage);
-        sqlite3_db_config(opened.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        if (opened.db) sqlite3_db_config(opened.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         opened.db.reset();
         crash_point("salvage.read");
         try {
@@ -719,7 +826,13 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
     // A clean close leaves no log; one with writes in it is from a session that was stopped (or from
     // a copy of the game still running), and SQLite applies it to the store, unless it was written
     // over another file.
-    judge_log();
+    if (auto damaged = judge_log()) {
+        // Replaced like a damaged store: the store and its log go aside together, and a fresh store
+        // takes everything that could still be read from both.
+        opened.damage = std::move(damaged->why);
+        opened.values = std::move(damaged->values);
+        return opened;
+    }
     const auto wal = with_suffix(file_, "-wal");
     const bool had_log = file_size_or_zero(wal) > 0;
     sqlite3* raw = nullptr;
@@ -885,9 +998,11 @@ SqlitePrefStore::Opened SqlitePrefStore::replace_damaged(const std::string& why,
     sync_directory(file_.parent_path());
     crash_point("replace.fresh-durable");
     // From here on the next start finishes the replacement if this one stops (finish_replacement()).
+    const bool with_log = file_size_or_zero(with_suffix(file_, "-wal")) > 0;
     swap_in_fresh(fresh, aside);
     std::string text = "The save store " + file_.string() + " could not be used (" + why + "); moved it to " +
-                       aside.string() + " and started a fresh store";
+                       aside.string() + (with_log ? " (its write-ahead log to " + with_suffix(aside, "-wal").string() + ")" : "") +
+                       " and started a fresh store";
     if (!keep.empty()) text += " with the " + count_of(keep.size(), "value") + " that could be kept";
     log_.warning(text);
     crash_point("replace.logged");

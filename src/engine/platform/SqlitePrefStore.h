@@ -10,12 +10,15 @@
 // middle of a session is handled the same way, and the values this session has seen are kept too. A write that cannot be saved (disk full, read-only, locked too long) is logged
 // as an error and kept in memory for the session; the next write retries it.
 //
-// A second copy of the game may use the same file: a write that finds it locked waits up to the
+// Another program may use the same file (the game itself lets one copy at a time have a data
+// directory: DataDirLock): a write that finds it locked waits up to the
 // busy timeout. While open, the store keeps its write-ahead log ("<file>-wal", about 1 MiB) and
 // "<file>-shm" beside it; a clean close copies everything into the file and removes them, so the
 // file alone is the whole save. A log left by a session that was stopped is applied at the next
 // start; a log that was not written over the file as it is now (the file was restored from a backup,
-// or the log is another save's) is never applied: it is kept aside under a name with the time.
+// or the log is another save's) is never applied: it is kept aside under a name with the time. A
+// damaged log (its header, or a frame with intact committed frames after it) goes aside with the file
+// like a damaged store, and the fresh store takes every row still readable in its page images.
 // Use from one thread at a time.
 
 #include <chrono>
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -84,8 +88,14 @@ private:
     };
 
     struct Opened;
+    // A damaged log beside the file: why, and the values of the file with what the log still holds.
+    struct DamagedLog {
+        std::string why;
+        Values values;
+    };
     Opened open_file(bool log_started_over = false);
-    void judge_log();
+    std::optional<DamagedLog> judge_log();
+    std::optional<DamagedLog> damaged_log(const std::filesystem::path& wal);
     void keep_log_aside();
     FileLock hold_log() const;
     Opened replace_damaged(const std::string& why, const Values& keep);
