@@ -381,6 +381,7 @@ def run_cycles(binary, cycles, damage_every, sibling_every, rng, window, data, s
             salvage = {k: v for k, v in after.items()
                        if filled.get(k) == v or (intact == "log" and k in LOGGED and ctx["intact"].get(k) == v)}
             acked = after.get("Counter", 0)
+            sibling_acked = after.get("Sibling", 0)
             pending = last_damage = damaged
             entry = stats["damage"].setdefault(damaged, {"cycles": 0, "moved_aside": 0, "values": 0, "kept": 0,
                                                          "lost": 0, "logs_aside": 0})

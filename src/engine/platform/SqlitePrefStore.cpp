@@ -292,11 +292,19 @@ std::string count_of(std::size_t n, std::string_view thing) {
 
 std::string errmsg(sqlite3* db) { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
 
+// The store cannot be opened; on a full disk the game plays on without saving (see the constructor).
+class OpenFailure : public std::runtime_error {
+public:
+    OpenFailure(const std::string& what, bool disk_full) : std::runtime_error(what), disk_full(disk_full) {}
+    bool disk_full;
+};
+
 [[noreturn]] void fail_open(const std::filesystem::path& file, sqlite3* db, int rc) {
     std::string text = "Cannot open the save store " + file.string() + ": " + errmsg(db);
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         text += " (another program has held it locked for too long)";
-    throw std::runtime_error(text);
+    const int sys = db != nullptr ? sqlite3_system_errno(db) : 0;
+    throw OpenFailure(text, (rc & 0xff) == SQLITE_FULL || sys == ENOSPC || sys == EDQUOT);
 }
 
 void sync_directory(const std::filesystem::path& dir) {
@@ -602,6 +610,24 @@ StoreValues values_of_damaged_log(std::string_view main, const WriteAheadLog::Da
     return values;
 }
 
+// Every value that can be read from the store's file and its log without writing anything.
+StoreValues values_in_files(const std::filesystem::path& file, const std::filesystem::path& wal) {
+    StoreValues values;
+    const auto main = file_bytes(file);
+    if (!main || main->empty()) return values;
+    if (const auto log = file_bytes(wal); log && !log->empty()) {
+        if (auto damage = WriteAheadLog::find_damage(*log)) return values_of_damaged_log(*main, *damage);
+        if (auto parsed = WriteAheadLog::parse(*log)) {
+            if (auto applied = parsed->applied_to(*main, largest_store_image)) {
+                if (RawDb db = open_image(*applied); db && read_all(db.get(), values) == SQLITE_OK) return values;
+                values.clear();
+            }
+        }
+    }
+    if (RawDb db = open_image(*main)) (void)read_all(db.get(), values);
+    return values;
+}
+
 enum class LogVerdict {
     Nothing,  // no log, or none that SQLite would apply
     Belongs,  // written over the file as it is: applied
@@ -637,6 +663,32 @@ LogVerdict verdict_on_log(const std::filesystem::path& file, const std::filesyst
         query(image.get(), "PRAGMA integrity_check", nullptr, &check) == SQLITE_OK && check == "ok")
         return LogVerdict::Belongs;
     return LogVerdict::Foreign;
+}
+
+// Whether a session closed its log without copying it into the file (a full disk at the close): the
+// log's lineage, recorded in the log itself. Empty when none is recorded.
+constexpr const char* closed_log_table_sql =
+    "CREATE TABLE IF NOT EXISTS closed_log (id INTEGER PRIMARY KEY CHECK (id = 1), lineage INTEGER NOT NULL)";
+
+int record_closed_log(sqlite3* db, std::uint32_t lineage) {
+    const std::string sql = std::string("BEGIN IMMEDIATE;") + closed_log_table_sql +
+                            ";INSERT OR REPLACE INTO closed_log (id, lineage) VALUES (1, " + std::to_string(lineage) +
+                            ");COMMIT";
+    int rc = exec(db, sql.c_str());
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    return rc;
+}
+
+std::optional<std::int64_t> closed_log_lineage(sqlite3* db) {
+    std::int64_t tables = 0;
+    if (query(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'closed_log'", &tables) !=
+            SQLITE_OK ||
+        tables == 0)
+        return std::nullopt;
+    std::int64_t lineage = -1;
+    if (query(db, "SELECT lineage FROM closed_log WHERE id = 1", &lineage) != SQLITE_OK || lineage < 0)
+        return std::nullopt;
+    return lineage;
 }
 
 // Records in the file which log may be applied to it: the lineage of the log this session writes,
@@ -773,7 +825,21 @@ SqlitePrefStore::SqlitePrefStore(std::filesystem::path file, Log& log, std::chro
     // Absolute, so that no file name is ever taken for an SQLite "file:" address.
     : file_(std::filesystem::absolute(file)), log_(log), busy_timeout_(busy_timeout) {
     finish_replacement();
-    Opened opened = open_file();
+    Opened opened;
+    try {
+        opened = open_file();
+    } catch (const OpenFailure& e) {
+        if (!e.disk_full) throw;
+        // A full disk is no reason not to play: the session goes on with what the files hold, each
+        // write is kept in memory, and a write once there is space again opens the store for real.
+        known_ = values_in_files(file_, with_suffix(file_, "-wal"));
+        last_error_ = "the disk of the save store " + file_.string() + " is full";
+        retry_open_ = true;
+        log_.error("The disk of the save store " + file_.string() + " is full: progress cannot be saved until there is " +
+                   "space again; playing on with the " + count_of(known_.size(), "value") + " read from it (" +
+                   e.what() + ")");
+        return;
+    }
     if (!opened.damage.empty()) {
         Values salvaged = std::move(opened.values);
         const std::string why = std::move(opened.damage);
@@ -813,8 +879,18 @@ SqlitePrefStore::~SqlitePrefStore() {
         // Everything into the file and the log emptied, so that no log is left to replay over a
         // store that is copied or restored here later; the log and its index then go at close.
         crash_point("close.before-checkpoint");
-        exec(db_.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
+        int frames = 0, copied = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, &frames, &copied);
         crash_point("close.after-checkpoint");
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
+            // A full disk: the file cannot grow to take the log in. The writes are safe in the log,
+            // which says that its session closed it, so the next start does not take it for a kill.
+            const std::string why = error_text();
+            const auto lineage = WriteAheadLog::settled_lineage(with_suffix(file_, "-wal"));
+            if (lineage) (void)record_closed_log(db_.get(), *lineage);
+            log_.warning("Could not copy the write-ahead log into the save store " + file_.string() + " (" + why +
+                         "): its writes are kept in the log, and the next start with space to spare copies them in");
+        }
         int persist_wal = 0;
         sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist_wal);
     }
@@ -936,8 +1012,14 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
         sync_directory(file_.parent_path());
         crash_point("open.fresh-created");
     } else if (had_log && !log_started_over && journal_mode == "wal") {
-        log_.info("Applied the writes in the write-ahead log " + wal.string() +
-                  " to the save store: the last session did not close it, or another copy of the game has it open");
+        const auto lineage = WriteAheadLog::settled_lineage(wal);
+        const bool closed = lineage && closed_log_lineage(raw) == std::int64_t{*lineage};
+        if (closed)
+            log_.info("Applied the writes in the write-ahead log " + wal.string() +
+                      " to the save store: the last session closed it but could not copy it in (the disk was full)");
+        else
+            log_.info("Applied the writes in the write-ahead log " + wal.string() +
+                      " to the save store: the last session did not close it, or another copy of the game has it open");
         // All of it into the file and the log removed, so that this session writes a log of its own
         // (see bind_log()); with another copy running, the log stays theirs.
         int frames = 0, copied = 0;
@@ -950,6 +1032,8 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
             crash_point("open.log-applied");
             return open_file(true);
         }
+        // Still no space: this session goes on in the same log, and a kill of it is a kill again.
+        if (closed) (void)exec(raw, "DELETE FROM closed_log");
     } else {
         if (rc = exec(raw, "PRAGMA wal_checkpoint(PASSIVE)"); rc != SQLITE_OK && is_damage(rc))
             return damaged(rc, "it is damaged: " + errmsg(raw));
@@ -1154,11 +1238,12 @@ std::int32_t SqlitePrefStore::read(std::string_view key) {
 
 void SqlitePrefStore::write(std::string_view key, std::int32_t value) {
     remember(key, value);
+    if (!db_ && retry_open_) retry_open();
     if (!db_) {
         unsaved_.emplace(key);
-        last_error_ = "the save store " + file_.string() + " is not available";
-        log_.error("Could not save " + key_text(key) + " = " + std::to_string(value) + ": the save store " +
-                   file_.string() + " is not available; keeping it for this session only");
+        if (!retry_open_) last_error_ = "the save store " + file_.string() + " is not available";
+        log_.error("Could not save " + key_text(key) + " = " + std::to_string(value) + ": " + last_error_ +
+                   "; keeping it for this session only");
         return;
     }
     int rc = SQLITE_DONE;
@@ -1189,6 +1274,29 @@ void SqlitePrefStore::write(std::string_view key, std::int32_t value) {
     }
     log_.error("Could not save " + key_text(key) + " = " + std::to_string(value) + " to the save store " +
                file_.string() + ": " + last_error_ + "; keeping it for this session and retrying with the next write");
+}
+
+void SqlitePrefStore::retry_open() {
+    // Opening costs a few milliseconds: not at every write while the disk stays full.
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_open_attempt_) return;
+    next_open_attempt_ = now + std::chrono::seconds(1);
+    try {
+        Opened opened = open_file();
+        if (!opened.damage.empty()) {
+            // Damage is handled at the next start, which can move the file aside.
+            if (opened.db) sqlite3_db_config(opened.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            retry_open_ = false;
+            return;
+        }
+        adopt(std::move(opened));
+        retry_open_ = false;
+        // What this session wrote is the latest; the write under way saves it all.
+        for (const auto& [key, value] : known_) unsaved_.insert(key);
+        log_.info("The save store " + file_.string() + " can be written again");
+    } catch (const std::exception&) {
+        // Still full: the write is kept in memory like the ones before it.
+    }
 }
 
 void SqlitePrefStore::recover_from_damage(std::string what) {

@@ -48,6 +48,8 @@ public:
     // Opens the store at `file`, creating it when missing. Throws std::runtime_error, naming the
     // file, when it cannot be opened at all (no such directory, no permission, an I/O error, or
     // locked by another program for longer than `busy_timeout`); damage is recovered from instead.
+    // On a full disk it logs an error and keeps the session's values in memory until a write finds
+    // space again.
     SqlitePrefStore(std::filesystem::path file, Log& log,
                     std::chrono::milliseconds busy_timeout = default_busy_timeout);
     ~SqlitePrefStore() override;
@@ -105,6 +107,7 @@ private:
     void adopt(Opened opened);
     void close_db(bool keep_file_as_is);
     void recover_from_damage(std::string what);
+    void retry_open();
     int save_unsaved();
     [[nodiscard]] std::int32_t remembered(std::string_view key) const;
     void remember(std::string_view key, std::int32_t value);
@@ -125,6 +128,9 @@ private:
     // Keys in `known_` whose latest value is not in the file yet.
     std::set<std::string, std::less<>> unsaved_;
     std::string last_error_;
+    // Set when the disk was full at the start: a later write opens the store once there is space.
+    bool retry_open_ = false;
+    std::chrono::steady_clock::time_point next_open_attempt_{};
 };
 
 }  // namespace engine
