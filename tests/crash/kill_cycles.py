@@ -53,10 +53,13 @@ def fill_store(path, seed):
     try:
         if not con.execute("SELECT 1 FROM sqlite_schema WHERE name = 'prefs'").fetchall():
             return False  # a start was killed before the store was set up
+        # Written as another program would, without the game's checksum (which a changed value would fail).
+        checked = any(row[1] == "checksum" for row in con.execute("PRAGMA table_info(prefs)"))
+        upsert = ("INSERT INTO prefs (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value" +
+                  (", checksum = NULL" if checked else ""))
         con.execute("BEGIN")
         for i, key in enumerate(SALVAGE_KEYS):
-            con.execute("INSERT INTO prefs (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                        (key, seed * 1000 + i + 1))
+            con.execute(upsert, (key, seed * 1000 + i + 1))
         con.execute("COMMIT")
         con.execute("PRAGMA wal_checkpoint(TRUNCATE)")
         con.execute("PRAGMA journal_mode=DELETE")
@@ -122,7 +125,7 @@ def damage_foreign(path, rng):
 
 def damage_future_layout(path, rng):
     con = sqlite3.connect(path)
-    con.execute("PRAGMA user_version=2")
+    con.execute("PRAGMA user_version=99")
     con.commit()
     con.close()
 
@@ -222,6 +225,8 @@ def leave_log(path, rng, ctx):
     current pass (from the top, with the header's salts) and their size."""
     killed_run(ctx["binary"], os.path.dirname(path),
                [f"setpref {k} {rng.randrange(1, 10**6)}" for k in LOGGED_KEYS], rng.uniform(0.6, 1.0) * ctx["window"])
+    if not os.path.exists(path + "-wal"):
+        return 0, 0  # killed before it opened the store
     with open(path + "-wal", "rb") as f:
         log = f.read()
     if len(log) < 32:
@@ -262,7 +267,7 @@ def damage_log(path, rng, ctx, kind):
     frames, frame = leave_log(path, rng, ctx)
     ctx["intact"] = store_and_log_values(path)
     if frames < 2:
-        return dict(ctx["intact"])
+        return dict(ctx["intact"])  # no frames to damage: the log is applied as it is
     with open(path + "-wal", "r+b") as f:
         log = bytearray(f.read())
         end = 32 + max(0, frames - 3) * frame

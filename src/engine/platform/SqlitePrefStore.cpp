@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,7 +29,9 @@ namespace {
 
 // Tells our store from any other SQLite file; "STLN".
 constexpr std::int64_t store_application_id = 0x53544C4E;
-constexpr std::int64_t store_schema_version = 1;
+// Layout 2 adds each row's checksum; a store of layout 1 is brought up to it when it opens.
+constexpr std::int64_t store_schema_version = 2;
+constexpr std::int64_t unchecked_schema_version = 1;
 // The write-ahead log is kept for a session (see open_file()), so its file stays at up to
 // autocheckpoint pages; small pages keep it near 1 MiB. Write latency does not depend on them.
 constexpr int store_page_size = 1024;
@@ -39,6 +42,10 @@ constexpr const char* create_table_sql =
     " key TEXT PRIMARY KEY NOT NULL CHECK (typeof(key) = 'text'),"
     " value INTEGER NOT NULL CHECK (typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647)"
     ") WITHOUT ROWID";
+// A flipped bit in a stored value would change it without a word: each row carries a CRC-32 of its
+// key and value. NULL is a row another program wrote (or a store of layout 1 had), taken as it is.
+constexpr const char* add_checksum_sql =
+    "ALTER TABLE prefs ADD COLUMN checksum INTEGER CHECK (checksum IS NULL OR typeof(checksum) = 'integer')";
 // Which write-ahead log may be applied to the file: see bind_log().
 constexpr const char* log_owner_table_sql =
     "CREATE TABLE IF NOT EXISTS log_owner (id INTEGER PRIMARY KEY CHECK (id = 1), lineage INTEGER,"
@@ -55,6 +62,44 @@ bool is_damage(int rc) {
     rc &= 0xff;
     return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_ERROR || rc == SQLITE_SCHEMA ||
            rc == SQLITE_MISMATCH || rc == SQLITE_FORMAT || rc == SQLITE_CONSTRAINT || rc == SQLITE_TOOBIG;
+}
+
+std::int64_t row_checksum(std::string_view key, std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    const unsigned char bytes[4] = {static_cast<unsigned char>(bits >> 24), static_cast<unsigned char>(bits >> 16),
+                                    static_cast<unsigned char>(bits >> 8), static_cast<unsigned char>(bits)};
+    uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(key.data()), static_cast<uInt>(key.size()));
+    return static_cast<std::int64_t>(crc32(crc, bytes, 4));
+}
+
+enum class RowCheck {
+    Holds,   // as stored, or written without a checksum
+    Mended,  // one flipped bit of the key, the value or the checksum, put right
+    Fails,   // more damage than one bit: kept as read, but the store is damaged
+};
+
+// Checks a row against its checksum and puts one flipped bit right: a CRC-32 tells every single-bit
+// error of a row this short from every other.
+RowCheck check_row(std::string& key, std::int32_t& value, std::optional<std::int64_t> checksum) {
+    if (!checksum || row_checksum(key, value) == *checksum) return RowCheck::Holds;
+    if (*checksum < 0 || *checksum > 0xffffffffLL) return RowCheck::Fails;
+    const auto actual = row_checksum(key, value);
+    for (int bit = 0; bit < 32; ++bit) {
+        if ((actual ^ *checksum) == (std::int64_t{1} << bit)) return RowCheck::Mended;  // the checksum's bit
+        const auto flipped = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) ^ (1u << bit));
+        if (row_checksum(key, flipped) == *checksum) {
+            value = flipped;
+            return RowCheck::Mended;
+        }
+    }
+    for (std::size_t at = 0; at < key.size(); ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            key[at] = static_cast<char>(key[at] ^ (1 << bit));
+            if (row_checksum(key, value) == *checksum) return RowCheck::Mended;
+            key[at] = static_cast<char>(key[at] ^ (1 << bit));
+        }
+    }
+    return RowCheck::Fails;
 }
 
 // True when the file's header says it is an SQLite database of this game, whatever else is damaged:
@@ -82,6 +127,13 @@ std::string key_text(std::string_view key) {
 void bind_key(sqlite3_stmt* stmt, std::string_view key) {
     // A null pointer would bind SQL NULL; the empty text is a key like any other.
     sqlite3_bind_text64(stmt, 1, key.empty() ? "" : key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// The key, the value and its checksum, as ?1, ?2 and ?3.
+void bind_row(sqlite3_stmt* stmt, std::string_view key, std::int32_t value) {
+    bind_key(stmt, key);
+    sqlite3_bind_int(stmt, 2, value);
+    sqlite3_bind_int64(stmt, 3, row_checksum(key, value));
 }
 
 // Steps a statement once and resets it; the connection keeps the error message.
@@ -118,8 +170,9 @@ int query(sqlite3* db, const char* sql, std::int64_t* number, std::string* text 
     return rc;
 }
 
-// True when the prefs table has exactly the columns this store creates.
-int has_store_columns(sqlite3* db, bool& matches) {
+// The number of columns of the prefs table when they are the ones a layout of this store has (the
+// key and the value, then the checksum), else 0.
+int has_store_columns(sqlite3* db, std::size_t& columns) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('prefs')", -1,
                                 &raw, nullptr);
@@ -129,27 +182,30 @@ int has_store_columns(sqlite3* db, bool& matches) {
         const char* type;
         int pk;
     };
-    constexpr Column expected[] = {{"key", "TEXT", 1}, {"value", "INTEGER", 0}};
+    constexpr Column expected[] = {{"key", "TEXT", 1}, {"value", "INTEGER", 0}, {"checksum", "INTEGER", 0}};
+    constexpr int not_null[] = {1, 1, 0};
     std::size_t seen = 0;
-    matches = true;
+    bool matches = true;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
         if (seen >= std::size(expected) || name == nullptr || type == nullptr ||
             std::strcmp(name, expected[seen].name) != 0 || std::strcmp(type, expected[seen].type) != 0 ||
-            sqlite3_column_int(raw, 2) != 1 || sqlite3_column_int(raw, 3) != expected[seen].pk)
+            sqlite3_column_int(raw, 2) != not_null[seen] || sqlite3_column_int(raw, 3) != expected[seen].pk)
             matches = false;
         ++seen;
     }
     sqlite3_finalize(raw);
-    if (seen != std::size(expected)) matches = false;
+    columns = matches && seen >= 2 ? seen : 0;
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 // Reads every well-formed row into `out`, as far as the file lets it: a damaged file yields what
-// comes before the damage. Returns SQLITE_OK when the whole table was read.
+// comes before the damage. Returns SQLITE_OK when the whole table was read and every checksum held;
+// a row whose checksum does not hold is put right where one bit flipped, else kept as read, and the
+// read returns SQLITE_CORRUPT with `mismatch` saying which.
 template <class Values>
-int read_all(sqlite3* db, Values& out) {
+int read_all(sqlite3* db, Values& out, std::string* mismatch = nullptr) {
     sqlite3_stmt* raw = nullptr;
     // By place, not by name: damage to the schema text can change a column's name.
     int rc = sqlite3_prepare_v2(db, "SELECT * FROM prefs", -1, &raw, nullptr);
@@ -158,6 +214,8 @@ int read_all(sqlite3* db, Values& out) {
         sqlite3_finalize(raw);
         return SQLITE_CORRUPT;
     }
+    const bool checked = sqlite3_column_count(raw) >= 3;
+    std::string mismatched;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         if (sqlite3_column_type(raw, 0) != SQLITE_TEXT || sqlite3_column_type(raw, 1) != SQLITE_INTEGER) continue;
         std::int64_t value = sqlite3_column_int64(raw, 1);
@@ -165,10 +223,24 @@ int read_all(sqlite3* db, Values& out) {
             continue;
         const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
         std::string key(chars != nullptr ? chars : "", static_cast<std::size_t>(sqlite3_column_bytes(raw, 0)));
-        out[std::move(key)] = static_cast<std::int32_t>(value);
+        auto kept = static_cast<std::int32_t>(value);
+        std::optional<std::int64_t> checksum;
+        if (checked && sqlite3_column_type(raw, 2) != SQLITE_NULL) checksum = sqlite3_column_int64(raw, 2);
+        if (checked && sqlite3_column_type(raw, 2) != SQLITE_NULL && sqlite3_column_type(raw, 2) != SQLITE_INTEGER)
+            checksum = -1;  // damage made it something else
+        const std::string as_read = key;
+        if (const RowCheck check = check_row(key, kept, checksum); check != RowCheck::Holds && mismatched.empty())
+            mismatched = "the checksum of \"" + as_read + "\" does not hold (" +
+                         (check == RowCheck::Mended ? "one flipped bit, put right" : "kept as read") + ")";
+        out[std::move(key)] = kept;
     }
     sqlite3_finalize(raw);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    if (rc != SQLITE_DONE) return rc;
+    if (!mismatched.empty()) {
+        if (mismatch != nullptr) *mismatch = std::move(mismatched);
+        return SQLITE_CORRUPT;
+    }
+    return SQLITE_OK;
 }
 
 // The text SQLite keeps for a table that `create_sql` makes: what the store's own definition reads.
@@ -181,7 +253,13 @@ std::string definition_as_stored(const char* create_sql) {
     return text;
 }
 
+// The definition of the table with its checksum column (layout 2), and without it (layout 1).
 const std::string& prefs_definition() {
+    static const std::string text = definition_as_stored((std::string(create_table_sql) + ";" + add_checksum_sql).c_str());
+    return text;
+}
+
+const std::string& unchecked_prefs_definition() {
     static const std::string text = definition_as_stored(create_table_sql);
     return text;
 }
@@ -446,15 +524,14 @@ void write_fresh_store(const std::filesystem::path& path, const Values& values) 
     const std::string init_sql = "BEGIN;"
                                  "PRAGMA application_id=" + std::to_string(store_application_id) + ";"
                                  "PRAGMA user_version=" + std::to_string(store_schema_version) + ";" +
-                                 create_table_sql;
+                                 create_table_sql + ";" + add_checksum_sql;
     if (exec(raw, init_sql.c_str()) != SQLITE_OK) fail("layout");
     sqlite3_stmt* insert_raw = nullptr;
-    if (sqlite3_prepare_v2(raw, "INSERT INTO prefs (key, value) VALUES (?1, ?2)", -1, &insert_raw, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(raw, "INSERT INTO prefs (key, value, checksum) VALUES (?1, ?2, ?3)", -1, &insert_raw,
+                           nullptr) != SQLITE_OK)
         fail("insert");
     for (const auto& [key, value] : values) {
-        bind_key(insert_raw, key);
-        sqlite3_bind_int(insert_raw, 2, value);
+        bind_row(insert_raw, key, value);
         if (step_once(insert_raw) != SQLITE_DONE) {
             sqlite3_finalize(insert_raw);
             fail("insert");
@@ -485,6 +562,28 @@ long long fresh_store_values(const std::filesystem::path& path) {
         query(raw, "SELECT count(*) FROM prefs", &count) != SQLITE_OK)
         return -1;
     return count;
+}
+
+// Brings a store of layout 1 up to layout 2 in one commit: the checksum column, filled for every row.
+int add_checksums(sqlite3* db) {
+    std::map<std::string, std::int32_t, std::less<>> values;
+    if (int rc = read_all(db, values); rc != SQLITE_OK) return rc;
+    const std::string begin_sql = std::string("BEGIN IMMEDIATE;") + add_checksum_sql;
+    int rc = exec(db, begin_sql.c_str());
+    sqlite3_stmt* update = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db, "UPDATE prefs SET checksum = ?3 WHERE key = ?1 AND value = ?2", -1, &update, nullptr);
+    for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it) {
+        bind_row(update, it->first, it->second);
+        if (int step = step_once(update); step != SQLITE_DONE) rc = step;
+    }
+    sqlite3_finalize(update);
+    if (rc == SQLITE_OK) {
+        const std::string end_sql = "PRAGMA user_version=" + std::to_string(store_schema_version) + ";COMMIT";
+        rc = exec(db, end_sql.c_str());
+    }
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    return rc;
 }
 
 // The lineage of the log that may be applied to a store (see bind_log()); `readable` is false when
@@ -570,24 +669,34 @@ void add_rows_of_page(std::string_view page, std::size_t usable, StoreValues& ou
         const std::size_t header_end = at + static_cast<std::size_t>(*header_size);
         const auto key_type = varint(page, head, header_end);
         const auto value_type = varint(page, head, header_end);
-        if (!key_type || !value_type || *key_type < 13 || *key_type % 2 == 0) return;
+        // Layout 2 has the checksum after them (NULL: written by another program).
+        const auto checksum_type = head < header_end ? varint(page, head, header_end) : std::optional<std::uint64_t>(0);
+        if (!key_type || !value_type || !checksum_type || head != header_end || *key_type < 13 || *key_type % 2 == 0)
+            return;
         const std::size_t key_size = static_cast<std::size_t>((*key_type - 13) / 2);
         static constexpr std::size_t int_sizes[] = {0, 1, 2, 3, 4, 6, 8, 0, 0, 0};
-        if (*value_type > 9 || *value_type == 7) return;
+        auto integer = [&](std::uint64_t type, std::size_t at) {
+            std::int64_t number = type == 9 ? 1 : 0;
+            if (int_sizes[type] > 0) {
+                number = static_cast<signed char>(page[at]);
+                for (std::size_t b = 1; b < int_sizes[type]; ++b) number = number * 256 + static_cast<unsigned char>(page[at + b]);
+            }
+            return number;
+        };
+        if (*value_type > 9 || *value_type == 7 || *value_type == 0 || *checksum_type > 9 || *checksum_type == 7) return;
         const std::size_t value_size = int_sizes[*value_type];
         std::size_t body = header_end;
-        if (body + key_size + value_size > end) return;
+        if (body + key_size + value_size + int_sizes[*checksum_type] > end) return;
         std::string key(page.substr(body, key_size));
         body += key_size;
-        std::int64_t value = *value_type == 8 ? 0 : *value_type == 9 ? 1 : 0;
-        if (value_size > 0) {
-            value = static_cast<signed char>(page[body]);
-            for (std::size_t b = 1; b < value_size; ++b)
-                value = value * 256 + static_cast<unsigned char>(page[body + b]);
-        }
+        const std::int64_t value = integer(*value_type, body);
+        std::optional<std::int64_t> checksum;
+        if (*checksum_type != 0) checksum = integer(*checksum_type, body + value_size);
         if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) return;
         if (!rows.empty() && !(rows.back().first < key)) return;  // not in key order: no page of the table
-        rows.emplace_back(std::move(key), static_cast<std::int32_t>(value));
+        auto kept = static_cast<std::int32_t>(value);
+        (void)check_row(key, kept, checksum);  // a bit flipped since is put right; more is kept as it reads
+        rows.emplace_back(std::move(key), kept);
     }
     for (auto& [key, value] : rows) out[std::move(key)] = value;
 }
@@ -938,10 +1047,10 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
     if (rc = query(raw, "SELECT count(*) FROM sqlite_schema", &objects); rc != SQLITE_OK)
         return damaged(rc, (rc & 0xff) == SQLITE_NOTADB ? "it is not a database" : "it is damaged: " + errmsg(raw));
     const bool fresh = objects == 0;
+    std::int64_t version = store_schema_version;
     if (!fresh) {
         std::int64_t app_id = 0;
-        std::int64_t version = 0;
-        bool columns = false;
+        std::size_t columns = 0;
         if (rc = query(raw, "PRAGMA application_id", &app_id); rc != SQLITE_OK)
             return damaged(rc, "it is damaged: " + errmsg(raw));
         ours = app_id == store_application_id;  // what the log holds counts too
@@ -950,12 +1059,14 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
         if (rc = has_store_columns(raw, columns); rc != SQLITE_OK) return damaged(rc, "it is damaged: " + errmsg(raw));
         if (app_id != store_application_id)
             return damaged(SQLITE_NOTADB, "it is a database but not a save store of this game", false);
-        if (version != store_schema_version)
+        if (version != store_schema_version && version != unchecked_schema_version)
             return damaged(SQLITE_NOTADB,
                            "it has save store layout " + std::to_string(version) + ", this game knows " +
                                std::to_string(store_schema_version),
                            false);
-        if (!columns) return damaged(SQLITE_CORRUPT, "it is damaged: its table's columns are not the store's");
+        const std::size_t layout_columns = version == store_schema_version ? 3 : 2;
+        if (columns != layout_columns)
+            return damaged(SQLITE_CORRUPT, "it is damaged: its table's columns are not the store's");
         // A definition that still parses but says something else (one flipped bit in a constraint)
         // would refuse writes, or take values the game never writes.
         std::string prefs_sql, owner_sql;
@@ -963,7 +1074,9 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
                         &prefs_sql)) != SQLITE_OK ||
             (rc = query(raw, "SELECT sql FROM sqlite_schema WHERE name = 'log_owner'", nullptr, &owner_sql)) != SQLITE_OK)
             return damaged(rc, "it is damaged: " + errmsg(raw));
-        if (prefs_sql != prefs_definition() || (!owner_sql.empty() && owner_sql != log_owner_definition()))
+        const std::string& layout_sql =
+            version == store_schema_version ? prefs_definition() : unchecked_prefs_definition();
+        if (prefs_sql != layout_sql || (!owner_sql.empty() && owner_sql != log_owner_definition()))
             return damaged(SQLITE_CORRUPT, "it is damaged: its table definition is not the store's");
     }
     if (!fresh || file_size_or_zero(file_) > 0) {
@@ -979,6 +1092,11 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
             why = "it is damaged: " + why;
             return damaged(rc != SQLITE_OK ? rc : SQLITE_CORRUPT, std::move(why));
         }
+        // Each row's checksum, before anything is written, so that a damaged file goes aside as found.
+        std::string mismatch;
+        if (!fresh && (rc = read_all(raw, opened.values, &mismatch)) != SQLITE_OK)
+            return damaged(rc, "it is damaged: " + (mismatch.empty() ? errmsg(raw) : mismatch));
+        opened.values.clear();
     }
 
     // One durable commit per write: the write-ahead log with a sync of the log at every commit
@@ -1003,7 +1121,7 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
         const std::string init_sql = "BEGIN IMMEDIATE;"
                                      "PRAGMA application_id=" + std::to_string(store_application_id) + ";"
                                      "PRAGMA user_version=" + std::to_string(store_schema_version) + ";" +
-                                     create_table_sql + ";COMMIT";
+                                     create_table_sql + ";" + add_checksum_sql + ";COMMIT";
         if (rc = exec(raw, init_sql.c_str()); rc != SQLITE_OK) {
             std::string why = "it is damaged: " + errmsg(raw);
             if (!sqlite3_get_autocommit(raw)) exec(raw, "ROLLBACK");
@@ -1050,16 +1168,24 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
             fail_open(file_, raw, rc);
         }
     }
-    if (rc = read_all(raw, opened.values); rc != SQLITE_OK) return damaged(rc, "it is damaged: " + errmsg(raw));
+    if (version == unchecked_schema_version) {
+        if (rc = add_checksums(raw); rc != SQLITE_OK) {
+            if (is_damage(rc)) return damaged(rc, "it is damaged: " + errmsg(raw));
+            fail_open(file_, raw, rc);
+        }
+    }
+    std::string mismatch;
+    if (rc = read_all(raw, opened.values, &mismatch); rc != SQLITE_OK)
+        return damaged(rc, "it is damaged: " + (mismatch.empty() ? errmsg(raw) : mismatch));
     auto prepare = [&](const char* sql, Stmt& stmt) {
         sqlite3_stmt* prepared = nullptr;
         int prc = sqlite3_prepare_v3(raw, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
         stmt.reset(prepared);
         return prc;
     };
-    if ((rc = prepare("SELECT value FROM prefs WHERE key = ?1", opened.select)) != SQLITE_OK ||
-        (rc = prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+    if ((rc = prepare("SELECT value, checksum FROM prefs WHERE key = ?1", opened.select)) != SQLITE_OK ||
+        (rc = prepare("INSERT INTO prefs (key, value, checksum) VALUES (?1, ?2, ?3) "
+                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value, checksum = excluded.checksum",
                       opened.upsert)) != SQLITE_OK ||
         (rc = prepare("BEGIN IMMEDIATE", opened.begin)) != SQLITE_OK ||
         (rc = prepare("COMMIT", opened.commit)) != SQLITE_OK || (rc = prepare("ROLLBACK", opened.rollback)) != SQLITE_OK)
@@ -1198,8 +1324,7 @@ int SqlitePrefStore::save_unsaved() {
     };
     if (int rc = step_once(begin_.get()); rc != SQLITE_DONE) return failed(rc);
     for (const auto& key : unsaved_) {
-        bind_key(upsert_.get(), key);
-        sqlite3_bind_int(upsert_.get(), 2, known_.find(key)->second);
+        bind_row(upsert_.get(), key, known_.find(key)->second);
         if (int rc = step_once(upsert_.get()); rc != SQLITE_DONE) return failed(rc);
     }
     if (int rc = step_once(commit_.get()); rc != SQLITE_DONE) return failed(rc);
@@ -1215,7 +1340,16 @@ std::int32_t SqlitePrefStore::read(std::string_view key) {
     int rc = sqlite3_step(select_.get());
     if (rc == SQLITE_ROW) {
         std::int64_t stored = sqlite3_column_int64(select_.get(), 0);
+        const bool unchecked = sqlite3_column_type(select_.get(), 1) == SQLITE_NULL;
+        const std::int64_t checksum = sqlite3_column_int64(select_.get(), 1);
         sqlite3_reset(select_.get());
+        if (!unchecked && (stored < std::numeric_limits<std::int32_t>::min() ||
+                           stored > std::numeric_limits<std::int32_t>::max() ||
+                           row_checksum(key, static_cast<std::int32_t>(stored)) != checksum)) {
+            // Damage since the store opened: the salvage puts one flipped bit right.
+            recover_from_damage("the checksum of " + key_text(key) + " does not hold");
+            return remembered(key);
+        }
         auto value = static_cast<std::int32_t>(std::clamp<std::int64_t>(
             stored, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
         if (value != stored)
@@ -1248,8 +1382,7 @@ void SqlitePrefStore::write(std::string_view key, std::int32_t value) {
     }
     int rc = SQLITE_DONE;
     if (unsaved_.empty()) {
-        bind_key(upsert_.get(), key);
-        sqlite3_bind_int(upsert_.get(), 2, value);
+        bind_row(upsert_.get(), key, value);
         crash_point("write.before-commit");
         if (rc = step_once(upsert_.get()); rc == SQLITE_DONE) {
             crash_point("write.after-commit");

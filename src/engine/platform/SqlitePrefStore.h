@@ -1,7 +1,8 @@
 #pragma once
 // The desktop save store: one SQLite file, one durable commit per write.
 //
-// Damage never costs the player silently. A file that is not a usable store (not a database,
+// Damage never costs the player silently. Each row carries a CRC-32 of its key and value, so that a
+// flipped bit in a stored value is damage too (and one flipped bit is put right). A file that is not a usable store (not a database,
 // damaged, someone else's tables) is moved aside under a name with the time, never deleted, and a
 // fresh store takes its place, seeded with every value that could still be read from the old one.
 // The fresh store is complete and synced before it takes the name, so a stop at any moment leaves

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the store fuzz target's seeds of damaged write-ahead logs into store_open/: a store of this
-game and the log of a session killed after a few writes (cut to the frames of its current pass, so a
-seed stays under the fuzzer's 8 KiB), then that log with a zeroed KiB, one flipped bit of its header
-or first frame, and random damage. Run with the built game: make_damaged_log_seeds.py BUILD/src/stuntline
+"""Writes seeds of the store fuzz target into store_open/: a store of this game and the log of a
+session killed after a few writes (cut to the frames of its current pass, so a seed stays under the
+fuzzer's 8 KiB), then that log with a zeroed KiB, one flipped bit of its header or first frame, and
+random damage; and a closed store with one bit of a stored value flipped. Run with a test build of the
+game: make_store_seeds.py BUILD/src/stuntline
 """
 
 import os
@@ -35,6 +36,17 @@ def killed_session(binary):
     return store, bytearray(log[:32 + 4 * FRAME])
 
 
+def closed_store(binary):
+    data = tempfile.mkdtemp(prefix="stuntline-seed-")
+    try:
+        subprocess.run([binary, "--headless", "--data-dir", data, "--script", "-"],
+                       input=b"setpref Coins 2500\nsetpref Player 3\n", stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True)
+        return bytearray(open(os.path.join(data, "prefs.sqlite"), "rb").read())
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
+
+
 def main():
     binary = sys.argv[1]
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "store_open")
@@ -52,6 +64,10 @@ def main():
     at = rng.randrange(32, 32 + 2 * FRAME)
     damaged[at:at + 200] = bytes(rng.randrange(256) for _ in range(200))
     seeds["log_random_damage"] = damaged
+    store_only = closed_store(binary)
+    store_only[store_only.find(b"Coins") + 6] ^= 0x04  # the low byte of 2500
+    with open(os.path.join(out, "value_bit_flipped.bin"), "wb") as f:
+        f.write(bytes(store_only))
     for name, bytes_ in seeds.items():
         with open(os.path.join(out, name + ".bin"), "wb") as f:
             f.write(store + b"\n-wal\n" + bytes(bytes_))
