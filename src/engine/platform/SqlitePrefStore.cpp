@@ -1137,9 +1137,9 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
                       " to the save store: the last session closed it but could not copy it in (the disk was full)");
         else
             log_.info("Applied the writes in the write-ahead log " + wal.string() +
-                      " to the save store: the last session did not close it, or another copy of the game has it open");
+                      " to the save store: the last session did not close it, or another program has it open");
         // All of it into the file and the log removed, so that this session writes a log of its own
-        // (see bind_log()); with another copy running, the log stays theirs.
+        // (see bind_log()); with another program holding it, the log stays as it is.
         int frames = 0, copied = 0;
         rc = sqlite3_wal_checkpoint_v2(raw, "main", SQLITE_CHECKPOINT_TRUNCATE, &frames, &copied);
         if (rc != SQLITE_OK && is_damage(rc)) return damaged(rc, "it is damaged: " + errmsg(raw));

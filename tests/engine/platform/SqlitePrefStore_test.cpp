@@ -283,7 +283,9 @@ TEST_F(SqlitePrefStoreTest, DamageFoundMidSessionKeepsTheSessionsValues) {
     EXPECT_EQ(store->read("Player3"), 1);
 }
 
-TEST_F(SqlitePrefStoreTest, AWriteWaitsForAnotherCopyHoldingTheStoreBriefly) {
+// The game lets one copy at a time have a data directory; another program (a backup tool, the
+// sqlite3 shell) may still hold the file for a moment, and the store itself allows a second connection.
+TEST_F(SqlitePrefStoreTest, AWriteWaitsForAnotherProgramHoldingTheStoreBriefly) {
     auto store = open();
     store->write("Coins", 1);
     RawDb other(file_);
@@ -292,7 +294,7 @@ TEST_F(SqlitePrefStoreTest, AWriteWaitsForAnotherCopyHoldingTheStoreBriefly) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         other.exec("COMMIT");
     });
-    auto second = open();  // a second copy starting meanwhile opens at once
+    auto second = open();  // a second connection opening meanwhile opens at once
     EXPECT_EQ(second->read("Coins"), 1);
     store->write("Coins", 2);  // waits for the commit
     release.join();

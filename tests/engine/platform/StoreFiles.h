@@ -40,7 +40,7 @@ inline void put(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-// A second connection to the same file, standing in for another copy of the game or another program.
+// A second connection to the same file, standing in for another program.
 class RawDb {
 public:
     explicit RawDb(const fs::path& path) {
