@@ -77,7 +77,11 @@ Runtime::Runtime(RuntimeConfig config)
         prefs_ = std::make_unique<engine::MemoryPrefStore>();
     } else {
         auto dir = config_.data_dir ? *config_.data_dir : engine::default_data_dir();
-        prefs_ = std::make_unique<engine::SqlitePrefStore>(engine::pref_store_path(dir), log_);
+        const auto store = engine::pref_store_path(dir);
+        data_dir_lock_ = config_.data_dir_lock ? std::move(config_.data_dir_lock)
+                                               : std::make_shared<engine::DataDirLock>(engine::DataDirLock::take(store));
+        if (!data_dir_lock_->problem().empty()) log_.warning(data_dir_lock_->problem());
+        prefs_ = std::make_unique<engine::SqlitePrefStore>(store, log_);
     }
 
     game::reset_launch_state();

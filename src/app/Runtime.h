@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
+#include "engine/platform/DataDirLock.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/PrefStore.h"
@@ -33,6 +34,9 @@ struct RuntimeConfig {
     // Where the save store lives; the user's data directory when empty. Ignored by an in-memory store.
     std::optional<std::filesystem::path> data_dir;
     bool memory_store = false;  // keep progress in memory only (tests)
+    // The data directory's lock, when the caller took it already (the executable takes it before its
+    // window opens); otherwise the runtime takes it before it opens the save store.
+    std::shared_ptr<engine::DataDirLock> data_dir_lock;
     bool offline = false;
     // The day the game counts by (the daily bonus); the machine's local calendar when null.
     engine::Calendar* calendar = nullptr;
@@ -74,7 +78,8 @@ private:
 
 class Runtime {
 public:
-    // Throws std::runtime_error when the content cannot be read or the save store cannot be placed.
+    // Throws std::runtime_error when the content cannot be read or the save store cannot be placed,
+    // and engine::DataDirInUse when another copy of the game has the data directory.
     explicit Runtime(RuntimeConfig config);
     ~Runtime();
 
@@ -110,6 +115,7 @@ private:
     RuntimeConfig config_;
     engine::Log log_;
     std::shared_ptr<engine::CaptureSink> capture_;
+    std::shared_ptr<engine::DataDirLock> data_dir_lock_;  // released after the store closes
     std::unique_ptr<engine::PrefStore> prefs_;
     engine::SwitchNetwork network_;
     LoggingBrowser logging_browser_;

@@ -15,6 +15,8 @@
 #include "app/frontend/Frontend.h"
 #include "app/frontend/MixerAudio.h"
 #include "engine/core/Printable.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/DataDirLock.h"
 
 namespace {
 
@@ -101,6 +103,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Before the window: a second copy of the game on the same save is refused at once.
+    std::shared_ptr<engine::DataDirLock> data_dir_lock;
+    if (!o.autoplay && !o.replay) {
+        try {
+            const auto store = engine::pref_store_path(o.data_dir ? *o.data_dir : engine::default_data_dir());
+            data_dir_lock = std::make_shared<engine::DataDirLock>(engine::DataDirLock::take(store));
+        } catch (const std::exception& e) {
+            std::cerr << "stuntline: " << engine::printable(e.what()) << "\n";
+            return 1;
+        }
+    }
+
     // The window first: without a display there is nothing else to set up.
     std::unique_ptr<app::Frontend> frontend;
     if (!o.headless) {
@@ -123,6 +137,7 @@ int main(int argc, char** argv) {
         app::RuntimeConfig config;
         config.headless = o.headless;
         config.data_dir = o.data_dir;
+        config.data_dir_lock = data_dir_lock;
         config.offline = o.offline;
         config.assets_dir = o.assets_dir;
         config.start_scene = o.scene;

@@ -53,10 +53,13 @@ def fill_store(path, seed):
     try:
         if not con.execute("SELECT 1 FROM sqlite_schema WHERE name = 'prefs'").fetchall():
             return False  # a start was killed before the store was set up
+        # Written as another program would, without the game's checksum (which a changed value would fail).
+        checked = any(row[1] == "checksum" for row in con.execute("PRAGMA table_info(prefs)"))
+        upsert = ("INSERT INTO prefs (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value" +
+                  (", checksum = NULL" if checked else ""))
         con.execute("BEGIN")
         for i, key in enumerate(SALVAGE_KEYS):
-            con.execute("INSERT INTO prefs (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                        (key, seed * 1000 + i + 1))
+            con.execute(upsert, (key, seed * 1000 + i + 1))
         con.execute("COMMIT")
         con.execute("PRAGMA wal_checkpoint(TRUNCATE)")
         con.execute("PRAGMA journal_mode=DELETE")
@@ -122,7 +125,7 @@ def damage_foreign(path, rng):
 
 def damage_future_layout(path, rng):
     con = sqlite3.connect(path)
-    con.execute("PRAGMA user_version=2")
+    con.execute("PRAGMA user_version=99")
     con.commit()
     con.close()
 
@@ -197,6 +200,90 @@ def damage_other_save_log(path, rng, ctx):
         shutil.rmtree(other, ignore_errors=True)
 
 
+LOGGED_KEYS = [f"Logged{i:04d}" for i in range(1500)]
+LOGGED = frozenset(LOGGED_KEYS)
+
+
+def store_and_log_values(path):
+    """The values of the store with its log applied, read from a copy so that nothing here changes them."""
+    copy = tempfile.mkdtemp(prefix="stuntline-copy-")
+    try:
+        for suffix in ("", "-wal"):
+            if os.path.exists(path + suffix):
+                shutil.copyfile(path + suffix, os.path.join(copy, "prefs.sqlite" + suffix))
+        con = sqlite3.connect(os.path.join(copy, "prefs.sqlite"))
+        try:
+            return {k: v for k, v in con.execute("SELECT key, value FROM prefs")}
+        finally:
+            con.close()
+    finally:
+        shutil.rmtree(copy, ignore_errors=True)
+
+
+def leave_log(path, rng, ctx):
+    """A run killed while it wrote values once each, leaving its log; returns the frames of the log's
+    current pass (from the top, with the header's salts) and their size."""
+    killed_run(ctx["binary"], os.path.dirname(path),
+               [f"setpref {k} {rng.randrange(1, 10**6)}" for k in LOGGED_KEYS], rng.uniform(0.6, 1.0) * ctx["window"])
+    if not os.path.exists(path + "-wal"):
+        return 0, 0  # killed before it opened the store
+    with open(path + "-wal", "rb") as f:
+        log = f.read()
+    if len(log) < 32:
+        return 0, 0
+    frame = 24 + int.from_bytes(log[8:12], "big")
+    frames = 0
+    while 32 + (frames + 1) * frame <= len(log) and log[32 + frames * frame + 8:32 + frames * frame + 16] == log[16:24]:
+        frames += 1
+    return frames, frame
+
+
+def read_back(binary, path, keys):
+    """What an unhindered start reads from a copy of the store and its log (the copy is thrown away)."""
+    copy = tempfile.mkdtemp(prefix="stuntline-copy-")
+    try:
+        for suffix in ("", "-wal", "-shm"):
+            if os.path.exists(path + suffix):
+                shutil.copyfile(path + suffix, os.path.join(copy, "prefs.sqlite" + suffix))
+        script = os.path.join(copy, "script.txt")
+        with open(script, "w") as f:
+            f.write("".join(f"pref {k}\n" for k in keys))
+        out = subprocess.run([binary, "--headless", "--data-dir", copy, "--script", script], capture_output=True,
+                             stdin=subprocess.DEVNULL).stdout.decode(errors="replace")
+        values = {}
+        for line in out.splitlines():
+            key, sep, value = line.partition(" = ")
+            if sep and value.lstrip("-").isdigit() and int(value) != 0:
+                values[key] = int(value)
+        return values
+    finally:
+        shutil.rmtree(copy, ignore_errors=True)
+
+
+def damage_log(path, rng, ctx, kind):
+    """Damages the log of a killed run anywhere but its last frames (where a torn write is no damage).
+    Sets ctx["intact"] to the values of the store and the log before, and returns what a start that is
+    not killed reads back: kills during the salvage must not lose any of it."""
+    frames, frame = leave_log(path, rng, ctx)
+    ctx["intact"] = store_and_log_values(path)
+    if frames < 2:
+        return dict(ctx["intact"])  # no frames to damage: the log is applied as it is
+    with open(path + "-wal", "r+b") as f:
+        log = bytearray(f.read())
+        end = 32 + max(0, frames - 3) * frame
+        if kind == "header" or end - 32 < 2 * frame:
+            at = rng.choice([0, 8, 16, 24, 40])
+            log[at] ^= 1 << rng.randrange(8)
+        else:
+            length = 1024 if kind == "zeroed" else rng.randrange(1, 2000)
+            at = rng.randrange(32, end - min(length, end - 33))
+            length = min(length, end - at)
+            log[at:at + length] = bytes(length) if kind == "zeroed" else bytes(rng.randrange(256) for _ in range(length))
+        f.seek(0)
+        f.write(log)
+    return read_back(ctx["binary"], path, list(ctx["intact"]))
+
+
 def add_stale_log(path, rng):
     with open(path + "-wal", "wb") as f:
         f.write(bytes(rng.randrange(256) for _ in range(rng.randrange(32, 40000))))
@@ -225,24 +312,34 @@ INTACT_ROWS = [
     ("a backup restored beside the last session's log", damage_backup_restored, True),
     ("another save's log beside it", damage_other_save_log, True),
 ]
+# Damage to the log of a run that was killed: every value that log held must come back.
+LOG_DAMAGE = [
+    ("log, 1 KiB zeroed", lambda path, rng, ctx: damage_log(path, rng, ctx, "zeroed")),
+    ("log, one bit of its header or first frame", lambda path, rng, ctx: damage_log(path, rng, ctx, "header")),
+    ("log, random damage", lambda path, rng, ctx: damage_log(path, rng, ctx, "random")),
+]
 KINDS = [(name, ours, damage, stale, None) for name, ours, damage, stale in DAMAGE] + \
-        [(name, True, damage, False, foreign_log) for name, damage, foreign_log in INTACT_ROWS]
+        [(name, True, damage, False, foreign_log) for name, damage, foreign_log in INTACT_ROWS] + \
+        [(name, True, damage, False, "log") for name, damage in LOG_DAMAGE]
+
+
+SECOND_COPY = "a second copy of the game on the same data directory"
 
 
 def run_worker(args):
-    binary, cycles, damage_every, seed, window, first_kind = args
+    binary, cycles, damage_every, sibling_every, seed, window, first_kind = args
     rng = random.Random(seed)
     data = tempfile.mkdtemp(prefix="stuntline-kill-")
     stats = {"cycles": 0, "lost_writes": 0, "unreadable": 0, "lost_salvage": 0, "damage": {}}
     problems = []
     try:
-        run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems, first_kind)
+        run_cycles(binary, cycles, damage_every, sibling_every, rng, window, data, stats, problems, first_kind)
     finally:
         shutil.rmtree(data, ignore_errors=True)
     return stats, problems
 
 
-def run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems, first_kind):
+def run_cycles(binary, cycles, damage_every, sibling_every, rng, window, data, stats, problems, first_kind):
     store = os.path.join(data, "prefs.sqlite")
     script_path = os.path.join(data, "script.txt")
     acked = 0            # the highest Counter value acknowledged so far
@@ -252,6 +349,9 @@ def run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems,
     exact = None         # the Counter the next start must read, neither less nor more
     foreign_log = False  # a log of another save lies beside the store
     next_value = 1
+    sibling_acked = 0    # the highest Sibling value a second copy had acknowledged
+    next_sibling = 1
+    sibling_path = os.path.join(data, "sibling.txt")
     ctx = {"binary": binary, "window": window}
 
     def listing():
@@ -270,6 +370,9 @@ def run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems,
             if intact is None:
                 damage(store, rng)
                 after = readable_rows(store) if ours else {}
+            elif intact == "log":
+                after = damage(store, rng, ctx)
+                exact = after.get("Counter", 0)
             else:
                 damage(store, rng, ctx)
                 # Read from before: reading now would apply a foreign log, or meet the damaged definition.
@@ -280,17 +383,20 @@ def run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems,
             # A key or a value that reads back other than it was written was hit by the damage
             # itself (two rows may then claim one key): only the rows that read back whole count.
             filled = {k: (cycle % 2000) * 1000 + i + 1 for i, k in enumerate(SALVAGE_KEYS)}
-            salvage = {k: v for k, v in after.items() if filled.get(k) == v}
+            salvage = {k: v for k, v in after.items()
+                       if filled.get(k) == v or (intact == "log" and k in LOGGED and ctx["intact"].get(k) == v)}
             acked = after.get("Counter", 0)
+            sibling_acked = after.get("Sibling", 0)
             pending = last_damage = damaged
             entry = stats["damage"].setdefault(damaged, {"cycles": 0, "moved_aside": 0, "values": 0, "kept": 0,
                                                          "lost": 0, "logs_aside": 0})
             entry["cycles"] += 1
-            entry["values"] += sum(1 for k in SALVAGE_KEYS if k in before)
+            entry["values"] += sum(1 for k in SALVAGE_KEYS if k in before) + \
+                (sum(1 for k in ctx["intact"] if k in LOGGED) if intact == "log" else 0)
             entry["kept"] += len(salvage)
         asides_before = len(asides())
 
-        lines = ["pref Counter"] + [f"pref {k}" for k in salvage]
+        lines = ["pref Counter", "pref Sibling"] + [f"pref {k}" for k in salvage]
         for _ in range(4000):
             lines += [f"setpref Counter {next_value}", "pref Counter"]
             next_value += 1
@@ -298,18 +404,63 @@ def run_cycles(binary, cycles, damage_every, rng, window, data, stats, problems,
             f.write("\n".join(lines) + "\n")
         proc = subprocess.Popen([binary, "--headless", "--data-dir", data, "--script", script_path],
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
-        # Kills after damage land early, where the store is opened, salvaged and replaced.
-        time.sleep(rng.uniform(0, window * (0.4 if damaged else 1.0)))
+        # Some cycles start a second copy of the game on the same directory while the first runs:
+        # one of the two must be refused, and what the one that ran acknowledged must survive both kills.
+        second = None
+        if sibling_every and damaged is None and pending is None and cycle % sibling_every == sibling_every // 2:
+            sibling_lines = ["pref Sibling"]
+            for _ in range(4000):
+                sibling_lines += [f"setpref Sibling {next_sibling}", "pref Sibling"]
+                next_sibling += 1
+            with open(sibling_path, "w") as f:
+                f.write("\n".join(sibling_lines) + "\n")
+            time.sleep(rng.uniform(0, window * 0.5))
+            second = subprocess.Popen([binary, "--headless", "--data-dir", data, "--script", sibling_path],
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+            time.sleep(rng.uniform(0, window * 0.5))
+            second.send_signal(signal.SIGKILL)
+        else:
+            # Kills after damage land early, where the store is opened, salvaged and replaced.
+            time.sleep(rng.uniform(0, window * (0.4 if damaged else 1.0)))
         proc.send_signal(signal.SIGKILL)
         out, err = proc.communicate()
         stats["cycles"] += 1
         err = err.decode(errors="replace")
+        if second is not None:
+            second_out, second_err = second.communicate()
+            second_err = second_err.decode(errors="replace")
+            siblings = [int(v) for k, _, v in (l.partition(" = ") for l in second_out.decode(errors="replace").splitlines())
+                        if k == "Sibling" and v.lstrip("-").isdigit()]
+            entry = stats["damage"].setdefault(SECOND_COPY, {"cycles": 0, "moved_aside": 0, "values": 0, "kept": 0,
+                                                             "lost": 0, "logs_aside": 0, "refused": 0})
+            entry["cycles"] += 1
+            refused = [e for e, code in ((err, proc.returncode), (second_err, second.returncode))
+                       if code == 1 and "Another copy of the game is running" in e]
+            entry["refused"] += len(refused)
+            if out.strip() and siblings:
+                stats["unreadable"] += 1
+                problems.append(f"cycle {cycle}: two copies of the game used one data directory at once")
+            for e, code in ((err, proc.returncode), (second_err, second.returncode)):
+                if code not in (-signal.SIGKILL, 0) and not (code == 1 and "Another copy of the game is running" in e):
+                    stats["unreadable"] += 1
+                    problems.append(f"cycle {cycle}: a copy of the game ended with {code}: {e.strip()[-300:]}")
+            if siblings:
+                if siblings[0] < sibling_acked:
+                    stats["lost_writes"] += 1
+                    problems.append(f"cycle {cycle}: Sibling = {siblings[0]} after {sibling_acked} was acknowledged")
+                sibling_acked = max(sibling_acked, siblings[-1])
+            if proc.returncode == 1 and "Another copy of the game is running" in err:
+                proc.returncode = -signal.SIGKILL  # refused as it should be: not a failure below
 
         counters, values = [], {}
         for line in out.decode(errors="replace").splitlines():
             key, sep, value = line.partition(" = ")
             if sep and key == "Counter":
                 counters.append(int(value))
+            elif sep and key == "Sibling":
+                if int(value) < sibling_acked:
+                    stats["lost_writes"] += 1
+                    problems.append(f"cycle {cycle}: Sibling = {value} after {sibling_acked} was acknowledged")
             elif sep:
                 values[key] = int(value)
 
@@ -361,6 +512,8 @@ def main():
     parser.add_argument("--binary", required=True, help="the stuntline executable")
     parser.add_argument("--jobs", type=int, default=1, help="data directories killed in parallel")
     parser.add_argument("--damage-every", type=int, default=5, help="damage the store before every N-th cycle (0: never)")
+    parser.add_argument("--second-copy-every", type=int, default=7,
+                        help="start a second copy beside the first in every N-th cycle without damage (0: never)")
     parser.add_argument("--seed", type=int, default=None)
     args = parser.parse_args()
 
@@ -384,7 +537,8 @@ def main():
     shares = [args.cycles // jobs + (1 if i < args.cycles % jobs else 0) for i in range(jobs)]
     # Each store starts on the kinds of damage where the one before it stops, so a short run meets them all.
     per_job = -(-shares[0] // args.damage_every) if args.damage_every else 0
-    tasks = [(binary, n, args.damage_every, seed + i, window, i * per_job) for i, n in enumerate(shares) if n]
+    tasks = [(binary, n, args.damage_every, args.second_copy_every, seed + i, window, i * per_job)
+             for i, n in enumerate(shares) if n]
     total = {"cycles": 0, "lost_writes": 0, "unreadable": 0, "lost_salvage": 0, "damage": {}}
     problems = []
     with ProcessPoolExecutor(max_workers=jobs) as pool:
@@ -408,6 +562,10 @@ def main():
             logs = f", logs kept aside {d['logs_aside']}" if d["logs_aside"] else ""
             print(f"  {name}: {d['cycles']} cycles, moved aside {d['moved_aside']}, "
                   f"{d['kept']} of {d['values']} values readable and kept, lost salvage {d['lost']}{logs}")
+    d = total["damage"].get(SECOND_COPY)
+    if d:
+        print(f"  {SECOND_COPY}: {d['cycles']} cycles, a copy refused in {d['refused']}, "
+              f"logs kept aside {d['logs_aside']}")
     bad = total["lost_writes"] + total["unreadable"] + total["lost_salvage"]
     return 1 if bad else 0
 

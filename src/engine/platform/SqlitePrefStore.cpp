@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,7 +29,9 @@ namespace {
 
 // Tells our store from any other SQLite file; "STLN".
 constexpr std::int64_t store_application_id = 0x53544C4E;
-constexpr std::int64_t store_schema_version = 1;
+// Layout 2 adds each row's checksum; a store of layout 1 is brought up to it when it opens.
+constexpr std::int64_t store_schema_version = 2;
+constexpr std::int64_t unchecked_schema_version = 1;
 // The write-ahead log is kept for a session (see open_file()), so its file stays at up to
 // autocheckpoint pages; small pages keep it near 1 MiB. Write latency does not depend on them.
 constexpr int store_page_size = 1024;
@@ -39,6 +42,10 @@ constexpr const char* create_table_sql =
     " key TEXT PRIMARY KEY NOT NULL CHECK (typeof(key) = 'text'),"
     " value INTEGER NOT NULL CHECK (typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647)"
     ") WITHOUT ROWID";
+// A flipped bit in a stored value would change it without a word: each row carries a CRC-32 of its
+// key and value. NULL is a row another program wrote (or a store of layout 1 had), taken as it is.
+constexpr const char* add_checksum_sql =
+    "ALTER TABLE prefs ADD COLUMN checksum INTEGER CHECK (checksum IS NULL OR typeof(checksum) = 'integer')";
 // Which write-ahead log may be applied to the file: see bind_log().
 constexpr const char* log_owner_table_sql =
     "CREATE TABLE IF NOT EXISTS log_owner (id INTEGER PRIMARY KEY CHECK (id = 1), lineage INTEGER,"
@@ -55,6 +62,44 @@ bool is_damage(int rc) {
     rc &= 0xff;
     return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_ERROR || rc == SQLITE_SCHEMA ||
            rc == SQLITE_MISMATCH || rc == SQLITE_FORMAT || rc == SQLITE_CONSTRAINT || rc == SQLITE_TOOBIG;
+}
+
+std::int64_t row_checksum(std::string_view key, std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    const unsigned char bytes[4] = {static_cast<unsigned char>(bits >> 24), static_cast<unsigned char>(bits >> 16),
+                                    static_cast<unsigned char>(bits >> 8), static_cast<unsigned char>(bits)};
+    uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(key.data()), static_cast<uInt>(key.size()));
+    return static_cast<std::int64_t>(crc32(crc, bytes, 4));
+}
+
+enum class RowCheck {
+    Holds,   // as stored, or written without a checksum
+    Mended,  // one flipped bit of the key, the value or the checksum, put right
+    Fails,   // more damage than one bit: kept as read, but the store is damaged
+};
+
+// Checks a row against its checksum and puts one flipped bit right: a CRC-32 tells every single-bit
+// error of a row this short from every other.
+RowCheck check_row(std::string& key, std::int32_t& value, std::optional<std::int64_t> checksum) {
+    if (!checksum || row_checksum(key, value) == *checksum) return RowCheck::Holds;
+    if (*checksum < 0 || *checksum > 0xffffffffLL) return RowCheck::Fails;
+    const auto actual = row_checksum(key, value);
+    for (int bit = 0; bit < 32; ++bit) {
+        if ((actual ^ *checksum) == (std::int64_t{1} << bit)) return RowCheck::Mended;  // the checksum's bit
+        const auto flipped = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) ^ (1u << bit));
+        if (row_checksum(key, flipped) == *checksum) {
+            value = flipped;
+            return RowCheck::Mended;
+        }
+    }
+    for (std::size_t at = 0; at < key.size(); ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            key[at] = static_cast<char>(key[at] ^ (1 << bit));
+            if (row_checksum(key, value) == *checksum) return RowCheck::Mended;
+            key[at] = static_cast<char>(key[at] ^ (1 << bit));
+        }
+    }
+    return RowCheck::Fails;
 }
 
 // True when the file's header says it is an SQLite database of this game, whatever else is damaged:
@@ -82,6 +127,13 @@ std::string key_text(std::string_view key) {
 void bind_key(sqlite3_stmt* stmt, std::string_view key) {
     // A null pointer would bind SQL NULL; the empty text is a key like any other.
     sqlite3_bind_text64(stmt, 1, key.empty() ? "" : key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// The key, the value and its checksum, as ?1, ?2 and ?3.
+void bind_row(sqlite3_stmt* stmt, std::string_view key, std::int32_t value) {
+    bind_key(stmt, key);
+    sqlite3_bind_int(stmt, 2, value);
+    sqlite3_bind_int64(stmt, 3, row_checksum(key, value));
 }
 
 // Steps a statement once and resets it; the connection keeps the error message.
@@ -118,8 +170,9 @@ int query(sqlite3* db, const char* sql, std::int64_t* number, std::string* text 
     return rc;
 }
 
-// True when the prefs table has exactly the columns this store creates.
-int has_store_columns(sqlite3* db, bool& matches) {
+// The number of columns of the prefs table when they are the ones a layout of this store has (the
+// key and the value, then the checksum), else 0.
+int has_store_columns(sqlite3* db, std::size_t& columns) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('prefs')", -1,
                                 &raw, nullptr);
@@ -129,27 +182,30 @@ int has_store_columns(sqlite3* db, bool& matches) {
         const char* type;
         int pk;
     };
-    constexpr Column expected[] = {{"key", "TEXT", 1}, {"value", "INTEGER", 0}};
+    constexpr Column expected[] = {{"key", "TEXT", 1}, {"value", "INTEGER", 0}, {"checksum", "INTEGER", 0}};
+    constexpr int not_null[] = {1, 1, 0};
     std::size_t seen = 0;
-    matches = true;
+    bool matches = true;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
         if (seen >= std::size(expected) || name == nullptr || type == nullptr ||
             std::strcmp(name, expected[seen].name) != 0 || std::strcmp(type, expected[seen].type) != 0 ||
-            sqlite3_column_int(raw, 2) != 1 || sqlite3_column_int(raw, 3) != expected[seen].pk)
+            sqlite3_column_int(raw, 2) != not_null[seen] || sqlite3_column_int(raw, 3) != expected[seen].pk)
             matches = false;
         ++seen;
     }
     sqlite3_finalize(raw);
-    if (seen != std::size(expected)) matches = false;
+    columns = matches && seen >= 2 ? seen : 0;
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 // Reads every well-formed row into `out`, as far as the file lets it: a damaged file yields what
-// comes before the damage. Returns SQLITE_OK when the whole table was read.
+// comes before the damage. Returns SQLITE_OK when the whole table was read and every checksum held;
+// a row whose checksum does not hold is put right where one bit flipped, else kept as read, and the
+// read returns SQLITE_CORRUPT with `mismatch` saying which.
 template <class Values>
-int read_all(sqlite3* db, Values& out) {
+int read_all(sqlite3* db, Values& out, std::string* mismatch = nullptr) {
     sqlite3_stmt* raw = nullptr;
     // By place, not by name: damage to the schema text can change a column's name.
     int rc = sqlite3_prepare_v2(db, "SELECT * FROM prefs", -1, &raw, nullptr);
@@ -158,6 +214,8 @@ int read_all(sqlite3* db, Values& out) {
         sqlite3_finalize(raw);
         return SQLITE_CORRUPT;
     }
+    const bool checked = sqlite3_column_count(raw) >= 3;
+    std::string mismatched;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         if (sqlite3_column_type(raw, 0) != SQLITE_TEXT || sqlite3_column_type(raw, 1) != SQLITE_INTEGER) continue;
         std::int64_t value = sqlite3_column_int64(raw, 1);
@@ -165,10 +223,24 @@ int read_all(sqlite3* db, Values& out) {
             continue;
         const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
         std::string key(chars != nullptr ? chars : "", static_cast<std::size_t>(sqlite3_column_bytes(raw, 0)));
-        out[std::move(key)] = static_cast<std::int32_t>(value);
+        auto kept = static_cast<std::int32_t>(value);
+        std::optional<std::int64_t> checksum;
+        if (checked && sqlite3_column_type(raw, 2) != SQLITE_NULL) checksum = sqlite3_column_int64(raw, 2);
+        if (checked && sqlite3_column_type(raw, 2) != SQLITE_NULL && sqlite3_column_type(raw, 2) != SQLITE_INTEGER)
+            checksum = -1;  // damage made it something else
+        const std::string as_read = key;
+        if (const RowCheck check = check_row(key, kept, checksum); check != RowCheck::Holds && mismatched.empty())
+            mismatched = "the checksum of \"" + as_read + "\" does not hold (" +
+                         (check == RowCheck::Mended ? "one flipped bit, put right" : "kept as read") + ")";
+        out[std::move(key)] = kept;
     }
     sqlite3_finalize(raw);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    if (rc != SQLITE_DONE) return rc;
+    if (!mismatched.empty()) {
+        if (mismatch != nullptr) *mismatch = std::move(mismatched);
+        return SQLITE_CORRUPT;
+    }
+    return SQLITE_OK;
 }
 
 // The text SQLite keeps for a table that `create_sql` makes: what the store's own definition reads.
@@ -181,7 +253,13 @@ std::string definition_as_stored(const char* create_sql) {
     return text;
 }
 
+// The definition of the table with its checksum column (layout 2), and without it (layout 1).
 const std::string& prefs_definition() {
+    static const std::string text = definition_as_stored((std::string(create_table_sql) + ";" + add_checksum_sql).c_str());
+    return text;
+}
+
+const std::string& unchecked_prefs_definition() {
     static const std::string text = definition_as_stored(create_table_sql);
     return text;
 }
@@ -292,11 +370,19 @@ std::string count_of(std::size_t n, std::string_view thing) {
 
 std::string errmsg(sqlite3* db) { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
 
+// The store cannot be opened; on a full disk the game plays on without saving (see the constructor).
+class OpenFailure : public std::runtime_error {
+public:
+    OpenFailure(const std::string& what, bool disk_full) : std::runtime_error(what), disk_full(disk_full) {}
+    bool disk_full;
+};
+
 [[noreturn]] void fail_open(const std::filesystem::path& file, sqlite3* db, int rc) {
     std::string text = "Cannot open the save store " + file.string() + ": " + errmsg(db);
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         text += " (another program has held it locked for too long)";
-    throw std::runtime_error(text);
+    const int sys = db != nullptr ? sqlite3_system_errno(db) : 0;
+    throw OpenFailure(text, (rc & 0xff) == SQLITE_FULL || sys == ENOSPC || sys == EDQUOT);
 }
 
 void sync_directory(const std::filesystem::path& dir) {
@@ -438,15 +524,14 @@ void write_fresh_store(const std::filesystem::path& path, const Values& values) 
     const std::string init_sql = "BEGIN;"
                                  "PRAGMA application_id=" + std::to_string(store_application_id) + ";"
                                  "PRAGMA user_version=" + std::to_string(store_schema_version) + ";" +
-                                 create_table_sql;
+                                 create_table_sql + ";" + add_checksum_sql;
     if (exec(raw, init_sql.c_str()) != SQLITE_OK) fail("layout");
     sqlite3_stmt* insert_raw = nullptr;
-    if (sqlite3_prepare_v2(raw, "INSERT INTO prefs (key, value) VALUES (?1, ?2)", -1, &insert_raw, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(raw, "INSERT INTO prefs (key, value, checksum) VALUES (?1, ?2, ?3)", -1, &insert_raw,
+                           nullptr) != SQLITE_OK)
         fail("insert");
     for (const auto& [key, value] : values) {
-        bind_key(insert_raw, key);
-        sqlite3_bind_int(insert_raw, 2, value);
+        bind_row(insert_raw, key, value);
         if (step_once(insert_raw) != SQLITE_DONE) {
             sqlite3_finalize(insert_raw);
             fail("insert");
@@ -477,6 +562,28 @@ long long fresh_store_values(const std::filesystem::path& path) {
         query(raw, "SELECT count(*) FROM prefs", &count) != SQLITE_OK)
         return -1;
     return count;
+}
+
+// Brings a store of layout 1 up to layout 2 in one commit: the checksum column, filled for every row.
+int add_checksums(sqlite3* db) {
+    std::map<std::string, std::int32_t, std::less<>> values;
+    if (int rc = read_all(db, values); rc != SQLITE_OK) return rc;
+    const std::string begin_sql = std::string("BEGIN IMMEDIATE;") + add_checksum_sql;
+    int rc = exec(db, begin_sql.c_str());
+    sqlite3_stmt* update = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db, "UPDATE prefs SET checksum = ?3 WHERE key = ?1 AND value = ?2", -1, &update, nullptr);
+    for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it) {
+        bind_row(update, it->first, it->second);
+        if (int step = step_once(update); step != SQLITE_DONE) rc = step;
+    }
+    sqlite3_finalize(update);
+    if (rc == SQLITE_OK) {
+        const std::string end_sql = "PRAGMA user_version=" + std::to_string(store_schema_version) + ";COMMIT";
+        rc = exec(db, end_sql.c_str());
+    }
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    return rc;
 }
 
 // The lineage of the log that may be applied to a store (see bind_log()); `readable` is false when
@@ -520,6 +627,116 @@ std::optional<StoreValues> all_values(sqlite3* db) {
     return values;
 }
 
+// A varint of SQLite's file format at `at`, moving `at` past it; nothing when it runs past `end`.
+std::optional<std::uint64_t> varint(std::string_view bytes, std::size_t& at, std::size_t end) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (at >= end) return std::nullopt;
+        const auto byte = static_cast<unsigned char>(bytes[at++]);
+        if (i == 8) return (value << 8) | byte;
+        value = (value << 7) | (byte & 0x7f);
+        if ((byte & 0x80) == 0) return value;
+    }
+    return value;
+}
+
+// Adds the rows of the store's table found in the image of one page to `out`, each replacing what
+// an earlier image said. The table has no rowid, so its pages are an index b-tree's, leaf (10) or
+// interior (2), and every cell holds a whole row. A page that is not such a page, or whose rows do
+// not read cleanly and in key order, adds nothing; a row too long for its page is left out.
+void add_rows_of_page(std::string_view page, std::size_t usable, StoreValues& out) {
+    if (page.size() < 12 || usable > page.size()) return;
+    const auto type = static_cast<unsigned char>(page[0]);
+    if (type != 10 && type != 2) return;
+    auto u16 = [&](std::size_t at) {
+        return (std::size_t{static_cast<unsigned char>(page[at])} << 8) | static_cast<unsigned char>(page[at + 1]);
+    };
+    const std::size_t cells = u16(3);
+    const std::size_t pointers = type == 10 ? 8 : 12;
+    if (pointers + 2 * cells > usable) return;
+    const std::size_t max_local = (usable - 12) * 64 / 255 - 23;
+    std::vector<std::pair<std::string, std::int32_t>> rows;
+    for (std::size_t i = 0; i < cells; ++i) {
+        std::size_t at = u16(pointers + 2 * i) + (type == 2 ? 4 : 0);
+        const auto payload = varint(page, at, usable);
+        if (!payload || at > usable) return;
+        if (*payload > max_local) continue;  // the rest is on overflow pages
+        const std::size_t end = at + static_cast<std::size_t>(*payload);
+        if (end > usable) return;
+        std::size_t head = at;
+        const auto header_size = varint(page, head, end);
+        if (!header_size || *header_size > *payload) return;
+        const std::size_t header_end = at + static_cast<std::size_t>(*header_size);
+        const auto key_type = varint(page, head, header_end);
+        const auto value_type = varint(page, head, header_end);
+        // Layout 2 has the checksum after them (NULL: written by another program).
+        const auto checksum_type = head < header_end ? varint(page, head, header_end) : std::optional<std::uint64_t>(0);
+        if (!key_type || !value_type || !checksum_type || head != header_end || *key_type < 13 || *key_type % 2 == 0)
+            return;
+        const std::size_t key_size = static_cast<std::size_t>((*key_type - 13) / 2);
+        static constexpr std::size_t int_sizes[] = {0, 1, 2, 3, 4, 6, 8, 0, 0, 0};
+        auto integer = [&](std::uint64_t type, std::size_t at) {
+            std::int64_t number = type == 9 ? 1 : 0;
+            if (int_sizes[type] > 0) {
+                number = static_cast<signed char>(page[at]);
+                for (std::size_t b = 1; b < int_sizes[type]; ++b) number = number * 256 + static_cast<unsigned char>(page[at + b]);
+            }
+            return number;
+        };
+        if (*value_type > 9 || *value_type == 7 || *value_type == 0 || *checksum_type > 9 || *checksum_type == 7) return;
+        const std::size_t value_size = int_sizes[*value_type];
+        std::size_t body = header_end;
+        if (body + key_size + value_size + int_sizes[*checksum_type] > end) return;
+        std::string key(page.substr(body, key_size));
+        body += key_size;
+        const std::int64_t value = integer(*value_type, body);
+        std::optional<std::int64_t> checksum;
+        if (*checksum_type != 0) checksum = integer(*checksum_type, body + value_size);
+        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) return;
+        if (!rows.empty() && !(rows.back().first < key)) return;  // not in key order: no page of the table
+        auto kept = static_cast<std::int32_t>(value);
+        (void)check_row(key, kept, checksum);  // a bit flipped since is put right; more is kept as it reads
+        rows.emplace_back(std::move(key), kept);
+    }
+    for (auto& [key, value] : rows) out[std::move(key)] = value;
+}
+
+// What is still readable of a damaged log written over `main`: the store's values with the log's
+// page images laid over them, the latest image of each key last.
+StoreValues values_of_damaged_log(std::string_view main, const WriteAheadLog::Damage& damage) {
+    StoreValues values;
+    if (RawDb db = open_image(main)) (void)read_all(db.get(), values);
+    std::size_t reserved = 0;
+    if (main.size() >= 100) reserved = static_cast<unsigned char>(main[20]);
+    if (reserved >= damage.page_size) return values;
+    const std::size_t usable = damage.page_size - reserved;
+    for (std::size_t i = 0; i < damage.pages.size(); ++i) {
+        // Page 1 is the schema's; the store's table never lies there.
+        std::string_view page = damage.pages[i];
+        if (page.size() >= 16 && page.substr(0, 16) == std::string_view("SQLite format 3\0", 16)) continue;
+        add_rows_of_page(page, usable, values);
+    }
+    return values;
+}
+
+// Every value that can be read from the store's file and its log without writing anything.
+StoreValues values_in_files(const std::filesystem::path& file, const std::filesystem::path& wal) {
+    StoreValues values;
+    const auto main = file_bytes(file);
+    if (!main || main->empty()) return values;
+    if (const auto log = file_bytes(wal); log && !log->empty()) {
+        if (auto damage = WriteAheadLog::find_damage(*log)) return values_of_damaged_log(*main, *damage);
+        if (auto parsed = WriteAheadLog::parse(*log)) {
+            if (auto applied = parsed->applied_to(*main, largest_store_image)) {
+                if (RawDb db = open_image(*applied); db && read_all(db.get(), values) == SQLITE_OK) return values;
+                values.clear();
+            }
+        }
+    }
+    if (RawDb db = open_image(*main)) (void)read_all(db.get(), values);
+    return values;
+}
+
 enum class LogVerdict {
     Nothing,  // no log, or none that SQLite would apply
     Belongs,  // written over the file as it is: applied
@@ -555,6 +772,32 @@ LogVerdict verdict_on_log(const std::filesystem::path& file, const std::filesyst
         query(image.get(), "PRAGMA integrity_check", nullptr, &check) == SQLITE_OK && check == "ok")
         return LogVerdict::Belongs;
     return LogVerdict::Foreign;
+}
+
+// Whether a session closed its log without copying it into the file (a full disk at the close): the
+// log's lineage, recorded in the log itself. Empty when none is recorded.
+constexpr const char* closed_log_table_sql =
+    "CREATE TABLE IF NOT EXISTS closed_log (id INTEGER PRIMARY KEY CHECK (id = 1), lineage INTEGER NOT NULL)";
+
+int record_closed_log(sqlite3* db, std::uint32_t lineage) {
+    const std::string sql = std::string("BEGIN IMMEDIATE;") + closed_log_table_sql +
+                            ";INSERT OR REPLACE INTO closed_log (id, lineage) VALUES (1, " + std::to_string(lineage) +
+                            ");COMMIT";
+    int rc = exec(db, sql.c_str());
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    return rc;
+}
+
+std::optional<std::int64_t> closed_log_lineage(sqlite3* db) {
+    std::int64_t tables = 0;
+    if (query(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'closed_log'", &tables) !=
+            SQLITE_OK ||
+        tables == 0)
+        return std::nullopt;
+    std::int64_t lineage = -1;
+    if (query(db, "SELECT lineage FROM closed_log WHERE id = 1", &lineage) != SQLITE_OK || lineage < 0)
+        return std::nullopt;
+    return lineage;
 }
 
 // Records in the file which log may be applied to it: the lineage of the log this session writes,
@@ -610,12 +853,37 @@ SqlitePrefStore::FileLock::~FileLock() {
 
 // Every open store holds its log shared (flock: it leaves SQLite's own fcntl locks alone), so a log
 // that can be held exclusively has no session using it, and only such a log is judged.
-void SqlitePrefStore::judge_log() {
+std::optional<SqlitePrefStore::DamagedLog> SqlitePrefStore::judge_log() {
     const auto wal = with_suffix(file_, "-wal");
-    if (file_size_or_zero(wal) == 0) return;
+    if (file_size_or_zero(wal) == 0) return std::nullopt;
     FileLock lock(::open(wal.c_str(), O_RDONLY | O_CLOEXEC));
-    if (lock.fd() < 0 || ::flock(lock.fd(), LOCK_EX | LOCK_NB) != 0) return;
+    if (lock.fd() < 0 || ::flock(lock.fd(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+    // SQLite would apply a damaged log only up to the damage (nothing at all for a damaged header)
+    // and then start it over, so what the frames after it hold would be lost without a word.
+    if (auto damaged = damaged_log(wal)) return damaged;
     if (verdict_on_log(file_, wal) == LogVerdict::Foreign) keep_log_aside();
+    return std::nullopt;
+}
+
+std::optional<SqlitePrefStore::DamagedLog> SqlitePrefStore::damaged_log(const std::filesystem::path& wal) {
+    const auto log = file_bytes(wal);
+    if (!log) return std::nullopt;
+    auto damage = WriteAheadLog::find_damage(*log);
+    if (!damage) return std::nullopt;
+    const auto main = file_bytes(file_);
+    // A file that is not a store of this game goes aside with its log through the open's checks.
+    if (!main || (!main->empty() && !has_store_header(file_))) return std::nullopt;
+    if (damage->lineage) {
+        RawDb db = open_image(*main);
+        const LogOwner owner = db ? log_owner_of(db.get()) : LogOwner{};
+        // Written over another file: kept aside and never applied, damaged or not.
+        if (owner.readable && owner.lineage && *owner.lineage != std::int64_t{*damage->lineage}) {
+            keep_log_aside();
+            return std::nullopt;
+        }
+    }
+    crash_point("log.damage-read");
+    return DamagedLog{"its write-ahead log is damaged: " + damage->what, values_of_damaged_log(*main, *damage)};
 }
 
 void SqlitePrefStore::keep_log_aside() {
@@ -666,11 +934,25 @@ SqlitePrefStore::SqlitePrefStore(std::filesystem::path file, Log& log, std::chro
     // Absolute, so that no file name is ever taken for an SQLite "file:" address.
     : file_(std::filesystem::absolute(file)), log_(log), busy_timeout_(busy_timeout) {
     finish_replacement();
-    Opened opened = open_file();
+    Opened opened;
+    try {
+        opened = open_file();
+    } catch (const OpenFailure& e) {
+        if (!e.disk_full) throw;
+        // A full disk is no reason not to play: the session goes on with what the files hold, each
+        // write is kept in memory, and a write once there is space again opens the store for real.
+        known_ = values_in_files(file_, with_suffix(file_, "-wal"));
+        last_error_ = "the disk of the save store " + file_.string() + " is full";
+        retry_open_ = true;
+        log_.error("The disk of the save store " + file_.string() + " is full: progress cannot be saved until there is " +
+                   "space again; playing on with the " + count_of(known_.size(), "value") + " read from it (" +
+                   e.what() + ")");
+        return;
+    }
     if (!opened.damage.empty()) {
         Values salvaged = std::move(opened.values);
         const std::string why = std::move(opened.damage);
-        sqlite3_db_config(opened.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        if (opened.db) sqlite3_db_config(opened.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         opened.db.reset();
         crash_point("salvage.read");
         try {
@@ -706,8 +988,18 @@ SqlitePrefStore::~SqlitePrefStore() {
         // Everything into the file and the log emptied, so that no log is left to replay over a
         // store that is copied or restored here later; the log and its index then go at close.
         crash_point("close.before-checkpoint");
-        exec(db_.get(), "PRAGMA wal_checkpoint(TRUNCATE)");
+        int frames = 0, copied = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, &frames, &copied);
         crash_point("close.after-checkpoint");
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
+            // A full disk: the file cannot grow to take the log in. The writes are safe in the log,
+            // which says that its session closed it, so the next start does not take it for a kill.
+            const std::string why = error_text();
+            const auto lineage = WriteAheadLog::settled_lineage(with_suffix(file_, "-wal"));
+            if (lineage) (void)record_closed_log(db_.get(), *lineage);
+            log_.warning("Could not copy the write-ahead log into the save store " + file_.string() + " (" + why +
+                         "): its writes are kept in the log, and the next start with space to spare copies them in");
+        }
         int persist_wal = 0;
         sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist_wal);
     }
@@ -719,7 +1011,13 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
     // A clean close leaves no log; one with writes in it is from a session that was stopped (or from
     // a copy of the game still running), and SQLite applies it to the store, unless it was written
     // over another file.
-    judge_log();
+    if (auto damaged = judge_log()) {
+        // Replaced like a damaged store: the store and its log go aside together, and a fresh store
+        // takes everything that could still be read from both.
+        opened.damage = std::move(damaged->why);
+        opened.values = std::move(damaged->values);
+        return opened;
+    }
     const auto wal = with_suffix(file_, "-wal");
     const bool had_log = file_size_or_zero(wal) > 0;
     sqlite3* raw = nullptr;
@@ -749,10 +1047,10 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
     if (rc = query(raw, "SELECT count(*) FROM sqlite_schema", &objects); rc != SQLITE_OK)
         return damaged(rc, (rc & 0xff) == SQLITE_NOTADB ? "it is not a database" : "it is damaged: " + errmsg(raw));
     const bool fresh = objects == 0;
+    std::int64_t version = store_schema_version;
     if (!fresh) {
         std::int64_t app_id = 0;
-        std::int64_t version = 0;
-        bool columns = false;
+        std::size_t columns = 0;
         if (rc = query(raw, "PRAGMA application_id", &app_id); rc != SQLITE_OK)
             return damaged(rc, "it is damaged: " + errmsg(raw));
         ours = app_id == store_application_id;  // what the log holds counts too
@@ -761,12 +1059,14 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
         if (rc = has_store_columns(raw, columns); rc != SQLITE_OK) return damaged(rc, "it is damaged: " + errmsg(raw));
         if (app_id != store_application_id)
             return damaged(SQLITE_NOTADB, "it is a database but not a save store of this game", false);
-        if (version != store_schema_version)
+        if (version != store_schema_version && version != unchecked_schema_version)
             return damaged(SQLITE_NOTADB,
                            "it has save store layout " + std::to_string(version) + ", this game knows " +
                                std::to_string(store_schema_version),
                            false);
-        if (!columns) return damaged(SQLITE_CORRUPT, "it is damaged: its table's columns are not the store's");
+        const std::size_t layout_columns = version == store_schema_version ? 3 : 2;
+        if (columns != layout_columns)
+            return damaged(SQLITE_CORRUPT, "it is damaged: its table's columns are not the store's");
         // A definition that still parses but says something else (one flipped bit in a constraint)
         // would refuse writes, or take values the game never writes.
         std::string prefs_sql, owner_sql;
@@ -774,7 +1074,9 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
                         &prefs_sql)) != SQLITE_OK ||
             (rc = query(raw, "SELECT sql FROM sqlite_schema WHERE name = 'log_owner'", nullptr, &owner_sql)) != SQLITE_OK)
             return damaged(rc, "it is damaged: " + errmsg(raw));
-        if (prefs_sql != prefs_definition() || (!owner_sql.empty() && owner_sql != log_owner_definition()))
+        const std::string& layout_sql =
+            version == store_schema_version ? prefs_definition() : unchecked_prefs_definition();
+        if (prefs_sql != layout_sql || (!owner_sql.empty() && owner_sql != log_owner_definition()))
             return damaged(SQLITE_CORRUPT, "it is damaged: its table definition is not the store's");
     }
     if (!fresh || file_size_or_zero(file_) > 0) {
@@ -790,6 +1092,11 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
             why = "it is damaged: " + why;
             return damaged(rc != SQLITE_OK ? rc : SQLITE_CORRUPT, std::move(why));
         }
+        // Each row's checksum, before anything is written, so that a damaged file goes aside as found.
+        std::string mismatch;
+        if (!fresh && (rc = read_all(raw, opened.values, &mismatch)) != SQLITE_OK)
+            return damaged(rc, "it is damaged: " + (mismatch.empty() ? errmsg(raw) : mismatch));
+        opened.values.clear();
     }
 
     // One durable commit per write: the write-ahead log with a sync of the log at every commit
@@ -814,7 +1121,7 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
         const std::string init_sql = "BEGIN IMMEDIATE;"
                                      "PRAGMA application_id=" + std::to_string(store_application_id) + ";"
                                      "PRAGMA user_version=" + std::to_string(store_schema_version) + ";" +
-                                     create_table_sql + ";COMMIT";
+                                     create_table_sql + ";" + add_checksum_sql + ";COMMIT";
         if (rc = exec(raw, init_sql.c_str()); rc != SQLITE_OK) {
             std::string why = "it is damaged: " + errmsg(raw);
             if (!sqlite3_get_autocommit(raw)) exec(raw, "ROLLBACK");
@@ -823,10 +1130,16 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
         sync_directory(file_.parent_path());
         crash_point("open.fresh-created");
     } else if (had_log && !log_started_over && journal_mode == "wal") {
-        log_.info("Applied the writes in the write-ahead log " + wal.string() +
-                  " to the save store: the last session did not close it, or another copy of the game has it open");
+        const auto lineage = WriteAheadLog::settled_lineage(wal);
+        const bool closed = lineage && closed_log_lineage(raw) == std::int64_t{*lineage};
+        if (closed)
+            log_.info("Applied the writes in the write-ahead log " + wal.string() +
+                      " to the save store: the last session closed it but could not copy it in (the disk was full)");
+        else
+            log_.info("Applied the writes in the write-ahead log " + wal.string() +
+                      " to the save store: the last session did not close it, or another program has it open");
         // All of it into the file and the log removed, so that this session writes a log of its own
-        // (see bind_log()); with another copy running, the log stays theirs.
+        // (see bind_log()); with another program holding it, the log stays as it is.
         int frames = 0, copied = 0;
         rc = sqlite3_wal_checkpoint_v2(raw, "main", SQLITE_CHECKPOINT_TRUNCATE, &frames, &copied);
         if (rc != SQLITE_OK && is_damage(rc)) return damaged(rc, "it is damaged: " + errmsg(raw));
@@ -837,6 +1150,8 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
             crash_point("open.log-applied");
             return open_file(true);
         }
+        // Still no space: this session goes on in the same log, and a kill of it is a kill again.
+        if (closed) (void)exec(raw, "DELETE FROM closed_log");
     } else {
         if (rc = exec(raw, "PRAGMA wal_checkpoint(PASSIVE)"); rc != SQLITE_OK && is_damage(rc))
             return damaged(rc, "it is damaged: " + errmsg(raw));
@@ -853,16 +1168,24 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
             fail_open(file_, raw, rc);
         }
     }
-    if (rc = read_all(raw, opened.values); rc != SQLITE_OK) return damaged(rc, "it is damaged: " + errmsg(raw));
+    if (version == unchecked_schema_version) {
+        if (rc = add_checksums(raw); rc != SQLITE_OK) {
+            if (is_damage(rc)) return damaged(rc, "it is damaged: " + errmsg(raw));
+            fail_open(file_, raw, rc);
+        }
+    }
+    std::string mismatch;
+    if (rc = read_all(raw, opened.values, &mismatch); rc != SQLITE_OK)
+        return damaged(rc, "it is damaged: " + (mismatch.empty() ? errmsg(raw) : mismatch));
     auto prepare = [&](const char* sql, Stmt& stmt) {
         sqlite3_stmt* prepared = nullptr;
         int prc = sqlite3_prepare_v3(raw, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
         stmt.reset(prepared);
         return prc;
     };
-    if ((rc = prepare("SELECT value FROM prefs WHERE key = ?1", opened.select)) != SQLITE_OK ||
-        (rc = prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+    if ((rc = prepare("SELECT value, checksum FROM prefs WHERE key = ?1", opened.select)) != SQLITE_OK ||
+        (rc = prepare("INSERT INTO prefs (key, value, checksum) VALUES (?1, ?2, ?3) "
+                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value, checksum = excluded.checksum",
                       opened.upsert)) != SQLITE_OK ||
         (rc = prepare("BEGIN IMMEDIATE", opened.begin)) != SQLITE_OK ||
         (rc = prepare("COMMIT", opened.commit)) != SQLITE_OK || (rc = prepare("ROLLBACK", opened.rollback)) != SQLITE_OK)
@@ -885,9 +1208,11 @@ SqlitePrefStore::Opened SqlitePrefStore::replace_damaged(const std::string& why,
     sync_directory(file_.parent_path());
     crash_point("replace.fresh-durable");
     // From here on the next start finishes the replacement if this one stops (finish_replacement()).
+    const bool with_log = file_size_or_zero(with_suffix(file_, "-wal")) > 0;
     swap_in_fresh(fresh, aside);
     std::string text = "The save store " + file_.string() + " could not be used (" + why + "); moved it to " +
-                       aside.string() + " and started a fresh store";
+                       aside.string() + (with_log ? " (its write-ahead log to " + with_suffix(aside, "-wal").string() + ")" : "") +
+                       " and started a fresh store";
     if (!keep.empty()) text += " with the " + count_of(keep.size(), "value") + " that could be kept";
     log_.warning(text);
     crash_point("replace.logged");
@@ -999,8 +1324,7 @@ int SqlitePrefStore::save_unsaved() {
     };
     if (int rc = step_once(begin_.get()); rc != SQLITE_DONE) return failed(rc);
     for (const auto& key : unsaved_) {
-        bind_key(upsert_.get(), key);
-        sqlite3_bind_int(upsert_.get(), 2, known_.find(key)->second);
+        bind_row(upsert_.get(), key, known_.find(key)->second);
         if (int rc = step_once(upsert_.get()); rc != SQLITE_DONE) return failed(rc);
     }
     if (int rc = step_once(commit_.get()); rc != SQLITE_DONE) return failed(rc);
@@ -1016,7 +1340,16 @@ std::int32_t SqlitePrefStore::read(std::string_view key) {
     int rc = sqlite3_step(select_.get());
     if (rc == SQLITE_ROW) {
         std::int64_t stored = sqlite3_column_int64(select_.get(), 0);
+        const bool unchecked = sqlite3_column_type(select_.get(), 1) == SQLITE_NULL;
+        const std::int64_t checksum = sqlite3_column_int64(select_.get(), 1);
         sqlite3_reset(select_.get());
+        if (!unchecked && (stored < std::numeric_limits<std::int32_t>::min() ||
+                           stored > std::numeric_limits<std::int32_t>::max() ||
+                           row_checksum(key, static_cast<std::int32_t>(stored)) != checksum)) {
+            // Damage since the store opened: the salvage puts one flipped bit right.
+            recover_from_damage("the checksum of " + key_text(key) + " does not hold");
+            return remembered(key);
+        }
         auto value = static_cast<std::int32_t>(std::clamp<std::int64_t>(
             stored, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
         if (value != stored)
@@ -1039,17 +1372,17 @@ std::int32_t SqlitePrefStore::read(std::string_view key) {
 
 void SqlitePrefStore::write(std::string_view key, std::int32_t value) {
     remember(key, value);
+    if (!db_ && retry_open_) retry_open();
     if (!db_) {
         unsaved_.emplace(key);
-        last_error_ = "the save store " + file_.string() + " is not available";
-        log_.error("Could not save " + key_text(key) + " = " + std::to_string(value) + ": the save store " +
-                   file_.string() + " is not available; keeping it for this session only");
+        if (!retry_open_) last_error_ = "the save store " + file_.string() + " is not available";
+        log_.error("Could not save " + key_text(key) + " = " + std::to_string(value) + ": " + last_error_ +
+                   "; keeping it for this session only");
         return;
     }
     int rc = SQLITE_DONE;
     if (unsaved_.empty()) {
-        bind_key(upsert_.get(), key);
-        sqlite3_bind_int(upsert_.get(), 2, value);
+        bind_row(upsert_.get(), key, value);
         crash_point("write.before-commit");
         if (rc = step_once(upsert_.get()); rc == SQLITE_DONE) {
             crash_point("write.after-commit");
@@ -1074,6 +1407,29 @@ void SqlitePrefStore::write(std::string_view key, std::int32_t value) {
     }
     log_.error("Could not save " + key_text(key) + " = " + std::to_string(value) + " to the save store " +
                file_.string() + ": " + last_error_ + "; keeping it for this session and retrying with the next write");
+}
+
+void SqlitePrefStore::retry_open() {
+    // Opening costs a few milliseconds: not at every write while the disk stays full.
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_open_attempt_) return;
+    next_open_attempt_ = now + std::chrono::seconds(1);
+    try {
+        Opened opened = open_file();
+        if (!opened.damage.empty()) {
+            // Damage is handled at the next start, which can move the file aside.
+            if (opened.db) sqlite3_db_config(opened.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            retry_open_ = false;
+            return;
+        }
+        adopt(std::move(opened));
+        retry_open_ = false;
+        // What this session wrote is the latest; the write under way saves it all.
+        for (const auto& [key, value] : known_) unsaved_.insert(key);
+        log_.info("The save store " + file_.string() + " can be written again");
+    } catch (const std::exception&) {
+        // Still full: the write is kept in memory like the ones before it.
+    }
 }
 
 void SqlitePrefStore::recover_from_damage(std::string what) {

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop save store: one SQLite file, one durable commit per write.
 //
-// Damage never costs the player silently. A file that is not a usable store (not a database,
+// Damage never costs the player silently. Each row carries a CRC-32 of its key and value, so that a
+// flipped bit in a stored value is damage too (and one flipped bit is put right). A file that is not a usable store (not a database,
 // damaged, someone else's tables) is moved aside under a name with the time, never deleted, and a
 // fresh store takes its place, seeded with every value that could still be read from the old one.
 // The fresh store is complete and synced before it takes the name, so a stop at any moment leaves
@@ -10,12 +11,15 @@
 // middle of a session is handled the same way, and the values this session has seen are kept too. A write that cannot be saved (disk full, read-only, locked too long) is logged
 // as an error and kept in memory for the session; the next write retries it.
 //
-// A second copy of the game may use the same file: a write that finds it locked waits up to the
+// Another program may use the same file (the game itself lets one copy at a time have a data
+// directory: DataDirLock): a write that finds it locked waits up to the
 // busy timeout. While open, the store keeps its write-ahead log ("<file>-wal", about 1 MiB) and
 // "<file>-shm" beside it; a clean close copies everything into the file and removes them, so the
 // file alone is the whole save. A log left by a session that was stopped is applied at the next
 // start; a log that was not written over the file as it is now (the file was restored from a backup,
-// or the log is another save's) is never applied: it is kept aside under a name with the time.
+// or the log is another save's) is never applied: it is kept aside under a name with the time. A
+// damaged log (its header, or a frame with intact committed frames after it) goes aside with the file
+// like a damaged store, and the fresh store takes every row still readable in its page images.
 // Use from one thread at a time.
 
 #include <chrono>
@@ -24,6 +28,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -44,6 +49,8 @@ public:
     // Opens the store at `file`, creating it when missing. Throws std::runtime_error, naming the
     // file, when it cannot be opened at all (no such directory, no permission, an I/O error, or
     // locked by another program for longer than `busy_timeout`); damage is recovered from instead.
+    // On a full disk it logs an error and keeps the session's values in memory until a write finds
+    // space again.
     SqlitePrefStore(std::filesystem::path file, Log& log,
                     std::chrono::milliseconds busy_timeout = default_busy_timeout);
     ~SqlitePrefStore() override;
@@ -84,8 +91,14 @@ private:
     };
 
     struct Opened;
+    // A damaged log beside the file: why, and the values of the file with what the log still holds.
+    struct DamagedLog {
+        std::string why;
+        Values values;
+    };
     Opened open_file(bool log_started_over = false);
-    void judge_log();
+    std::optional<DamagedLog> judge_log();
+    std::optional<DamagedLog> damaged_log(const std::filesystem::path& wal);
     void keep_log_aside();
     FileLock hold_log() const;
     Opened replace_damaged(const std::string& why, const Values& keep);
@@ -95,6 +108,7 @@ private:
     void adopt(Opened opened);
     void close_db(bool keep_file_as_is);
     void recover_from_damage(std::string what);
+    void retry_open();
     int save_unsaved();
     [[nodiscard]] std::int32_t remembered(std::string_view key) const;
     void remember(std::string_view key, std::int32_t value);
@@ -115,6 +129,9 @@ private:
     // Keys in `known_` whose latest value is not in the file yet.
     std::set<std::string, std::less<>> unsaved_;
     std::string last_error_;
+    // Set when the disk was full at the start: a later write opens the store once there is space.
+    bool retry_open_ = false;
+    std::chrono::steady_clock::time_point next_open_attempt_{};
 };
 
 }  // namespace engine

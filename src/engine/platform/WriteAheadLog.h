@@ -19,6 +19,21 @@ public:
     [[nodiscard]] static std::optional<WriteAheadLog> parse(std::string bytes, bool to_first_commit = false);
     // The log in `file`; empty when there is no file or no valid header.
     [[nodiscard]] static std::optional<WriteAheadLog> read(const std::filesystem::path& file);
+    // A log that SQLite would read only in part, or not at all, while intact committed frames follow
+    // the damage: its header does not hold, or a frame's checksum fails with such frames after it.
+    struct Damage {
+        std::string what;  // where the damage lies, for the log
+        // The log's lineage (below), when what is left of its header still says it for sure.
+        std::optional<std::uint32_t> lineage;
+        std::uint32_t page_size = 0;
+        // The images of the pages in the frames that hold, in the order they were written: every
+        // frame of an unbroken run of frames up to the run's last commit.
+        std::vector<std::string> pages;
+    };
+    // The damage of the log in `bytes`; nothing when the log reads through as SQLite reads it (a
+    // torn last frame, or the frames of an earlier pass over the file, are no damage).
+    [[nodiscard]] static std::optional<Damage> find_damage(std::string_view bytes);
+
     // The lineage (below) of the log in `file` once it is settled: SQLite draws a log's salts when
     // the first commit goes into a log that has never started over, and from then on they hold.
     [[nodiscard]] static std::optional<std::uint32_t> settled_lineage(const std::filesystem::path& file);

@@ -189,7 +189,7 @@ TEST_F(SqlitePrefStoreTest, OneFlippedBitInTheTableDefinitionLosesNoValueAndRefu
             RawDb raw(file_);
             std::string fill = "BEGIN";
             for (int i = 0; i < c.values; ++i)
-                fill += "; INSERT INTO prefs VALUES ('key" + std::to_string(i) + "', " + std::to_string(i + 1) + ")";
+                fill += "; INSERT INTO prefs (key, value) VALUES ('key" + std::to_string(i) + "', " + std::to_string(i + 1) + ")";
             raw.exec(fill + "; COMMIT");
         }
         auto bytes = slurp(file_);
@@ -283,16 +283,18 @@ TEST_F(SqlitePrefStoreTest, DamageFoundMidSessionKeepsTheSessionsValues) {
     EXPECT_EQ(store->read("Player3"), 1);
 }
 
-TEST_F(SqlitePrefStoreTest, AWriteWaitsForAnotherCopyHoldingTheStoreBriefly) {
+// The game lets one copy at a time have a data directory; another program (a backup tool, the
+// sqlite3 shell) may still hold the file for a moment, and the store itself allows a second connection.
+TEST_F(SqlitePrefStoreTest, AWriteWaitsForAnotherProgramHoldingTheStoreBriefly) {
     auto store = open();
     store->write("Coins", 1);
     RawDb other(file_);
-    other.exec("BEGIN IMMEDIATE; INSERT INTO prefs VALUES ('Rate', 1)");
+    other.exec("BEGIN IMMEDIATE; INSERT INTO prefs (key, value) VALUES ('Rate', 1)");
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         other.exec("COMMIT");
     });
-    auto second = open();  // a second copy starting meanwhile opens at once
+    auto second = open();  // a second connection opening meanwhile opens at once
     EXPECT_EQ(second->read("Coins"), 1);
     store->write("Coins", 2);  // waits for the commit
     release.join();
@@ -305,7 +307,7 @@ TEST_F(SqlitePrefStoreTest, AWriteWaitsForAnotherCopyHoldingTheStoreBriefly) {
 TEST_F(SqlitePrefStoreTest, AWriteThatCannotBeSavedIsLoggedKeptAndRetried) {
     auto store = open(std::chrono::milliseconds(50));
     RawDb other(file_);
-    other.exec("BEGIN IMMEDIATE; INSERT INTO prefs VALUES ('Rate', 1)");
+    other.exec("BEGIN IMMEDIATE; INSERT INTO prefs (key, value) VALUES ('Rate', 1)");
 
     store->write("Coins", 7);  // the lock outlasts the timeout
     auto errors = lines(LogLevel::Error);
@@ -480,6 +482,226 @@ TEST_F(SqlitePrefStoreTest, AFileThatCannotBeOpenedIsAClearError) {
         }
     }
     EXPECT_EQ(fs::directory_iterator(dir_), fs::directory_iterator());
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A killed session's log holding 105 values, each written twice: the second pass writes every page
+// of the table again, so damage to the first pass leaves each latest value in a later image.
+class DamagedLogTest : public SqlitePrefStoreTest {
+protected:
+    static constexpr std::size_t frame_size = 24 + 1024;
+
+    void SetUp() override {
+        SqlitePrefStoreTest::SetUp();
+        std::vector<std::pair<std::string, std::int32_t>> writes;
+        for (int i = 0; i < 105; ++i) writes.emplace_back(key(i), i + 1);
+        for (int i = 0; i < 105; ++i) writes.emplace_back(key(i), 1000 + i);
+        killed_session(file_, writes);
+        log_ = slurp(wal());
+        // The frames of the log's current pass: those with the header's salts, from the top.
+        frames_ = 0;
+        while (32 + (frames_ + 1) * frame_size <= log_.size() &&
+               log_.compare(32 + frames_ * frame_size + 8, 8, log_, 16, 8) == 0)
+            ++frames_;
+        ASSERT_GE(frames_, 210u);
+    }
+
+    static std::string key(int i) { return "Key" + std::to_string(1000 + i); }
+    static std::int32_t latest(int i) { return 1000 + i; }
+    fs::path wal() const { return fs::path(file_) += "-wal"; }
+
+    // Opens the store over the damaged log; expects every value back, the log kept aside whole with
+    // the store it was written over, and one warning.
+    void expect_every_value_kept(const std::string& damaged) {
+        capture_->clear();
+        const std::string store_before = slurp(file_);
+        put(wal(), damaged);
+        {
+            auto store = open();
+            for (int i = 0; i < 105; ++i) ASSERT_EQ(store->read(key(i)), latest(i)) << key(i);
+        }
+        auto warnings = lines(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_THAT(warnings[0].text, HasSubstr("its write-ahead log is damaged"));
+        auto aside = moved_aside();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_THAT(warnings[0].text, HasSubstr("its write-ahead log to " + (fs::path(aside[0]) += "-wal").string()));
+        EXPECT_EQ(slurp(fs::path(aside[0]) += "-wal"), damaged);
+        EXPECT_EQ(slurp(aside[0]), store_before);
+        capture_->clear();
+        auto store = open();
+        for (int i = 0; i < 105; ++i) ASSERT_EQ(store->read(key(i)), latest(i)) << key(i);
+        EXPECT_TRUE(lines(LogLevel::Warning).empty());
+    }
+
+    void reset_to_killed_session() {
+        for (const auto& aside : moved_aside()) fs::remove(aside);
+        for (const auto& entry : fs::directory_iterator(dir_))
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos) fs::remove(entry.path());
+    }
+
+    std::string log_;
+    std::size_t frames_ = 0;
+};
+
+TEST_F(DamagedLogTest, AZeroedKibibyteLosesNoValueThatALaterFrameStillHolds) {
+    ASSERT_GT(log_.size(), 23552u + 1024u);
+    std::string damaged = log_;
+    std::fill_n(damaged.begin() + 23552, 1024, '\0');
+    const std::string store = slurp(file_);
+    expect_every_value_kept(damaged);
+}
+
+TEST_F(DamagedLogTest, OneFlippedBitInTheHeaderOrTheFirstFrameLosesNoValue) {
+    const std::string store = slurp(file_);
+    for (std::size_t at : {0u, 8u, 16u, 24u, 40u}) {
+        SCOPED_TRACE(at);
+        std::string damaged = log_;
+        damaged[at] ^= 0x10;
+        put(file_, store);
+        expect_every_value_kept(damaged);
+        reset_to_killed_session();
+    }
+}
+
+TEST_F(DamagedLogTest, RandomDamageToTheFirstPassLosesNoValue) {
+    const std::string store = slurp(file_);
+    std::srand(28);
+    for (int round = 0; round < 12; ++round) {
+        std::string damaged = log_;
+        // The first pass is at least one frame a write.
+        const std::size_t span = 100 * frame_size;
+        const std::size_t at = 32 + static_cast<std::size_t>(std::rand()) % span;
+        const std::size_t length = 1 + static_cast<std::size_t>(std::rand()) % 600;
+        for (std::size_t i = at; i < std::min(at + length, 32 + span); ++i) damaged[i] = static_cast<char>(std::rand());
+        SCOPED_TRACE("damage at " + std::to_string(at) + ", " + std::to_string(length) + " bytes");
+        if (damaged == log_) continue;
+        put(file_, store);
+        expect_every_value_kept(damaged);
+        reset_to_killed_session();
+    }
+}
+
+TEST_F(DamagedLogTest, ATornLastFrameIsNoDamage) {
+    std::string torn = log_;
+    const std::size_t last = 32 + (frames_ - 1) * frame_size;
+    std::fill_n(torn.begin() + last + 24 + 500, 524, '\0');
+    put(wal(), torn);
+    capture_->clear();
+    auto store = open();
+    EXPECT_EQ(store->read(key(50)), 1050);
+    EXPECT_TRUE(moved_aside().empty());
+    EXPECT_TRUE(lines(LogLevel::Warning).empty());
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// The bytes of a store's file: the value of `key` lies right after its text in the row.
+std::size_t value_offset(const std::string& file_bytes, const std::string& key) {
+    const auto at = file_bytes.find(key);
+    EXPECT_NE(at, std::string::npos) << key;
+    return at + key.size();
+}
+
+std::int64_t query_number(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    std::int64_t number = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            number = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(db);
+    return number;
+}
+
+TEST_F(SqlitePrefStoreTest, AStoreFromBeforeRowsHadChecksumsKeepsEveryValueAndGainsThem) {
+    // Written by the game before rows had checksums: K0 … K19 hold 0 … 19.
+    fs::copy_file(fs::path(STUNTLINE_TEST_FIXTURES) / "store" / "layout1.sqlite", file_);
+    {
+        auto store = open();
+        for (int i = 0; i < 20; ++i) ASSERT_EQ(store->read("K" + std::to_string(i)), i);
+        store->write("Coins", 30);
+    }
+    EXPECT_TRUE(lines(LogLevel::Warning).empty());
+    EXPECT_TRUE(lines(LogLevel::Error).empty());
+    EXPECT_TRUE(moved_aside().empty());
+    EXPECT_EQ(query_number(file_, "PRAGMA user_version"), 2);
+    EXPECT_EQ(query_number(file_, "SELECT count(*) FROM prefs WHERE checksum IS NOT NULL"), 21);
+    auto store = open();
+    EXPECT_EQ(store->read("K19"), 19);
+    EXPECT_EQ(store->read("Coins"), 30);
+}
+
+TEST_F(SqlitePrefStoreTest, AFlippedBitInAStoredValueIsFoundAndPutRight) {
+    struct Case {
+        const char* name;
+        std::size_t offset;  // from the value's first byte: 2500 takes two, its checksum six after them
+        unsigned char bits;
+        std::int32_t reads;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"one bit of the value", 1, 0x04, 2500, "one flipped bit, put right"},
+        {"one bit of the checksum", 5, 0x40, 2500, "one flipped bit, put right"},
+        {"a value changed by hand, its checksum not", 0, 0x30, 2500 ^ 0x3000, "kept as read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        {
+            auto store = open();
+            store->write("Coins", 2500);
+            store->write("Player", 3);
+        }
+        auto bytes = slurp(file_);
+        bytes[value_offset(bytes, "Coins") + c.offset] ^= static_cast<char>(c.bits);
+        put(file_, bytes);
+        capture_->clear();
+        {
+            auto store = open();
+            EXPECT_EQ(store->read("Coins"), c.reads);
+            EXPECT_EQ(store->read("Player"), 3);
+        }
+        auto warnings = lines(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_THAT(warnings[0].text, HasSubstr("the checksum of \"Coins\" does not hold (" + std::string(c.said) + ")"));
+        ASSERT_EQ(moved_aside().size(), 1u);
+        EXPECT_TRUE(slurp(moved_aside()[0]) == bytes) << "kept as it was found";
+        EXPECT_EQ(open()->read("Coins"), c.reads);
+        EXPECT_EQ(lines(LogLevel::Warning).size(), 1u) << "the fresh store's checksums hold";
+    }
+}
+
+TEST_F(SqlitePrefStoreTest, AValueDamagedWhileTheGameRunsIsFoundWhenRead) {
+    auto store = open();
+    store->write("Coins", 2500);
+    store->write("Player", 3);
+    {
+        RawDb raw(file_);  // everything into the file, so the damage below is what the store reads next
+        raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    auto bytes = slurp(file_);
+    bytes[value_offset(bytes, "Player")] ^= 0x01;  // 3 would read 2
+    put(file_, bytes);
+    capture_->clear();
+    EXPECT_EQ(store->read("Player"), 3);
+    EXPECT_EQ(moved_aside().size(), 1u);
+    ASSERT_FALSE(lines(LogLevel::Error).empty());
+    EXPECT_THAT(lines(LogLevel::Error)[0].text, HasSubstr("the checksum of \"Player\" does not hold"));
+    store.reset();
+    EXPECT_EQ(open()->read("Player"), 3);
 }
 
 }  // namespace

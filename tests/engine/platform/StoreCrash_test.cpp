@@ -22,6 +22,7 @@ enum class Start {
     DamagedMidway,   // a good store that is damaged while the session runs
     ForeignLog,      // a backup restored over the store beside the log of a session killed since
     Killed,          // the log of a session that was killed, beside its store
+    DamagedLog,      // the same log with its header damaged, which SQLite would apply nothing of
 };
 
 struct CrashCase {
@@ -31,7 +32,7 @@ struct CrashCase {
 };
 
 [[maybe_unused]] std::string case_name(const CrashCase& c) {
-    static const char* starts[] = {"empty", "damaged", "damaged+log", "damaged midway", "foreign log", "killed"};
+    static const char* starts[] = {"empty", "damaged", "damaged+log", "damaged midway", "foreign log", "killed", "damaged log"};
     return std::string(c.point) + ":" + std::to_string(c.times) + " from " + starts[static_cast<int>(c.start)];
 }
 
@@ -70,6 +71,13 @@ protected:
             put(file_, backup);
         }
         if (start == Start::Killed) killed_session(file_, {{"Prior", 7}});
+        if (start == Start::DamagedLog) {
+            killed_session(file_, {{"Prior", 7}, {"Coins", 300}, {"Player", 2}});
+            auto log = slurp(fs::path(file_) += "-wal");
+            log[16] ^= 0x10;  // the header's first salt
+            put(fs::path(file_) += "-wal", log);
+            damaged_log_ = log;
+        }
     }
 
     // In a child process: a session that opens the store, writes, perhaps meets damage, writes
@@ -99,6 +107,7 @@ protected:
     }
 
     std::string damaged_;
+    std::string damaged_log_;
     std::map<std::string, std::int32_t> salvaged_;
 };
 
@@ -143,6 +152,15 @@ TEST_F(StoreCrashTest, AKillAtAnyCrashPointLosesNoAcknowledgedOrSalvagedValue) {
         {"log.aside", Start::ForeignLog},
         {"open.log-bound", Start::ForeignLog},
         {"write.after-commit", Start::ForeignLog, 2},
+        {"log.damage-read", Start::DamagedLog},
+        {"replace.fresh-filled", Start::DamagedLog},
+        {"replace.fresh-durable", Start::DamagedLog},
+        {"replace.store-aside", Start::DamagedLog},
+        {"replace.companion-aside", Start::DamagedLog, 1},
+        {"replace.companion-aside", Start::DamagedLog, 2},
+        {"replace.fresh-in-place", Start::DamagedLog},
+        {"replace.logged", Start::DamagedLog},
+        {"write.after-commit", Start::DamagedLog, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(case_name(c));
@@ -181,15 +199,22 @@ TEST_F(StoreCrashTest, AKillAtAnyCrashPointLosesNoAcknowledgedOrSalvagedValue) {
             EXPECT_EQ(store->read("Coins"), 0) << "the foreign log was applied";
         }
         // One store moved aside, as it was found, and nothing half-built left behind.
-        if (c.start == Start::Killed) {
-            EXPECT_EQ(open()->read("Prior"), 7);
+        if (c.start == Start::Killed || c.start == Start::DamagedLog) {
+            auto store = open();
+            EXPECT_EQ(store->read("Prior"), 7);
+            if (c.start == Start::DamagedLog) {
+                EXPECT_EQ(store->read("Coins"), 300);
+                EXPECT_EQ(store->read("Player"), 2);
+            }
         }
         if (c.start == Start::ForeignLog || c.start == Start::Killed) {
             EXPECT_TRUE(moved_aside().empty());
         } else if (c.start != Start::Empty) {
             auto aside = moved_aside();
             ASSERT_EQ(aside.size(), 1u);
-            if (c.start != Start::DamagedMidway) {
+            if (c.start == Start::DamagedLog) {
+                EXPECT_TRUE(slurp(fs::path(aside[0]) += "-wal") == damaged_log_) << "the damaged log, kept as it was";
+            } else if (c.start != Start::DamagedMidway) {
                 EXPECT_TRUE(slurp(aside[0]) == damaged_);
             }
             if (c.start == Start::DamagedWithLog) {

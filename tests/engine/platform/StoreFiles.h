@@ -40,7 +40,7 @@ inline void put(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-// A second connection to the same file, standing in for another copy of the game or another program.
+// A second connection to the same file, standing in for another program.
 class RawDb {
 public:
     explicit RawDb(const fs::path& path) {
@@ -161,7 +161,7 @@ inline void make_damaged_store(const fs::path& file, Log& log) {
         RawDb raw(file);
         std::string fill = "BEGIN";
         for (int i = 0; i < 300; ++i)
-            fill += "; INSERT INTO prefs VALUES ('key" + std::to_string(1000 + i) + "', " + std::to_string(i + 1) + ")";
+            fill += "; INSERT INTO prefs (key, value) VALUES ('key" + std::to_string(1000 + i) + "', " + std::to_string(i + 1) + ")";
         raw.exec(fill + "; COMMIT");
         raw.exec("PRAGMA journal_mode=DELETE");  // everything into the main file, no log beside it
     }
