@@ -337,7 +337,8 @@ def build_startup():
     ads = Node("AdController", component("AdController"))
     # SoundManager first: a later copy switches its object off before the music source wakes.
     music = Node("SoundManager", component("SoundManager"),
-                 component("AudioSource", clip="music", loop=True, play_on_awake=True, volume=0.6))
+                 component("AudioSource", clip="music_menu", loop=True, play_on_awake=True, volume=0.6,
+                           stream=True))
     splash = Node("Splash", component("splash"))
     canvas = Node("Canvas", component("Canvas", reference=[1920, 1080]))
     fill = Node("Fill", stretch(), image(ORANGE, 16, raycast=False))

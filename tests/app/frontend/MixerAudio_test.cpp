@@ -130,8 +130,8 @@ TEST_F(MixerAudioTest, OneShotsOverlapAndMissingClipsStaySilentWithOneWarning) {
     gone.play_one_shot();
     EXPECT_FALSE(mixer->is_heard(gone));
     auto sounds = std::filesystem::path(STUNTLINE_TEST_FIXTURES) / "frontend" / "sounds";
-    EXPECT_EQ(capture->count(engine::LogLevel::Warning, "sound clip 'no_such_clip' not found at " +
-                                                            (sounds / "no_such_clip.wav").string() + "; it stays silent"),
+    EXPECT_EQ(capture->count(engine::LogLevel::Warning,
+                             "sound clip 'no_such_clip' not found in " + sounds.string() + "; it stays silent"),
               1u);
     source("/Sneaky").play();
     EXPECT_EQ(capture->count(engine::LogLevel::Warning,
