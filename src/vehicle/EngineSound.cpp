@@ -7,8 +7,12 @@ namespace vehicle {
 
 namespace {
 constexpr float kHalfPi = 1.5707963f;
-constexpr float kUpShift = 0.9f;    // of the redline: change up
-constexpr float kDownShift = 0.4f;  // of the redline: change down, if the lower gear stays under kUpShift
+// Where the gearbox changes, as shares of the range from idle to the redline. It changes up early at a
+// light throttle and late with the pedal down, as a driver or an automatic box would, and down when
+// the revs sag, if the lower gear would not at once be due to change up again.
+constexpr float kUpShiftLight = 0.5f;
+constexpr float kUpShiftFull = 0.8f;
+constexpr float kDownShift = 0.3f;
 }  // namespace
 
 EngineVoice EngineVoice::named(std::string_view name) {
@@ -42,7 +46,7 @@ void EngineSound::reset() {
 // Lower gears are shorter: each gear reaches a larger share of the top speed, the top gear all of it.
 float EngineSound::gear_top_kmh(int gear) const {
     const float share = static_cast<float>(std::clamp(gear, 1, voice_.gears)) / static_cast<float>(voice_.gears);
-    return top_kmh_ * std::pow(share, 0.75f);
+    return top_kmh_ * std::pow(share, 0.9f);
 }
 
 float EngineSound::rpm_in_gear(float speed_kmh, int gear) const {
@@ -57,12 +61,13 @@ EngineMix EngineSound::update(float dt, float speed_kmh, float throttle, bool on
 
     // The gearbox, with room between the change-up and change-down points so it does not hunt.
     if (shift_left_ > 0) shift_left_ = std::max(0.0f, shift_left_ - dt);
+    const float up = voice_.idle_rpm + (kUpShiftLight + (kUpShiftFull - kUpShiftLight) * throttle) * span;
     if (on_ground && shift_left_ == 0) {
-        if (gear_ < voice_.gears && rpm_in_gear(speed_kmh, gear_) > voice_.idle_rpm + kUpShift * span) {
+        if (gear_ < voice_.gears && rpm_in_gear(speed_kmh, gear_) > up) {
             ++gear_;
             shift_left_ = kShiftSeconds;
         } else if (gear_ > 1 && rpm_in_gear(speed_kmh, gear_) < voice_.idle_rpm + kDownShift * span &&
-                   rpm_in_gear(speed_kmh, gear_ - 1) < voice_.idle_rpm + kUpShift * span) {
+                   rpm_in_gear(speed_kmh, gear_ - 1) < 0.9f * up) {
             --gear_;
         }
     }

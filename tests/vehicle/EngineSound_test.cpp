@@ -59,10 +59,12 @@ TEST(EngineSoundTest, AcceleratingChangesUpThroughEveryGearAndEachChangeDropsThe
 
 TEST(EngineSoundTest, TheGearboxDoesNotHuntAndChangesDownWhenTheCarSlows) {
     EngineSound engine(EngineVoice::named("truck"), 120);
-    for (int i = 0; i < 600; ++i) engine.update(1 / 60.0f, 60, 1, true);
-    const int cruising = engine.update(1 / 60.0f, 60, 1, true).gear;
+    for (int i = 0; i < 600; ++i) engine.update(1 / 60.0f, 60, 0.5f, true);
+    const int cruising = engine.update(1 / 60.0f, 60, 0.5f, true).gear;
     // Holding a steady speed for ten seconds, the gear stays.
     for (int i = 0; i < 600; ++i) EXPECT_EQ(engine.update(1 / 60.0f, 60, 0.5f, true).gear, cruising);
+    // Easing off changes up sooner, as a driver would.
+    EXPECT_GT(engine.update(1 / 60.0f, 60, 0, true).gear, cruising);
     for (int i = 0; i < 600; ++i) engine.update(1 / 60.0f, 10, 0, true);
     EXPECT_LT(engine.update(1 / 60.0f, 10, 0, true).gear, cruising);
     // In the air the wheels let go: full throttle revs the engine high at any speed.
