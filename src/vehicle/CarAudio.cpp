@@ -77,6 +77,12 @@ void CarAudio::fixed_update() {
         seen_teleports_ = rb->teleports();
         sounds_.reset();
     }
+    // Held by the level (a failed run, a respawn): the stop is the level's, not a crash.
+    if (rb->is_kinematic || rb->constraints != engine::kConstraintsNone) {
+        sounds_.reset();
+        last_ = {};
+        return;
+    }
     DrivingSounds::Input in;
     in.velocity = rb->velocity();
     in.right = game_object().rotation() * glm::vec3(1, 0, 0);

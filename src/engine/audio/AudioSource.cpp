@@ -7,36 +7,40 @@
 
 namespace engine {
 
-void RecordingAudio::play(AudioSource& source) {
+void RecordingAudio::record(Event e) {
     std::lock_guard lock(mutex_);
-    events_.push_back({Event::Kind::Play, source.game_object().path(), source.clip});
+    if (e.kind != Event::Kind::Stop) ++starts_[e.clip];
+    events_.push_back(std::move(e));
+    if (events_.size() > kEventsKept) events_.pop_front();
+}
+
+void RecordingAudio::play(AudioSource& source) {
+    record({Event::Kind::Play, source.game_object().path(), source.clip});
 }
 
 void RecordingAudio::play_one_shot(AudioSource& source, const std::string& clip, float volume) {
-    std::lock_guard lock(mutex_);
-    events_.push_back({Event::Kind::PlayOneShot, source.game_object().path(), clip, source.volume * volume});
+    record({Event::Kind::PlayOneShot, source.game_object().path(), clip, source.volume * volume});
 }
 
 void RecordingAudio::stop(AudioSource& source) {
-    std::lock_guard lock(mutex_);
-    events_.push_back({Event::Kind::Stop, source.game_object().path(), source.clip});
+    record({Event::Kind::Stop, source.game_object().path(), source.clip});
 }
 
 std::vector<RecordingAudio::Event> RecordingAudio::events() const {
     std::lock_guard lock(mutex_);
-    return events_;
+    return {events_.begin(), events_.end()};
 }
 
 std::size_t RecordingAudio::plays_of(const std::string& clip) const {
     std::lock_guard lock(mutex_);
-    return static_cast<std::size_t>(std::count_if(events_.begin(), events_.end(), [&](const Event& e) {
-        return e.kind != Event::Kind::Stop && e.clip == clip;
-    }));
+    auto it = starts_.find(clip);
+    return it == starts_.end() ? 0 : it->second;
 }
 
 void RecordingAudio::clear() {
     std::lock_guard lock(mutex_);
     events_.clear();
+    starts_.clear();
 }
 
 void AudioSource::play() {

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,7 +33,8 @@ public:
     virtual void set_muted(bool /*muted*/) {}
 };
 
-// Plays nothing and remembers what would have been heard.
+// Plays nothing and remembers what would have been heard: how often each clip started, and the
+// latest kEventsKept events, so a long headless run does not grow without end.
 class RecordingAudio final : public AudioBackend {
 public:
     struct Event {
@@ -40,6 +43,7 @@ public:
         std::string clip;
         float volume = 1;  // of a one-shot: the source's volume times the one-shot's own
     };
+    static constexpr std::size_t kEventsKept = 4096;
     // Pitch and volume changes are not events: a driving car changes them every frame.
     void play(AudioSource& source) override;
     void play_one_shot(AudioSource& source, const std::string& clip, float volume) override;
@@ -47,14 +51,18 @@ public:
     void set_muted(bool muted) override { muted_ = muted; }
 
     [[nodiscard]] bool muted() const { return muted_; }
+    // The latest events, oldest first.
     [[nodiscard]] std::vector<Event> events() const;
-    // How many times the clip started (play or one-shot) since the last clear.
+    // How many times the clip started (play or one-shot) since the last clear, however long ago.
     [[nodiscard]] std::size_t plays_of(const std::string& clip) const;
     void clear();
 
 private:
+    void record(Event e);
+
     mutable std::mutex mutex_;
-    std::vector<Event> events_;
+    std::deque<Event> events_;
+    std::map<std::string, std::size_t> starts_;
     std::atomic<bool> muted_{false};
 };
 
