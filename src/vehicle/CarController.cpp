@@ -319,6 +319,17 @@ void CarController::update_sound() {
     const bool want = engine_on_ && allowed && engine_sound->is_active_and_enabled();
     engine::AudioSource* layers[3] = {engine_idle.get(), engine_sound.get(), engine_high.get()};
     const bool layered = layers[0] && layers[2];
+    const float dt = static_cast<float>(engine().time().delta_time());
+    mix_ = engine_model_->update(dt, speed_kmh(), engine_on_ ? controls.throttle : 0.0f, wheels_on_ground() > 0);
+    // Levels and pitches first, so that a starting loop starts at them rather than at full for a frame.
+    if (layered) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            layers[i]->set_pitch(mix_.pitches[i]);
+            layers[i]->set_volume(layer_volume_[i] * mix_.weights[i] * mix_.volume);
+        }
+    } else {
+        engine_sound->set_pitch(mix_.pitches[1]);  // one loop: its pitch carries the revs alone
+    }
     if (want != sound_playing_) {
         for (auto* layer : layers) {
             if (!layer || !layer->is_active_and_enabled()) continue;
@@ -326,18 +337,6 @@ void CarController::update_sound() {
             else layer->stop();
         }
         sound_playing_ = want;
-    }
-    const float dt = static_cast<float>(engine().time().delta_time());
-    mix_ = engine_model_->update(dt, speed_kmh(), engine_on_ ? controls.throttle : 0.0f, wheels_on_ground() > 0);
-    if (!want) return;
-    if (!layered) {
-        // One loop: its pitch carries the revs alone.
-        engine_sound->set_pitch(mix_.pitches[1]);
-        return;
-    }
-    for (std::size_t i = 0; i < 3; ++i) {
-        layers[i]->set_pitch(mix_.pitches[i]);
-        layers[i]->set_volume(layer_volume_[i] * mix_.weights[i] * mix_.volume);
     }
 }
 
