@@ -15,6 +15,7 @@
 #include "game/menu/splash.h"
 #include "game/settings/Controls.h"
 #include "game/settings/SchemeChoices.h"
+#include "tween/Tween.h"
 #include "vehicle/CarController.h"
 
 namespace game {
@@ -35,6 +36,7 @@ void register_game_classes(engine::ClassRegistry& registry) {
     register_level_tiles(registry);
     // The car's engine is a sound effect: it follows the effects switch.
     vehicle::CarController::effects_enabled = [] { return Controls::isFX; };
+    tween::Tween::sounds_enabled = [] { return Controls::isFX; };
 }
 
 void reset_launch_state() {

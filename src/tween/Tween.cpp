@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/Engine.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UiElements.h"
 #include "tween/TweenSystem.h"
@@ -28,6 +29,9 @@ void Tween::restart() {
     done_ = false;
     started_frame_ = attached() ? engine().time().frame_count() : -1;
     apply(from);
+    if (!sound.empty() && attached() && game_object().active_in_hierarchy() && (!sounds_enabled || sounds_enabled()))
+        if (auto* source = game_object().get_component<engine::AudioSource>())
+            if (source->is_active_and_enabled()) source->play_one_shot(sound);
 }
 
 void Tween::play() {

@@ -21,7 +21,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -54,6 +56,10 @@ public:
     LoopType loop_type = LoopType::Restart;
     bool play_on_enable = true;  // restart whenever the object becomes active
     bool real_time = true;       // count unscaled seconds
+    // A clip played once on the object's audio source at every start (a panel's whoosh); "": none.
+    std::string sound;
+    // Whether such sounds may play (the game's effects switch); none: always.
+    static inline std::function<bool()> sounds_enabled;
 
     // --- control ---
     // Sets `from` at once and plays from the beginning, whether it was playing, done or never played.

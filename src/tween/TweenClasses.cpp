@@ -50,6 +50,7 @@ void register_tween_classes(engine::ClassRegistry& registry) {
         .field("loop_type", &Tween::loop_type)
         .field("play_on_enable", &Tween::play_on_enable)
         .field("real_time", &Tween::real_time)
+        .field("sound", &Tween::sound)
         .handler("restart", &Tween::restart)
         .handler("play", &Tween::play)
         .handler("stop", &Tween::stop);

@@ -159,6 +159,10 @@ void CarController::drop_vehicle() {
 }
 
 void CarController::awake() {
+    engine_model_ = std::make_unique<EngineSound>(EngineVoice::named(engine_voice), tuning.max_speed_kmh);
+    const engine::Ref<engine::AudioSource>* layers[3] = {&engine_idle, &engine_sound, &engine_high};
+    for (std::size_t i = 0; i < 3; ++i)
+        if (*layers[i]) layer_volume_[i] = (*layers[i])->volume;
     // The handling figures are the one source of the car's weight and balance.
     if (auto* rb = game_object().get_component<engine::Rigidbody>()) {
         rb->mass = tuning.mass_kg;
@@ -173,7 +177,9 @@ void CarController::on_disable() {
         vehicle_->world->removeAction(vehicle_->raycast.get());
         vehicle_->in_world = false;
     }
-    if (engine_sound && sound_playing_) engine_sound->stop();
+    if (sound_playing_)
+        for (auto* layer : {&engine_idle, &engine_sound, &engine_high})
+            if (*layer) (*layer)->stop();
     sound_playing_ = false;
 }
 
@@ -185,6 +191,7 @@ void CarController::fixed_update() {
     if (rb->teleports() != seen_teleports_) {
         // Moved by hand: the springs and wheel spins of the old place mean nothing here.
         seen_teleports_ = rb->teleports();
+        if (engine_model_) engine_model_->reset();
         vehicle_->raycast->resetSuspension();
         for (int i = 0; i < vehicle_->raycast->getNumWheels(); ++i) {
             btWheelInfo& w = vehicle_->raycast->getWheelInfo(i);
@@ -308,13 +315,30 @@ void CarController::place_wheels() {
 }
 
 void CarController::update_sound() {
-    if (!engine_sound) return;
+    if (!engine_sound || !engine_model_) return;
     const bool allowed = !effects_enabled || effects_enabled();
     const bool want = engine_on_ && allowed && engine_sound->is_active_and_enabled();
-    if (want && !sound_playing_) engine_sound->play();
-    if (!want && sound_playing_) engine_sound->stop();
-    sound_playing_ = want;
-    if (want) engine_sound->set_pitch(0.6f + 1.4f * engine_load_);
+    engine::AudioSource* layers[3] = {engine_idle.get(), engine_sound.get(), engine_high.get()};
+    const bool layered = layers[0] && layers[2];
+    const float dt = static_cast<float>(engine().time().delta_time());
+    mix_ = engine_model_->update(dt, speed_kmh(), engine_on_ ? controls.throttle : 0.0f, wheels_on_ground() > 0);
+    // Levels and pitches first, so that a starting loop starts at them rather than at full for a frame.
+    if (layered) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            layers[i]->set_pitch(mix_.pitches[i]);
+            layers[i]->set_volume(layer_volume_[i] * mix_.weights[i] * mix_.volume);
+        }
+    } else {
+        engine_sound->set_pitch(mix_.pitches[1]);  // one loop: its pitch carries the revs alone
+    }
+    if (want != sound_playing_) {
+        for (auto* layer : layers) {
+            if (!layer || !layer->is_active_and_enabled()) continue;
+            if (want) layer->play();
+            else layer->stop();
+        }
+        sound_playing_ = want;
+    }
 }
 
 }  // namespace vehicle

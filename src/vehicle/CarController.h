@@ -11,9 +11,15 @@
 // Scene file:
 //   {"type": "CarController", "handling": {... as in cars.json ...},
 //    "wheels": ["/Car/WheelFL", "/Car/WheelFR", "/Car/WheelRL", "/Car/WheelRR"],
-//    "engine_sound": "/Car/EngineSound"}
+//    "engine_sound": "/Car/EngineSound", "engine_idle": "/Car/EngineIdle", "engine_high": "/Car/EngineHigh",
+//    "engine_voice": "truck"}
+// The engine is three looping layers crossfaded by the engine's speed (EngineSound): `engine_idle`,
+// `engine_sound` (the mid layer) and `engine_high`, each at the volume its source has in the scene
+// at full weight. A car with only `engine_sound` plays that one loop, pitched by the revs.
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,6 +29,7 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/GameObject.h"
 #include "vehicle/CarControls.h"
+#include "vehicle/EngineSound.h"
 #include "vehicle/CarTuning.h"
 
 namespace engine {
@@ -39,6 +46,9 @@ public:
     CarTuning tuning;
     std::vector<engine::Ref<engine::GameObject>> wheels;
     engine::Ref<engine::AudioSource> engine_sound;  // a looping clip; its pitch follows the engine
+    engine::Ref<engine::AudioSource> engine_idle;
+    engine::Ref<engine::AudioSource> engine_high;
+    std::string engine_voice = "car";  // the gearbox and the layers' recorded speeds: EngineVoice::named
     CarControls controls;
 
     // Whether sound effects may play (the game's effects switch); none: always.
@@ -53,12 +63,14 @@ public:
     // The front wheels' angle now, degrees, positive to the right.
     [[nodiscard]] float steer_angle_deg() const;
     [[nodiscard]] int wheels_on_ground() const;
-    // How hard the engine works, 0 idle .. 1 at top speed; the engine sound's pitch follows it.
+    // How hard the engine works, 0 idle .. 1 at top speed.
     [[nodiscard]] float engine_load() const { return engine_load_; }
     // True once a fixed step has driven the car with the throttle or the brake (which reverses at a
     // standstill): the run's clock starts then. Steering alone moves nothing, and a tilted phone steers
     // all the time.
     [[nodiscard]] bool pedal_used() const { return pedal_used_; }
+    // The engine's sound as last mixed: revs, gear, layers.
+    [[nodiscard]] const EngineMix& engine_mix() const { return mix_; }
     // Called at every fixed step with the controls that step uses (a recorder, a replay that checks).
     std::function<void(const CarControls&)> on_step;
 
@@ -84,6 +96,9 @@ private:
     std::uint64_t seen_teleports_ = 0;
     bool sound_playing_ = false;
     bool pedal_used_ = false;
+    std::unique_ptr<EngineSound> engine_model_;
+    EngineMix mix_;
+    std::array<float, 3> layer_volume_{};  // the layers' sources' volumes as the scene set them
 };
 
 }  // namespace vehicle

@@ -3,6 +3,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "vehicle/Autopilot.h"
+#include "vehicle/CarAudio.h"
 #include "vehicle/CarController.h"
 #include "vehicle/ChaseCamera.h"
 #include "vehicle/PlayerDriver.h"
@@ -18,6 +19,9 @@ void register_vehicle_classes(engine::ClassRegistry& registry) {
     registry.add<CarController>("CarController")
         .field("wheels", &CarController::wheels)
         .field("engine_sound", &CarController::engine_sound)
+        .field("engine_idle", &CarController::engine_idle)
+        .field("engine_high", &CarController::engine_high)
+        .field("engine_voice", &CarController::engine_voice)
         .handler("kill_or_start_engine", &CarController::kill_or_start_engine)
         .custom_key({"handling", [](engine::Component& c, const nlohmann::json& j, engine::SceneResolver&) {
                          static_cast<CarController&>(c).tuning = CarTuning::from_json(j);
@@ -30,7 +34,16 @@ void register_vehicle_classes(engine::ClassRegistry& registry) {
                 throw engine::FieldFault("type", "a CarController needs a collider on its object for the car's body");
             if (car.wheels.size() != 4)
                 throw engine::FieldFault("wheels", "a car has four wheels: front left, front right, rear left, rear right");
+            if (car.engine_voice != "truck" && car.engine_voice != "car" && car.engine_voice != "super")
+                throw engine::FieldFault("engine_voice", "the engine's voice is \"truck\", \"car\" or \"super\"");
         });
+
+    registry.add<CarAudio>("CarAudio")
+        .field("tyres", &CarAudio::tyres)
+        .field("wind", &CarAudio::wind)
+        .field("impacts", &CarAudio::impacts)
+        .field("land_clip", &CarAudio::land_clip)
+        .field("crash_clip", &CarAudio::crash_clip);
 
     registry.add<PlayerDriver>("PlayerDriver")
         .field("left_button", &PlayerDriver::left_button)

@@ -49,7 +49,7 @@ def expected_files(prefix):
     share = prefix / "share"
     files = [program(prefix), share / "stuntline/scenes/build.json",
              share / "stuntline/scenes/GamePlay.scene.json", share / "stuntline/config/ads.json",
-             share / "stuntline/sounds/music.wav", share / f"applications/{APP_ID}.desktop",
+             share / "stuntline/sounds/music_menu.ogg", share / f"applications/{APP_ID}.desktop",
              share / f"metainfo/{APP_ID}.metainfo.xml", share / f"icons/hicolor/scalable/apps/{APP_ID}.svg",
              share / "doc/stuntline/copyright",
              share / "doc/stuntline/changelog.gz", share / "man/man6/stuntline.6.gz"]

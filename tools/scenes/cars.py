@@ -10,6 +10,10 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 WHITE = [1, 1, 1, 1]
 WHEELS = ("WheelFL", "WheelFR", "WheelRL", "WheelRR")
+# The engine each car is heard with (tools/sounds/make_sounds.cpp makes the three voices' layers):
+# the heavy ones rumble, the fast ones scream, the rest are an everyday four-cylinder.
+ENGINE_VOICES = {"suv": "truck", "cyber_truck": "truck", "muscle_car": "super", "sports_coupe": "super",
+                 "ferrar_124": "super", "lambo_vembo": "super"}
 # Parts that stay out of the body's collision box: they sit inside the wheel arches or stick out.
 OUTSIDE_BODY = set(WHEELS) | {"ArchFront", "ArchRear"}
 
@@ -83,13 +87,25 @@ def driving_car(index, name=None, active=False, position=(0, 0, 0), euler=(0, 0,
     missing = [w for w in WHEELS if w not in {p["name"] for p in parts}]
     if missing:
         raise SystemExit(f"car {index} ({car['id']}) has no part {missing[0]}")
-    sound = node.add(Node("EngineSound", component("AudioSource", clip="engine", loop=True, volume=0.35)))
+    voice = ENGINE_VOICES.get(car["id"], "car")
+
+    def loop(name, clip, volume):
+        return node.add(Node(name, component("AudioSource", clip=clip, loop=True, volume=volume)))
+
+    idle = loop("EngineIdle", f"engine_{voice}_idle", 0.35)
+    sound = loop("EngineSound", f"engine_{voice}_mid", 0.35)
+    high = loop("EngineHigh", f"engine_{voice}_high", 0.35)
+    tyres = loop("Tyres", "tyres", 0.45)
+    wind = loop("Wind", "wind", 0.4)
+    impacts = node.add(Node("Impacts", component("AudioSource", clip="land", volume=0.9)))
     center, size = body_box(car)
     wheels = [next(c for c in node.children if c.name == w) for w in WHEELS]
     node.components += [
         component("Rigidbody", mass=car["handling"]["mass_kg"], drag=0.05, angular_drag=0.05),
         component("BoxCollider", center=center, size=size),
-        component("CarController", handling=car["handling"], wheels=wheels, engine_sound=sound),
+        component("CarController", handling=car["handling"], wheels=wheels, engine_sound=sound, engine_idle=idle,
+                  engine_high=high, engine_voice=voice),
+        component("CarAudio", tyres=tyres, wind=wind, impacts=impacts),
         driver if driver is not None else component("PlayerDriver"),
         *extra,
     ]

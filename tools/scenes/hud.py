@@ -10,7 +10,7 @@ presses the topmost button tagged BACK).
 
 from scene_builder import Node, bind, component
 from ui import (BACK, BLUE, GOLD, GREEN, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED, WHITE, backdrop, button, image,
-                label, loading_panel, pop_tween, rect, settings_panel, stretch, text)
+                label, loading_panel, pop_tween, popping_panel, rect, settings_panel, stretch, text)
 
 DARK_BAND = [0.04, 0.05, 0.09, 0.6]
 COVER = [0.06, 0.07, 0.1, 1]
@@ -32,7 +32,7 @@ def icon(name, sprite, x, y, size, color, ax=0.5, ay=0.5):
 
 def card(name, w, h, y=0, x=0):
     """A dialog's frame, popping in when shown."""
-    return Node(name, rect(x, y, w, h), image(PANEL, 40), pop_tween())
+    return Node(name, rect(x, y, w, h), image(PANEL, 40), *popping_panel())
 
 
 def dialog(name, w, h, x=0):

@@ -524,6 +524,8 @@ class Builder:
                     # A gravity ball waits, held, until it is let go; the others roll along their path
                     # as moved, yielding a little to what they hit rather than crushing it into the road.
                     component("Rigidbody", mass=400, is_kinematic=gravity, use_gravity=gravity, drag=0.1),
+                    component("AudioSource", clip="ball_roll", loop=True, volume=0.8),
+                    component("BallRumble", range=60),
                     position=at(start), scale=[radius * 2] * 3, active=gravity)
         trigger = Node("Trigger", component("BoxCollider", is_trigger=True, center=[0, 3, 0],
                                             size=[round(self.width + 6, 3), 6, 3]),

@@ -40,9 +40,15 @@ def label(name, s, x=0, y=0, w=600, h=80, size=48, color=WHITE, align="center", 
     return Node(name, rect(x, y, w, h, ax, ay), text(s, size, color, align, bold), active=active)
 
 
-def pop_tween(duration=0.25):
+def pop_tween(duration=0.25, sound=None):
+    extra = {"sound": sound} if sound else {}
     return component("Tween", kind="scale", **{"from": [0.85, 0.85, 1], "to": [1, 1, 1]}, duration=duration,
-                     easing="out_back")
+                     easing="out_back", **extra)
+
+
+def popping_panel(duration=0.25):
+    """A dialog frame's pop and the whoosh it opens with (an effect: the effects switch silences it)."""
+    return [component("AudioSource", clip="whoosh", volume=0.6), pop_tween(duration, sound="whoosh")]
 
 
 def button(name, caption, x, y, w, h, color, bindings, size=46, ax=0.5, ay=0.5, active=True, radius=26,
@@ -65,8 +71,8 @@ def settings_panel():
     the frame; the caller adds the frame's bottom row, whose DONE button goes back to its own screen."""
     control_panel = Node("ControlPanel", stretch(), active=False)
     control_panel.add(backdrop())
-    control_frame = Node("ControlFrame", rect(0, 40, 1100, 780), image(PANEL, 40), pop_tween(),
-                         component("AudioSource", clip="click"))
+    control_frame = Node("ControlFrame", rect(0, 40, 1100, 780), image(PANEL, 40),
+                         component("AudioSource", clip="click"), pop_tween(sound="whoosh"))
     control_panel.add(control_frame)
     control_frame.add(label("Title", "SETTINGS", 0, -320, 800, 100, 64, WHITE, bold=True),
                       label("SteeringTitle", "STEERING", 0, -210, 800, 60, 40, MUTED))

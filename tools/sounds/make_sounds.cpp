@@ -1,8 +1,10 @@
-// Synthesises the game's sounds into 16-bit PCM mono WAV files: the UI click, the coin pickup, the
-// win and fail jingles, the background music loop and the car's engine loop. Everything comes from
-// oscillators and seeded noise, so every run writes the same bytes.
+// Synthesises the game's sound effects into 16-bit PCM WAV files at 44.1 kHz, mono or stereo: the
+// UI click and panel whoosh, the coin steps, the three engine voices in three layers each, tyres,
+// wind, landing, crash, the rolling ball, respawn and checkpoint. Everything comes from oscillators
+// and seeded noise, so every run writes the same bytes. make_audio.py runs it, renders the music
+// and encodes everything to OGG Vorbis for the game.
 //
-//   make_sounds OUT_DIR          write click.wav, pickup.wav, win.wav, fail.wav, music.wav, engine.wav
+//   make_sounds OUT_DIR          write the effects as OUT_DIR/<name>.wav
 //   make_sounds --check DIR      check those files: header, length, level, silent ends, loop seam
 
 #include <algorithm>
@@ -20,7 +22,7 @@
 
 namespace {
 
-constexpr int kRate = 22050;
+constexpr int kRate = 44100;
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2 * kPi;
 
@@ -83,7 +85,7 @@ private:
 enum class Wave { Sine, Triangle, Square, Saw };
 
 // Smooths the jump of a square or saw wave over one sample, which keeps the upper harmonics from
-// folding back as harsh aliases at this low sample rate.
+// folding back as harsh aliases.
 double poly_blep(double t, double dt) {
     if (t < dt) {
         t /= dt;
@@ -163,46 +165,6 @@ void play(Track& track, const Note& n) {
     }
 }
 
-// ------------------------------------------------------------------ drums
-
-void kick(Track& track, double start, double gain) {
-    const long first = std::lround(start * kRate);
-    double phase = 0;
-    for (long i = 0; i < static_cast<long>(0.3 * kRate); ++i) {
-        double t = static_cast<double>(i) / kRate;
-        double hz = 45 + 110 * std::exp(-t / 0.03);  // the thump: a fast downward sweep
-        phase += hz / kRate;
-        double amp = std::min(t / 0.002, 1.0) * std::exp(-t / 0.09);
-        track.add(first + i, gain * amp * std::sin(kTwoPi * phase));
-    }
-}
-
-void snare(Track& track, double start, double gain, Noise& noise) {
-    const long first = std::lround(start * kRate);
-    HighPass hp(900);
-    LowPass lp(6000);
-    double phase = 0;
-    for (long i = 0; i < static_cast<long>(0.25 * kRate); ++i) {
-        double t = static_cast<double>(i) / kRate;
-        double attack = std::min(t / 0.001, 1.0);
-        double rattle = lp(hp(noise.next())) * std::exp(-t / 0.06);
-        phase += 190.0 / kRate;
-        double body = std::sin(kTwoPi * phase) * std::exp(-t / 0.03);
-        track.add(first + i, gain * attack * (0.8 * rattle + 0.5 * body));
-    }
-}
-
-void hat(Track& track, double start, double gain, bool open, Noise& noise) {
-    const long first = std::lround(start * kRate);
-    HighPass hp1(5000), hp2(5000);
-    const double tau = open ? 0.09 : 0.018;
-    for (long i = 0; i < static_cast<long>((open ? 0.4 : 0.1) * kRate); ++i) {
-        double t = static_cast<double>(i) / kRate;
-        double amp = std::min(t / 0.0005, 1.0) * std::exp(-t / tau);
-        track.add(first + i, gain * amp * hp2(hp1(noise.next())));
-    }
-}
-
 // ------------------------------------------------------------------ finishing and writing
 
 // Scales the whole sound so its loudest sample sits at `peak` of full scale.
@@ -230,26 +192,31 @@ void put32(std::ofstream& out, std::uint32_t v) {
     put16(out, static_cast<std::uint16_t>(v >> 16));
 }
 
-void write_wav(const std::filesystem::path& file, const Track& track) {
+// Writes one track (mono) or two (left, right) as 16-bit PCM.
+void write_wav(const std::filesystem::path& file, std::vector<const Track*> tracks) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("cannot write " + file.string());
-    const auto data_bytes = static_cast<std::uint32_t>(track.samples.size() * 2);
+    const auto channels = static_cast<std::uint16_t>(tracks.size());
+    const std::size_t frames = tracks.front()->samples.size();
+    const auto data_bytes = static_cast<std::uint32_t>(frames * 2 * channels);
     out.write("RIFF", 4);
     put32(out, 36 + data_bytes);
     out.write("WAVE", 4);
     out.write("fmt ", 4);
     put32(out, 16);
     put16(out, 1);  // PCM
-    put16(out, 1);  // mono
+    put16(out, channels);
     put32(out, kRate);
-    put32(out, kRate * 2);  // bytes per second
-    put16(out, 2);          // bytes per frame
-    put16(out, 16);         // bits per sample
+    put32(out, kRate * 2u * channels);                  // bytes per second
+    put16(out, static_cast<std::uint16_t>(2 * channels));  // bytes per frame
+    put16(out, 16);                                      // bits per sample
     out.write("data", 4);
     put32(out, data_bytes);
-    for (double s : track.samples) {
-        long v = std::lround(std::clamp(s, -1.0, 1.0) * 32767.0);
-        put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
+    for (std::size_t i = 0; i < frames; ++i) {
+        for (const Track* t : tracks) {
+            long v = std::lround(std::clamp(t->samples[i], -1.0, 1.0) * 32767.0);
+            put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
+        }
     }
     if (!out) throw std::runtime_error("cannot write " + file.string());
 }
@@ -273,163 +240,30 @@ Track make_click() {
     return t;
 }
 
-// The classic two-note coin chime: B5 then a ringing E6, with a quiet octave shimmer.
-Track make_pickup() {
-    Track t(0.5, false);
-    Envelope blip{0.002, 0.05, 0.6, 0.01};
-    Envelope ring{0.002, 0.12, 0.0, 0.06};
-    play(t, {0.0, 0.065, 83, Wave::Square, 0.3, blip, 5000});
-    play(t, {0.07, 0.36, 88, Wave::Square, 0.3, ring, 5000});
-    play(t, {0.07, 0.36, 100, Wave::Sine, 0.12, ring});
-    normalise(t, 0.7);
-    fade_out(t);
-    return t;
+// A stereo sound: two tracks of the same length.
+struct Stereo {
+    Track left, right;
+    Stereo(double seconds, bool looping) : left(seconds, looping), right(seconds, looping) {}
+    // Adds a mono sample at a position from -1 (left) to 1 (right), at equal power.
+    void add(long index, double v, double pan) {
+        const double a = (std::clamp(pan, -1.0, 1.0) + 1) * kPi / 4;
+        left.add(index, v * std::cos(a));
+        right.add(index, v * std::sin(a));
+    }
+};
+
+void normalise(Stereo& s, double peak) {
+    double loudest = 0;
+    for (const Track* t : {&s.left, &s.right})
+        for (double v : t->samples) loudest = std::max(loudest, std::abs(v));
+    if (loudest <= 0) return;
+    for (Track* t : {&s.left, &s.right})
+        for (double& v : t->samples) v *= peak / loudest;
 }
 
-// A rising C major fanfare that lands on a bright held chord, about two seconds.
-Track make_win() {
-    Track t(2.1, false);
-    Noise noise(0x5EEDu);
-    Envelope stab{0.004, 0.08, 0.55, 0.05};
-    const double run[] = {67, 72, 76, 79};  // G4 C5 E5 G5
-    for (int i = 0; i < 4; ++i) {
-        double start = 0.11 * i;
-        play(t, {start, 0.09, run[i], Wave::Square, 0.16, stab, 3500});
-        play(t, {start, 0.09, run[i] - 12, Wave::Triangle, 0.18, stab});
-    }
-    // The landing: C6 over a C major chord and a C3 bass, with a gentle vibrato on the top note.
-    Envelope hold{0.01, 0.4, 0.65, 0.45};
-    const double land = 0.46;
-    play(t, {land, 1.1, 84, Wave::Square, 0.15, hold, 4000, 5.5, 0.12});
-    for (double p : {72.0, 76.0, 79.0}) play(t, {land, 1.1, p, Wave::Triangle, 0.14, hold});
-    play(t, {land, 1.1, 48, Wave::Saw, 0.22, hold, 600});
-    kick(t, land, 0.5);
-    // A soft cymbal swell under the landing.
-    HighPass hp(4000);
-    for (long i = 0; i < static_cast<long>(1.4 * kRate); ++i) {
-        double s = static_cast<double>(i) / kRate;
-        t.add(std::lround(land * kRate) + i, 0.12 * std::min(s / 0.003, 1.0) * std::exp(-s / 0.35) * hp(noise.next()));
-    }
-    // Sparkles: a quick high arpeggio as the chord rings.
-    Envelope sparkle{0.002, 0.05, 0.0, 0.08};
-    const double high[] = {91, 96, 100, 103};
-    for (int i = 0; i < 4; ++i) play(t, {land + 0.25 + 0.07 * i, 0.08, high[i], Wave::Sine, 0.08, sparkle});
-    normalise(t, 0.8);
-    fade_out(t);
-    return t;
-}
-
-// A falling "womp womp womp wommmp": four brassy notes a semitone apart, the last one sagging and wobbling.
-Track make_fail() {
-    Track t(1.55, false);
-    Envelope womp{0.025, 0.12, 0.6, 0.06};
-    const double steps[] = {67, 66, 65};  // G4 F#4 F4
-    for (int i = 0; i < 3; ++i) {
-        double start = 0.26 * i;
-        play(t, {start, 0.19, steps[i] - 12, Wave::Saw, 0.3, womp, 900, 0, 0, -0.3});
-        play(t, {start, 0.19, steps[i] - 24, Wave::Triangle, 0.25, womp});
-    }
-    Envelope last{0.03, 0.3, 0.7, 0.25};
-    play(t, {0.78, 0.5, 52, Wave::Saw, 0.3, last, 800, 6.0, 0.35, -1.5});  // E3, bending down
-    play(t, {0.78, 0.5, 40, Wave::Triangle, 0.25, last, 0, 6.0, 0.35, -1.5});
-    normalise(t, 0.8);
-    fade_out(t);
-    return t;
-}
-
-// The driving loop: 12 bars at 126 beats a minute in A minor (Am F C G), four-on-the-floor drums, an
-// eighth-note bass, a sixteenth arpeggio, a soft pad and, from bar 5, a lead tune. A drum fill in the
-// last bar leads back into the first. Every tail wraps round, so the loop is seamless.
-Track make_music() {
-    constexpr int kBars = 12;
-    constexpr long kSixteenth = kRate * 15 / 126;  // 2625 samples: every step falls on a sample
-    static_assert(kRate * 15 % 126 == 0);
-    constexpr long kBar = 16 * kSixteenth;
-    Track t(static_cast<std::size_t>(kBar * kBars), true);
-    Noise noise(0xD21FEu);
-    auto at = [](long sixteenths) { return static_cast<double>(sixteenths * kSixteenth) / kRate; };
-    const double step = at(1);
-
-    struct Chord {
-        double bass;
-        double tones[3];
-    };
-    const Chord chords[4] = {
-        {45, {57, 60, 64}},  // Am: A2 | A3 C4 E4
-        {41, {57, 60, 65}},  // F:  F2 | A3 C4 F4
-        {48, {55, 60, 64}},  // C:  C3 | G3 C4 E4
-        {43, {55, 59, 62}},  // G:  G2 | G3 B3 D4
-    };
-
-    Envelope bass_env{0.004, 0.12, 0.55, 0.03};
-    Envelope pluck{0.003, 0.07, 0.0, 0.04};
-    Envelope pad_env{0.25, 0.6, 0.75, 0.35};
-    const int bass_line[8] = {0, 0, 12, 0, 0, 0, 7, 12};  // semitones above the root, in eighths
-    const int arp_order[8] = {0, 1, 2, 3, 2, 1, 0, 1};   // chord tones, 3 = the root an octave up
-
-    for (int bar = 0; bar < kBars; ++bar) {
-        const Chord& c = chords[bar % 4];
-        const long b = bar * 16L;
-        // Drums.
-        for (int beat = 0; beat < 4; ++beat) kick(t, at(b + beat * 4), 0.9);
-        bool fill = bar == kBars - 1;
-        snare(t, at(b + 4), 0.45, noise);
-        if (!fill) snare(t, at(b + 12), 0.45, noise);
-        else
-            for (int i = 0; i < 4; ++i) snare(t, at(b + 12 + i), 0.2 + 0.08 * i, noise);
-        for (int s = 0; s < 16; ++s) {
-            bool offbeat = s % 4 == 2;
-            bool open = offbeat && s == 14 && bar % 2 == 1;
-            hat(t, at(b + s), offbeat ? 0.16 : 0.06, open, noise);
-        }
-        // Bass.
-        for (int e = 0; e < 8; ++e) {
-            double p = c.bass + bass_line[e];
-            play(t, {at(b + e * 2), step * 1.6, p, Wave::Saw, 0.28, bass_env, 700});
-            play(t, {at(b + e * 2), step * 1.6, p, Wave::Sine, 0.18, bass_env});
-        }
-        // Arpeggio in the chord's register, below the lead.
-        for (int s = 0; s < 16; ++s) {
-            int k = arp_order[s % 8];
-            double p = k == 3 ? c.tones[0] + 12 : c.tones[k];
-            double accent = s % 4 == 0 ? 1.0 : 0.75;
-            play(t, {at(b + s), step * 0.7, p, Wave::Square, 0.07 * accent, pluck, 2200});
-        }
-        // Pad: the chord held for the bar, two slightly detuned voices for width.
-        for (double p : c.tones) {
-            play(t, {at(b), at(15), p, Wave::Triangle, 0.045, pad_env});
-            play(t, {at(b), at(15), p + 0.07, Wave::Triangle, 0.035, pad_env});
-        }
-    }
-
-    // The lead: a four-bar tune, played twice (bars 5-8 and 9-12) with a different last bar.
-    struct Tone {
-        int at;   // sixteenths from the phrase start
-        int len;  // sixteenths
-        int pitch;
-    };
-    const std::vector<Tone> phrase = {
-        {0, 4, 76},  {4, 2, 72},  {6, 2, 74},  {8, 4, 76},  {12, 2, 79}, {14, 2, 76},   // Am
-        {16, 4, 77}, {20, 2, 76}, {22, 2, 74}, {24, 6, 72}, {30, 2, 69},                 // F
-        {32, 2, 67}, {34, 2, 72}, {36, 4, 76}, {40, 4, 79}, {44, 2, 76}, {46, 2, 72},   // C
-    };
-    const std::vector<Tone> ending_a = {{48, 6, 74}, {54, 2, 71}, {56, 4, 74}, {60, 4, 79}};
-    const std::vector<Tone> ending_b = {{48, 4, 74}, {52, 2, 67}, {54, 2, 71}, {56, 2, 74}, {58, 2, 76}, {60, 4, 74}};
-    Envelope lead_env{0.01, 0.2, 0.7, 0.06};
-    auto lead = [&](long phrase_start, const std::vector<Tone>& tones) {
-        for (const Tone& n : tones) {
-            double start = at(phrase_start + n.at);
-            double hold = step * (n.len - 0.4);
-            play(t, {start, hold, static_cast<double>(n.pitch), Wave::Square, 0.09, lead_env, 2600, 5.0, 0.08});
-            play(t, {start, hold, static_cast<double>(n.pitch), Wave::Triangle, 0.10, lead_env, 0, 5.0, 0.08});
-        }
-    };
-    for (long start : {4L * 16, 8L * 16}) {
-        lead(start, phrase);
-        lead(start, start == 4 * 16 ? ending_a : ending_b);
-    }
-    normalise(t, 0.8);
-    return t;
+void fade_out(Stereo& s) {
+    fade_out(s.left);
+    fade_out(s.right);
 }
 
 // Runs a filter over a loop as if the loop had been playing for ever: a first pass leaves the
@@ -440,75 +274,354 @@ void filter_loop(Track& track, Filter filter) {
     for (double& s : track.samples) s = filter(s);
 }
 
-// A small four-cylinder engine ticking over, one second that loops; the car raises its pitch with
-// the load. The firing pulses come at 48 Hz (1440 rpm; the idle the car plays it at, 0.6, is about
-// 860 rpm). Each pulse is a pressure bump that rings the exhaust and the body; the four cylinders
-// differ a little in strength and timing and each firing hisses a little, which gives the rough,
-// lumpy idle instead of a clean buzz. Every periodic part fits a whole number of times into the
-// second (48 firings, 12 engine cycles, 24 turns of the crank, the 2 Hz sway), the noise and the
-// ringing tails wrap round, and the filters run as on a loop, so the wrap cannot click.
-Track make_engine() {
-    constexpr int kFirings = 48;  // a second's worth
-    Track t(1.0, true);
-    Noise noise(0xE4617Eu);
-    // Per cylinder, in firing order: strength and how late it fires (seconds).
-    const double strength[4] = {1.0, 0.86, 0.95, 0.8};
-    const double late[4] = {0.0, 0.0004, -0.0002, 0.0006};
-    // Ringing after each pulse: the exhaust's boom, the body's drone and a higher rattle.
+// A band of noise, for hiss and air: white noise between two cutoffs.
+class Band {
+public:
+    Band(double low_hz, double high_hz) : hp_(low_hz), lp1_(high_hz), lp2_(high_hz) {}
+    double operator()(double x) { return lp2_(lp1_(hp_(x))); }
+
+private:
+    HighPass hp_;
+    LowPass lp1_, lp2_;
+};
+
+// The coin chime, transposed up `semitones`: B5 then a ringing E6, with a quiet octave shimmer.
+// A quick streak of coins plays the steps one after another, climbing a major scale.
+Track make_pickup(int semitones) {
+    Track t(0.5, false);
+    Envelope blip{0.002, 0.05, 0.6, 0.01};
+    Envelope ring{0.002, 0.12, 0.0, 0.06};
+    const double up = semitones;
+    play(t, {0.0, 0.065, 83 + up, Wave::Square, 0.3, blip, 7000});
+    play(t, {0.07, 0.36, 88 + up, Wave::Square, 0.3, ring, 7000});
+    play(t, {0.07, 0.36, 100 + up, Wave::Sine, 0.12, ring});
+    normalise(t, 0.7);
+    fade_out(t);
+    return t;
+}
+
+// ------------------------------------------------------------------ engines
+
+// One layer of a car's engine: a second that loops, recorded as if at a steady engine speed. The
+// game plays three of them (idle, mid, high) and crossfades them by the engine's speed, each pitched
+// from the speed it was made at. Every firing is a pressure bump that rings the exhaust and the
+// body; the cylinders differ a little in strength and timing, which gives the lumpy idle instead of
+// a clean buzz. Every periodic part fits a whole number of times into the second and the tails wrap
+// round, so the loop cannot click.
+struct EngineLayer {
+    int firings;       // per second: rpm / 60 * cylinders / 2
+    int cylinders;
     struct Ring {
         double hz, tau, gain;
     };
-    const Ring rings[] = {{118, 0.012, 0.5}, {265, 0.008, 0.45}, {610, 0.005, 0.35}, {1150, 0.0025, 0.15}};
+    std::vector<Ring> rings;  // the exhaust's boom, the body's drone, rattles
+    double hiss;              // air through the intake and exhaust, relative to the pulses
+    double hiss_low, hiss_high;
+    double hum;               // the firing rate as a plain tone
+    double rasp;              // a sawtooth at the firing rate: the hard edge of a working engine
+    double lowpass;
+    double clatter = 0;       // a diesel's injector tick on every firing
+    std::uint32_t seed = 1;
+};
+
+Track make_engine(const EngineLayer& e) {
+    Track t(1.0, true);
+    Noise noise(0xE4617Eu ^ e.seed);
     Track hiss(1.0, true);
-    const long length = static_cast<long>(0.1 * kRate);  // long enough for the rings to die away
-    for (int k = 0; k < kFirings; ++k) {
-        const int cyl = k % 4;
-        const double start = static_cast<double>(k) / kFirings + late[cyl];
+    const double period = 1.0 / e.firings;
+    const double bump_tau = std::min(0.0012, period * 0.18);
+    const long length = static_cast<long>(std::min(0.1, 8 * period) * kRate);
+    std::vector<double> strength(static_cast<std::size_t>(e.cylinders)), late(strength.size());
+    for (std::size_t c = 0; c < strength.size(); ++c) {
+        strength[c] = 0.8 + 0.2 * (noise.next() * 0.5 + 0.5);
+        late[c] = period * 0.04 * noise.next();
+    }
+    for (int k = 0; k < e.firings; ++k) {
+        const auto cyl = static_cast<std::size_t>(k % e.cylinders);
+        const double start = k * period + late[cyl];
         const long first = static_cast<long>(std::ceil(start * kRate));
         for (long i = 0; i < length; ++i) {
             const double s = static_cast<double>(first + i) / kRate - start;  // >= 0
-            const double bump = (s / 0.0012) * std::exp(1 - s / 0.0012);
+            const double bump = (s / bump_tau) * std::exp(1 - s / bump_tau);
             double ring = 0;
-            for (const Ring& r : rings) ring += r.gain * std::exp(-s / r.tau) * std::sin(kTwoPi * r.hz * s);
-            t.add(first + i, strength[cyl] * (0.8 * bump + ring));
-            hiss.add(first + i, strength[cyl] * std::min(s / 0.0005, 1.0) * std::exp(-s / 0.004) * noise.next());
+            for (const auto& r : e.rings) ring += r.gain * std::exp(-s / r.tau) * std::sin(kTwoPi * r.hz * s);
+            double tick = 0;
+            if (e.clatter > 0 && s < 0.004) tick = e.clatter * std::exp(-s / 0.0006) * noise.next();
+            t.add(first + i, strength[cyl] * (0.8 * bump + ring) + tick);
+            hiss.add(first + i, strength[cyl] * std::min(s / 0.0005, 1.0) * std::exp(-s / (period * 0.6)) * noise.next());
         }
     }
-    // The hiss is air, not rumble: keep the band between the rumble and the fizz.
-    filter_loop(hiss, HighPass(300));
-    filter_loop(hiss, LowPass(2500));
+    filter_loop(hiss, Band(e.hiss_low, e.hiss_high));
     for (long i = 0; i < static_cast<long>(t.samples.size()); ++i) {
         const double s = static_cast<double>(i) / kRate;
-        // The firing rate's tone and the crank's half of it, for body.
-        const double hum = 0.2 * std::sin(kTwoPi * kFirings * s) + 0.1 * std::sin(kTwoPi * kFirings / 2.0 * s + 0.7);
+        const double phase = std::fmod(s * e.firings, 1.0);
+        const double hum = e.hum * (std::sin(kTwoPi * e.firings * s) + 0.5 * std::sin(kTwoPi * e.firings / 2.0 * s + 0.7));
+        const double rasp = e.rasp * oscillator(Wave::Saw, phase, static_cast<double>(e.firings) / kRate);
         const double sway = 1 + 0.05 * std::sin(kTwoPi * 2 * s);
         auto& out = t.samples[static_cast<std::size_t>(i)];
-        out = sway * (out + hum) + hiss.samples[static_cast<std::size_t>(i)];
+        out = sway * (out + hum + rasp) + e.hiss * hiss.samples[static_cast<std::size_t>(i)];
     }
-    // The pulses are one-sided: take out their mean, and round off the top so it hums, not buzzes.
-    filter_loop(t, HighPass(20));
-    filter_loop(t, LowPass(3000));
+    // The pulses are one-sided: take out their mean, and round off the top.
+    filter_loop(t, HighPass(25));
+    filter_loop(t, LowPass(e.lowpass));
+    filter_loop(t, LowPass(e.lowpass * 1.5));
     normalise(t, 0.8);
     return t;
 }
 
+// The three voices, each at three engine speeds. The speeds the layers are made at are the
+// reference speeds the game pitches them from (vehicle/EngineSound.h keeps the same figures).
+struct EngineVoice {
+    const char* name;
+    EngineLayer idle, mid, high;
+};
+
+std::vector<EngineVoice> engine_voices() {
+    // The truck: a six-cylinder diesel, 700 / 1500 / 2500 rpm: a deep boom, injector clatter, a
+    // turbo's breath in the upper layers.
+    EngineVoice truck{"truck",
+                      {35, 6, {{70, 0.02, 0.6}, {160, 0.012, 0.5}, {420, 0.005, 0.25}}, 0.35, 200, 1500, 0.25, 0.0,
+                       1800, 0.5, 11},
+                      {75, 6, {{80, 0.016, 0.6}, {190, 0.01, 0.5}, {520, 0.004, 0.3}}, 0.5, 300, 2500, 0.25, 0.08,
+                       2200, 0.35, 12},
+                      {125, 6, {{90, 0.012, 0.6}, {230, 0.008, 0.5}, {640, 0.003, 0.3}}, 0.8, 500, 3500, 0.2, 0.15,
+                       2600, 0.25, 13}};
+    // The everyday car: a four-cylinder, 900 / 3000 / 5500 rpm.
+    EngineVoice car{"car",
+                    {30, 4, {{118, 0.012, 0.5}, {265, 0.008, 0.45}, {610, 0.005, 0.35}, {1150, 0.0025, 0.15}}, 0.5,
+                     300, 2500, 0.2, 0.0, 3000, 0, 21},
+                    {100, 4, {{140, 0.008, 0.5}, {320, 0.006, 0.45}, {760, 0.004, 0.35}, {1400, 0.002, 0.2}}, 0.6,
+                     400, 3500, 0.2, 0.12, 4000, 0, 22},
+                    {183, 4, {{160, 0.006, 0.5}, {380, 0.004, 0.45}, {900, 0.003, 0.35}, {1800, 0.0015, 0.25}}, 0.8,
+                     600, 5000, 0.2, 0.22, 5500, 0, 23}};
+    // The supercar: a V10, 1100 / 4500 / 8000 rpm: a tight snarl that screams at the top.
+    EngineVoice super_car{"super",
+                          {92, 10, {{210, 0.008, 0.55}, {470, 0.005, 0.45}, {1100, 0.003, 0.3}}, 0.4, 500, 3500, 0.25,
+                           0.1, 4000, 0, 31},
+                          {375, 10, {{420, 0.004, 0.5}, {900, 0.003, 0.45}, {2100, 0.0015, 0.3}}, 0.5, 800, 5000, 0.3,
+                           0.3, 6500, 0, 32},
+                          {667, 10, {{700, 0.003, 0.5}, {1500, 0.002, 0.4}, {3200, 0.001, 0.3}}, 0.6, 1200, 8000, 0.3,
+                           0.45, 9000, 0, 33}};
+    return {truck, car, super_car};
+}
+
+// ------------------------------------------------------------------ driving sounds
+
+// Tyres sliding on tarmac: a wavering screech around 1 kHz over a hiss, a second that loops.
+Track make_tyres() {
+    Track t(1.0, true);
+    Noise noise(0x7E5u);
+    Track air(1.0, true);
+    for (auto& s : air.samples) s = noise.next();
+    filter_loop(air, Band(700, 3500));
+    // Whole-numbered frequencies and wobble rates, and the phase worked out from the wobble, so the
+    // second closes on itself exactly.
+    const double partials[][2] = {{980, 0.5}, {1310, 0.35}, {1960, 0.2}, {2620, 0.1}};
+    for (long i = 0; i < static_cast<long>(t.samples.size()); ++i) {
+        const double s = static_cast<double>(i) / kRate;
+        // The screech wanders in pitch and level as the rubber grips and lets go.
+        const double drift = -0.025 / (kTwoPi * 3) * std::cos(kTwoPi * 3 * s) -
+                             0.012 / (kTwoPi * 7) * std::cos(kTwoPi * 7 * s + 1.3);
+        const double level = 0.75 + 0.25 * std::sin(kTwoPi * 5 * s + 0.4) * std::sin(kTwoPi * 2 * s);
+        double v = 0;
+        for (const auto& p : partials) v += p[1] * std::sin(kTwoPi * p[0] * (s + drift));
+        t.samples[static_cast<std::size_t>(i)] = level * v + 0.5 * air.samples[static_cast<std::size_t>(i)];
+    }
+    normalise(t, 0.7);
+    return t;
+}
+
+// Air rushing past: two seconds of low, gusting noise, different in each ear.
+Stereo make_wind() {
+    Stereo w(2.0, true);
+    Noise noise(0x3117Du);
+    for (Track* side : {&w.left, &w.right}) {
+        Track body(2.0, true), whistle(2.0, true);
+        for (auto& s : body.samples) s = noise.next();
+        for (auto& s : whistle.samples) s = noise.next();
+        filter_loop(body, Band(60, 500));
+        filter_loop(whistle, Band(900, 1800));
+        const double offset = side == &w.left ? 0 : 1.7;
+        for (long i = 0; i < static_cast<long>(side->samples.size()); ++i) {
+            const double s = static_cast<double>(i) / kRate;
+            const double gust = 0.75 + 0.15 * std::sin(kTwoPi * 0.5 * s + offset) + 0.1 * std::sin(kTwoPi * 1.5 * s);
+            side->samples[static_cast<std::size_t>(i)] =
+                gust * (body.samples[static_cast<std::size_t>(i)] + 0.25 * gust * whistle.samples[static_cast<std::size_t>(i)]);
+        }
+    }
+    normalise(w, 0.7);
+    return w;
+}
+
+// The car coming down on its wheels: a low thump, the springs bottoming out, a short rattle.
+Track make_land() {
+    Track t(0.6, false);
+    Noise noise(0x1A4Du);
+    LowPass lp(500);
+    double phase = 0;
+    for (long i = 0; i < static_cast<long>(t.samples.size()); ++i) {
+        const double s = static_cast<double>(i) / kRate;
+        phase += (38 + 70 * std::exp(-s / 0.04)) / kRate;
+        const double thump = std::min(s / 0.002, 1.0) * std::exp(-s / 0.12) * std::sin(kTwoPi * phase);
+        const double body = lp(noise.next()) * std::min(s / 0.001, 1.0) * std::exp(-s / 0.05);
+        const double clunk = 0.3 * std::exp(-std::max(s - 0.03, 0.0) / 0.03) * (s > 0.03) * std::sin(kTwoPi * 190 * s);
+        const double rattle = 0.08 * noise.next() * std::min(s / 0.002, 1.0) * std::exp(-s / 0.1) * (0.5 + 0.5 * std::sin(kTwoPi * 31 * s));
+        t.add(i, 0.9 * thump + 1.4 * body + clunk + rattle);
+    }
+    normalise(t, 0.8);
+    fade_out(t);
+    return t;
+}
+
+// The car slamming into something: a crunch of noise, bent metal ringing, bits falling.
+Stereo make_crash() {
+    Stereo c(1.4, false);
+    Noise noise(0xC2A54u);
+    LowPass crunch_lp(3500);
+    double phase = 0;
+    struct Metal {
+        double hz, tau, gain, pan;
+    };
+    const Metal metal[] = {{311, 0.35, 0.25, -0.4}, {587, 0.28, 0.2, 0.3}, {1243, 0.18, 0.15, -0.1},
+                           {2113, 0.12, 0.1, 0.5},  {3371, 0.08, 0.06, -0.6}};
+    for (long i = 0; i < static_cast<long>(c.left.samples.size()); ++i) {
+        const double s = static_cast<double>(i) / kRate;
+        phase += (45 + 90 * std::exp(-s / 0.03)) / kRate;
+        const double attack = std::min(s / 0.0015, 1.0);
+        const double thump = attack * std::exp(-s / 0.09) * std::sin(kTwoPi * phase);
+        const double crunch = attack * crunch_lp(noise.next()) * (std::exp(-s / 0.06) + 0.3 * std::exp(-s / 0.3));
+        c.add(i, 0.9 * thump + 1.2 * crunch, 0);
+        for (const Metal& m : metal) c.add(i, attack * m.gain * std::exp(-s / m.tau) * std::sin(kTwoPi * m.hz * s), m.pan);
+    }
+    // Debris: a dozen small ticks scattered after the hit.
+    for (int k = 0; k < 12; ++k) {
+        const double at = 0.15 + 0.07 * k + 0.03 * noise.next();
+        const double pan = noise.next();
+        const double gain = 0.25 * (1 - k / 14.0);
+        const double hz = 1800 + 900 * noise.next();
+        const long first = std::lround(at * kRate);
+        for (long i = 0; i < static_cast<long>(0.03 * kRate); ++i) {
+            const double s = static_cast<double>(i) / kRate;
+            c.add(first + i, gain * std::exp(-s / 0.006) * std::sin(kTwoPi * hz * s), pan);
+        }
+    }
+    normalise(c, 0.85);
+    fade_out(c);
+    return c;
+}
+
+// A heavy ball rolling: a low rumble that throbs as it turns, two seconds that loop.
+Track make_ball() {
+    Track t(2.0, true);
+    Noise noise(0xBA11u);
+    Track rumble(2.0, true);
+    for (auto& s : rumble.samples) s = noise.next();
+    filter_loop(rumble, Band(30, 160));
+    Track grit(2.0, true);
+    for (auto& s : grit.samples) s = noise.next();
+    filter_loop(grit, Band(400, 1500));
+    for (long i = 0; i < static_cast<long>(t.samples.size()); ++i) {
+        const double s = static_cast<double>(i) / kRate;
+        const double turn = 0.7 + 0.3 * std::sin(kTwoPi * 1.5 * s);  // three turns in the loop
+        t.samples[static_cast<std::size_t>(i)] = turn * (rumble.samples[static_cast<std::size_t>(i)] +
+                                                         0.35 * std::sin(kTwoPi * 41 * s)) +
+                                                 0.12 * grit.samples[static_cast<std::size_t>(i)];
+    }
+    normalise(t, 0.8);
+    return t;
+}
+
+// Back on the road after a fall: a soft rising shimmer.
+Stereo make_respawn() {
+    Stereo r(0.9, false);
+    Envelope swell{0.25, 0.3, 0.6, 0.3};
+    for (int v = 0; v < 3; ++v) {
+        Track voice(0.9, false);
+        const double detune = (v - 1) * 0.12;
+        play(voice, {0.0, 0.55, 60 + detune, Wave::Triangle, 0.2, swell, 0, 0, 0, 24});
+        play(voice, {0.0, 0.55, 67 + detune, Wave::Sine, 0.12, swell, 0, 0, 0, 24});
+        for (std::size_t i = 0; i < voice.samples.size(); ++i) r.add(static_cast<long>(i), voice.samples[i], (v - 1) * 0.6);
+    }
+    Envelope sparkle{0.002, 0.06, 0.0, 0.1};
+    const double keys[] = {84, 88, 91, 96};
+    for (int k = 0; k < 4; ++k) {
+        Track voice(0.9, false);
+        play(voice, {0.35 + 0.08 * k, 0.1, keys[k], Wave::Sine, 0.1, sparkle});
+        for (std::size_t i = 0; i < voice.samples.size(); ++i) r.add(static_cast<long>(i), voice.samples[i], -0.5 + k / 3.0);
+    }
+    normalise(r, 0.6);
+    fade_out(r);
+    return r;
+}
+
+// A checkpoint passed: two bright bell notes, a fifth apart.
+Stereo make_checkpoint() {
+    Stereo c(0.9, false);
+    Envelope bell{0.002, 0.18, 0.0, 0.2};
+    const double notes[][2] = {{0.0, 88}, {0.11, 95}};
+    for (int n = 0; n < 2; ++n) {
+        Track voice(0.9, false);
+        const double at = notes[n][0], key = notes[n][1];
+        play(voice, {at, 0.45, key, Wave::Sine, 0.3, bell});
+        play(voice, {at, 0.3, key + 12, Wave::Sine, 0.1, bell});
+        play(voice, {at, 0.2, key + 19.02, Wave::Sine, 0.05, bell});
+        play(voice, {at, 0.06, key, Wave::Square, 0.05, {0.001, 0.02, 0.0, 0.02}, 6000});
+        for (std::size_t i = 0; i < voice.samples.size(); ++i) c.add(static_cast<long>(i), voice.samples[i], n ? 0.35 : -0.35);
+    }
+    normalise(c, 0.7);
+    fade_out(c);
+    return c;
+}
+
+// A panel sliding in: a short breath of noise that brightens and passes from left to right.
+Stereo make_whoosh() {
+    Stereo w(0.4, false);
+    Noise noise(0x400511u);
+    LowPass lp1(1), lp2(1);
+    double y1 = 0, y2 = 0;
+    for (long i = 0; i < static_cast<long>(w.left.samples.size()); ++i) {
+        const double s = static_cast<double>(i) / kRate;
+        const double x = s / 0.4;
+        const double cutoff = 300 + 3500 * std::sin(kPi * x) * std::sin(kPi * x);
+        const double a = 1 - std::exp(-kTwoPi * cutoff / kRate);
+        y1 += a * (noise.next() - y1);
+        y2 += a * (y1 - y2);
+        const double level = std::sin(kPi * x) * std::sin(kPi * x) * (1 - x * 0.3);
+        w.add(i, level * y2, -0.7 + 1.4 * x);
+    }
+    normalise(w, 0.5);
+    fade_out(w);
+    return w;
+}
+
 // ------------------------------------------------------------------ checking
 
+// A streak of coins climbs a major scale: "pickup" is its first step, "pickup_1" the next and so on.
+constexpr int kPickupSteps = 8;
+constexpr int kPickupScale[kPickupSteps] = {0, 2, 4, 5, 7, 9, 11, 12};
+std::string pickup_name(int step) { return step == 0 ? "pickup" : "pickup_" + std::to_string(step); }
+
 struct Expected {
-    const char* name;
+    std::string name;
     double min_seconds, max_seconds;
     bool loop;
 };
 
-constexpr Expected kSounds[] = {
-    {"click.wav", 0.02, 0.2, false},
-    {"pickup.wav", 0.2, 1.0, false},
-    {"win.wav", 1.5, 2.5, false},
-    {"fail.wav", 1.0, 2.0, false},
-    {"music.wav", 16.0, 30.0, true},
-    {"engine.wav", 0.5, 2.0, true},
-};
-constexpr std::uintmax_t kMaxBytes = 2'500'000;
+// What the synthesised sounds must look like; the engine layers are added from the voices.
+std::vector<Expected> expected_sounds() {
+    std::vector<Expected> e = {
+        {"click", 0.02, 0.2, false},     {"whoosh", 0.2, 0.6, false},   {"tyres", 0.5, 2.0, true},
+        {"wind", 1.0, 3.0, true},        {"land", 0.3, 1.0, false},     {"crash", 0.8, 2.0, false},
+        {"ball_roll", 1.0, 3.0, true},   {"respawn", 0.5, 1.5, false},  {"checkpoint", 0.4, 1.2, false},
+        {"pickup", 0.2, 1.0, false},
+    };
+    for (int step = 1; step < kPickupSteps; ++step) e.push_back({pickup_name(step), 0.2, 1.0, false});
+    for (const auto& v : engine_voices())
+        for (const char* layer : {"idle", "mid", "high"})
+            e.push_back({std::string("engine_") + v.name + "_" + layer, 0.5, 2.0, true});
+    return e;
+}
+constexpr std::uintmax_t kMaxBytes = 1'000'000;
 
 std::uint32_t get32(const std::vector<unsigned char>& b, std::size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
@@ -584,7 +697,7 @@ std::vector<std::string> check_file(const std::filesystem::path& file, const Exp
     } else if (std::abs(s.front()) > 0.01 || std::abs(s.back()) > 0.01) {
         faults.push_back("does not start and end on silence");
     }
-    std::printf("%-11s %u Hz, %s, 16-bit, %.3f s, peak %.2f%s, %zu bytes: %s\n", e.name, rate,
+    std::printf("%-18s %u Hz, %s, 16-bit, %.3f s, peak %.2f%s, %zu bytes: %s\n", e.name.c_str(), rate,
                 channels == 1 ? "mono" : "stereo", seconds, peak,
                 e.loop ? (", seam step " + std::to_string(seam).substr(0, 6)).c_str() : "", bytes.size(),
                 faults.empty() ? "ok" : "FAULTY");
@@ -593,9 +706,10 @@ std::vector<std::string> check_file(const std::filesystem::path& file, const Exp
 
 int check(const std::filesystem::path& dir) {
     int bad = 0;
-    for (const Expected& e : kSounds) {
-        for (const auto& f : check_file(dir / e.name, e)) {
-            std::fprintf(stderr, "%s: %s\n", (dir / e.name).string().c_str(), f.c_str());
+    for (const Expected& e : expected_sounds()) {
+        const auto file = dir / (e.name + ".wav");
+        for (const auto& f : check_file(file, e)) {
+            std::fprintf(stderr, "%s: %s\n", file.string().c_str(), f.c_str());
             ++bad;
         }
     }
@@ -604,14 +718,29 @@ int check(const std::filesystem::path& dir) {
 
 int generate(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
-    const std::pair<const char*, std::function<Track()>> makers[] = {
-        {"click.wav", make_click}, {"pickup.wav", make_pickup}, {"win.wav", make_win},
-        {"fail.wav", make_fail},   {"music.wav", make_music}, {"engine.wav", make_engine},
+    auto mono = [&](const std::string& name, const Track& t) {
+        write_wav(dir / (name + ".wav"), {&t});
+        std::printf("wrote %s\n", (dir / (name + ".wav")).string().c_str());
     };
-    for (const auto& [name, make] : makers) {
-        write_wav(dir / name, make());
-        std::printf("wrote %s\n", (dir / name).string().c_str());
+    auto stereo = [&](const std::string& name, const Stereo& s) {
+        write_wav(dir / (name + ".wav"), {&s.left, &s.right});
+        std::printf("wrote %s\n", (dir / (name + ".wav")).string().c_str());
+    };
+    mono("click", make_click());
+    stereo("whoosh", make_whoosh());
+    for (int step = 0; step < kPickupSteps; ++step) mono(pickup_name(step), make_pickup(kPickupScale[step]));
+    for (const auto& v : engine_voices()) {
+        mono(std::string("engine_") + v.name + "_idle", make_engine(v.idle));
+        mono(std::string("engine_") + v.name + "_mid", make_engine(v.mid));
+        mono(std::string("engine_") + v.name + "_high", make_engine(v.high));
     }
+    mono("tyres", make_tyres());
+    stereo("wind", make_wind());
+    mono("land", make_land());
+    stereo("crash", make_crash());
+    mono("ball_roll", make_ball());
+    stereo("respawn", make_respawn());
+    stereo("checkpoint", make_checkpoint());
     return 0;
 }
 

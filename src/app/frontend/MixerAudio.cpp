@@ -50,6 +50,9 @@ std::unique_ptr<MixerAudio> MixerAudio::open(engine::Log& log, const std::filesy
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    // OGG Vorbis: SDL_mixer loads its decoder on first use, but asking now puts a missing one in the log.
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+        log.warning(std::string("no OGG Vorbis decoder (") + Mix_GetError() + "): only .wav sounds can be heard");
     Mix_AllocateChannels(kChannels);
     // The pitch effect reads and writes 16-bit samples; other formats would need a converter of their own.
     int device_channels = 0;
@@ -70,31 +73,60 @@ MixerAudio::MixerAudio(engine::Log& log, std::filesystem::path sounds_dir, int d
       device_channels_(device_channels) {}
 
 MixerAudio::~MixerAudio() {
+    Mix_HaltMusic();
     Mix_HaltChannel(-1);
+    streams_.clear();
     clips_.clear();
     Mix_CloseAudio();
+    Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::filesystem::path MixerAudio::clip_file(const std::string& name) {
+    if (!plain_name(name)) {
+        log_.warning("sound clip name '" + name + "' is not a plain file name; it stays silent");
+        return {};
+    }
+    std::error_code ec;
+    for (const char* ext : {".ogg", ".wav"}) {
+        auto file = sounds_dir_ / (name + ext);
+        if (std::filesystem::is_regular_file(file, ec)) return file;
+    }
+    log_.warning("sound clip '" + name + "' not found in " + sounds_dir_.string() + "; it stays silent");
+    return {};
 }
 
 void* MixerAudio::clip(const std::string& name) {
     auto it = clips_.find(name);
     if (it != clips_.end()) return it->second.get();
     std::shared_ptr<void> chunk;
-    if (!plain_name(name)) {
-        log_.warning("sound clip name '" + name + "' is not a plain file name; it stays silent");
-    } else {
-        auto file = sounds_dir_ / (name + ".wav");
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) {
-            log_.warning("sound clip '" + name + "' not found at " + file.string() + "; it stays silent");
-        } else if (Mix_Chunk* c = Mix_LoadWAV(file.c_str())) {
+    if (auto file = clip_file(name); !file.empty()) {
+        if (Mix_Chunk* c = Mix_LoadWAV(file.c_str()))
             chunk = std::shared_ptr<void>(c, [](void* p) { Mix_FreeChunk(static_cast<Mix_Chunk*>(p)); });
-        } else {
+        else
             log_.warning("sound clip '" + name + "' cannot be read (" + Mix_GetError() + "); it stays silent");
-        }
     }
     clips_[name] = chunk;
     return chunk.get();
+}
+
+void* MixerAudio::music(const std::string& name) {
+    auto it = streams_.find(name);
+    if (it != streams_.end()) return it->second.get();
+    std::shared_ptr<void> stream;
+    if (auto file = clip_file(name); !file.empty()) {
+        if (Mix_Music* m = Mix_LoadMUS(file.c_str()))
+            stream = std::shared_ptr<void>(m, [](void* p) { Mix_FreeMusic(static_cast<Mix_Music*>(p)); });
+        else
+            log_.warning("sound clip '" + name + "' cannot be read (" + Mix_GetError() + "); it stays silent");
+    }
+    streams_[name] = stream;
+    return stream.get();
+}
+
+// The master volume that mutes the channels leaves the music player alone, so it is muted here.
+void MixerAudio::apply_music_volume() {
+    Mix_VolumeMusic(muted_ ? 0 : static_cast<int>(std::clamp(music_volume_, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
 int MixerAudio::start(void* chunk, bool loop, float volume) {
@@ -139,6 +171,18 @@ int MixerAudio::start_loop(void* chunk, float volume, float pitch) {
 
 void MixerAudio::play(engine::AudioSource& source) {
     stop(source);
+    if (source.stream) {
+        void* m = music(source.clip);
+        if (!m) return;
+        music_volume_ = source.volume;
+        apply_music_volume();
+        if (Mix_PlayMusic(static_cast<Mix_Music*>(m), source.loop ? -1 : 1) != 0) {
+            log_.warning("sound clip '" + source.clip + "' cannot be played (" + Mix_GetError() + ")");
+            return;
+        }
+        music_owner_ = &source;
+        return;
+    }
     void* chunk = clip(source.clip);
     if (!chunk) return;
     int ch = source.loop ? start_loop(chunk, source.volume, source.pitch) : start(chunk, false, source.volume);
@@ -156,16 +200,38 @@ void MixerAudio::set_pitch(engine::AudioSource& source, float pitch) {
     }
 }
 
-void MixerAudio::play_one_shot(engine::AudioSource& source, const std::string& name) {
+void MixerAudio::set_volume(engine::AudioSource& source, float volume) {
+    if (music_owner_.get() == &source) {
+        music_volume_ = volume;
+        apply_music_volume();
+        return;
+    }
+    for (std::size_t i = 0; i < channels_.size(); ++i) {
+        const auto& c = channels_[i];
+        int ch = static_cast<int>(i);
+        if (c.owner.get() == &source && Mix_Playing(ch) && Mix_GetChunk(ch) == c.chunk)
+            Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    }
+}
+
+void MixerAudio::play_one_shot(engine::AudioSource& source, const std::string& name, float volume) {
     void* chunk = clip(name);
     if (!chunk) return;
-    int ch = start(chunk, false, source.volume);
+    int ch = start(chunk, false, source.volume * volume);
     if (ch >= 0) channels_[static_cast<std::size_t>(ch)] = {nullptr, chunk};
 }
 
-void MixerAudio::set_muted(bool muted) { Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME); }
+void MixerAudio::set_muted(bool muted) {
+    muted_ = muted;
+    Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+    apply_music_volume();
+}
 
 void MixerAudio::stop(engine::AudioSource& source) {
+    if (music_owner_.get() == &source) {
+        Mix_HaltMusic();
+        music_owner_ = {};
+    }
     for (std::size_t i = 0; i < channels_.size(); ++i) {
         auto& c = channels_[i];
         if (c.owner.get() != &source) continue;
@@ -181,6 +247,7 @@ void MixerAudio::stop(engine::AudioSource& source) {
 namespace app {
 
 bool MixerAudio::is_heard(const engine::AudioSource& source) const {
+    if (music_owner_.get() == &source && Mix_PlayingMusic()) return true;
     for (std::size_t i = 0; i < channels_.size(); ++i) {
         int ch = static_cast<int>(i);
         if (channels_[i].owner.get() == &source && Mix_Playing(ch) && Mix_GetChunk(ch) == channels_[i].chunk) return true;
@@ -188,6 +255,6 @@ bool MixerAudio::is_heard(const engine::AudioSource& source) const {
     return false;
 }
 
-int MixerAudio::channels_playing() const { return Mix_Playing(-1); }
+int MixerAudio::channels_playing() const { return Mix_Playing(-1) + (Mix_PlayingMusic() ? 1 : 0); }
 
 }  // namespace app

@@ -1,6 +1,8 @@
 #pragma once
 // Audio sources heard through the sound card, with SDL2_mixer. A clip named "click" is the file
-// assets/sounds/click.wav. A source plays on one mixer channel at a time: play starts its clip from
+// assets/sounds/click.ogg (OGG Vorbis; click.wav is taken when there is no .ogg). A source that
+// streams (the music) plays through the mixer's music player, decoded as it goes, one at a time.
+// Any other source plays on one mixer channel at a time: play starts its clip from
 // the beginning on that channel (looping if the source loops), stop halts it, so disabling the music's
 // source silences the music. One-shots take a free channel of their own and overlap.
 // A clip whose file is missing or unreadable stays silent, with one warning per clip.
@@ -39,20 +41,25 @@ public:
     MixerAudio& operator=(const MixerAudio&) = delete;
 
     void play(engine::AudioSource& source) override;
-    void play_one_shot(engine::AudioSource& source, const std::string& clip) override;
+    void play_one_shot(engine::AudioSource& source, const std::string& clip, float volume) override;
     void stop(engine::AudioSource& source) override;
     void set_pitch(engine::AudioSource& source, float pitch) override;
+    void set_volume(engine::AudioSource& source, float volume) override;
     // The mixer's master volume: 0 while muted, full again after.
     void set_muted(bool muted) override;
 
     // True while the source's own clip (from play) is sounding.
     [[nodiscard]] bool is_heard(const engine::AudioSource& source) const;
-    // Mixer channels sounding now (sources and one-shots).
+    // Mixer channels sounding now (sources and one-shots), and the streamed music.
     [[nodiscard]] int channels_playing() const;
 
 private:
     // The clip's sound, loading it on first use; null for a clip that cannot be heard.
     void* clip(const std::string& name);  // Mix_Chunk*
+    void* music(const std::string& name);  // Mix_Music*, for a streamed clip
+    // The clip's file (.ogg, else .wav); empty, with a warning, when there is none or the name is unsafe.
+    std::filesystem::path clip_file(const std::string& name);
+    void apply_music_volume();
 
     MixerAudio(engine::Log& log, std::filesystem::path sounds_dir, int device_channels);
     int start(void* chunk, bool loop, float volume);
@@ -62,6 +69,10 @@ private:
     engine::Log& log_;
     std::filesystem::path sounds_dir_;
     std::map<std::string, std::shared_ptr<void>> clips_;  // null entries: known to be silent
+    std::map<std::string, std::shared_ptr<void>> streams_;
+    engine::Ref<engine::AudioSource> music_owner_;
+    float music_volume_ = 1;
+    bool muted_ = false;
     struct Channel {
         engine::Ref<engine::AudioSource> owner;  // empty for one-shots
         void* chunk = nullptr;

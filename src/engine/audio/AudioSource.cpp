@@ -21,8 +21,8 @@ void RecordingAudio::record(Event event) {
 
 void RecordingAudio::play(AudioSource& source) { record({Event::Kind::Play, source.game_object().path(), source.clip}); }
 
-void RecordingAudio::play_one_shot(AudioSource& source, const std::string& clip) {
-    record({Event::Kind::PlayOneShot, source.game_object().path(), clip});
+void RecordingAudio::play_one_shot(AudioSource& source, const std::string& clip, float volume) {
+    record({Event::Kind::PlayOneShot, source.game_object().path(), clip, source.volume * volume});
 }
 
 void RecordingAudio::stop(AudioSource& source) { record({Event::Kind::Stop, source.game_object().path(), source.clip}); }
@@ -54,13 +54,13 @@ void AudioSource::play() {
     engine().audio().play(*this);
 }
 
-void AudioSource::play_one_shot(const std::string& other_clip) {
+void AudioSource::play_one_shot(const std::string& other_clip, float scale) {
     if (!attached()) return;
     if (!is_active_and_enabled()) {
         engine().log().warning("cannot play the disabled audio source on " + game_object().path());
         return;
     }
-    engine().audio().play_one_shot(*this, other_clip);
+    engine().audio().play_one_shot(*this, other_clip, std::clamp(std::isfinite(scale) ? scale : 0.0f, 0.0f, 1.0f));
 }
 
 void AudioSource::stop() {
@@ -76,6 +76,13 @@ void AudioSource::set_pitch(float p) {
     if (attached() && playing_) engine().audio().set_pitch(*this, pitch);
 }
 
+void AudioSource::set_volume(float v) {
+    v = std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f);
+    if (v == volume) return;
+    volume = v;
+    if (attached() && playing_) engine().audio().set_volume(*this, volume);
+}
+
 void AudioSource::on_enable() {
     if (play_on_awake) play();
 }
@@ -88,7 +95,8 @@ void register_audio_classes(ClassRegistry& registry) {
         .field("loop", &AudioSource::loop)
         .field("play_on_awake", &AudioSource::play_on_awake)
         .field("volume", &AudioSource::volume)
-        .field("pitch", &AudioSource::pitch);
+        .field("pitch", &AudioSource::pitch)
+        .field("stream", &AudioSource::stream);
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "game/level/LevelLoading.h"
 #include "game/menu/Main.h"
 #include "game/menu/ProgressBar.h"
+#include "game/menu/SoundManager.h"
 #include "game/menu/WebLinks.h"
 #include "game/saved_state/Coins.h"
 #include "game/saved_state/SavedStateKeys.h"
@@ -273,7 +274,10 @@ void GamePlay::LaterVedioNot() { set_active(VedioNotAvailable, false); }
 
 void GamePlay::levelFailed() {
     if (OnceFail) return;
-    if (Controls::isSound) set_active(failSound, true);
+    if (Controls::isSound) {
+        set_active(failSound, true);
+        if (auto* music = SoundManager::Instance()) music->duck(kFailJingleHold);
+    }
     if (LevelLoading::instance) set_active(LevelLoading::instance->startPanel, false);
     set_text(lvlNumberFail, prefs().read(keys::OpenedLevel));
     set_active(failPanel, true);
@@ -289,11 +293,18 @@ void GamePlay::levelFailed() {
 
 bool GamePlay::run_failed() { return instance && instance->OnceFail; }
 
+void GamePlay::play_effect(const std::string& clip, float volume) {
+    if (!Controls::isFX || !instance || !instance->coinSound) return;
+    if (auto* source = instance->coinSound->get_component<engine::AudioSource>())
+        if (source->is_active_and_enabled()) source->play_one_shot(clip, volume);
+}
+
 // ---------------------------------------------------------------- coins and the win panel
 
 void GamePlay::setCollectableValue() {
     if (Controls::isFX && coinSound)
-        if (auto* source = coinSound->get_component<engine::AudioSource>()) source->play_one_shot(coin);
+        if (auto* source = coinSound->get_component<engine::AudioSource>())
+            source->play_one_shot(CoinStreak::clip(coin, coin_streak_.take(engine().time().unscaled_time())));
     set_text(collectableTxt, static_cast<std::int64_t>(collectableValue) * 10);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "game/hud/CoinStreak.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Registry.h"
 #include "engine/scene/GameObject.h"
@@ -112,6 +113,8 @@ public:
     [[nodiscard]] static bool run_failed();
     // True while the level being played ("OpenedLevel") is the last one of the menu's levels.
     [[nodiscard]] static bool on_last_level(engine::PrefStore& prefs);
+    // Plays an effect of the level (a checkpoint, a respawn) on the pickup's source, if effects are on.
+    static void play_effect(const std::string& clip, float volume = 1);
 
 private:
     // The first leaving handler of this scene starts the load; false for every later one.
@@ -125,6 +128,7 @@ private:
     bool doubling_ = false;  // a double-coins advert is on its way
     bool doubled_ = false;   // this win has been doubled
     double time_scale_under_controls_ = 1;  // the time scale when the settings panel opened
+    CoinStreak coin_streak_;
 };
 
 void register_gameplay(engine::ClassRegistry& registry);

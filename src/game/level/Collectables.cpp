@@ -26,6 +26,7 @@ void Collectables::on_trigger_enter(engine::Collider& other) {
         invoke("destroy", 0.5);
     } else if (g.compare_tag("CheckPoint")) {
         // The last checkpoint entered is where the car comes back, whichever it is.
+        if (LevelLoading::checkPoint.get() != &g) GamePlay::play_effect("checkpoint");
         LevelLoading::checkPoint = &g;
         if (auto* first = g.child(0)) engine().destroy(*first);
     }

@@ -1,6 +1,7 @@
 #include "game/level/LevelClasses.h"
 
 #include "game/hud/HudClasses.h"
+#include "game/level/BallRumble.h"
 #include "game/level/Collectables.h"
 #include "game/level/ContainerEnter.h"
 #include "game/level/LevelLoading.h"
@@ -23,6 +24,7 @@ void register_level_classes(engine::ClassRegistry& registry) {
     register_failed(registry);
     register_container_enter(registry);
     register_rolling_ball(registry);
+    register_ball_rumble(registry);
     register_hud_classes(registry);
 }
 

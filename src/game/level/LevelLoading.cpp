@@ -234,6 +234,7 @@ engine::Routine LevelLoading::respawnRoutine() {
     restart_tween(startPanel);
     if (auto* rb = body_of(player)) rb->set_constraints(engine::kFreezeAll);
     if (checkPoint) place_player_at_rest(*checkPoint);
+    GamePlay::play_effect("respawn");
     co_await engine::wait_seconds(0.7);
     if (auto* rb = body_of(player)) rb->set_constraints(engine::kConstraintsNone);
     set_active(startPanel, false);

@@ -7,6 +7,7 @@
 #include "game/hud/GamePlay.h"
 #include "game/hud/RunClock.h"
 #include "game/level/LevelLoading.h"
+#include "game/menu/SoundManager.h"
 #include "game/saved_state/Coins.h"
 #include "game/saved_state/SavedStateKeys.h"
 #include "game/settings/Controls.h"
@@ -24,7 +25,10 @@ void set_text(const engine::Ref<engine::GameObject>& g, const std::string& text)
 void complete::on_trigger_enter(engine::Collider& other) {
     if (!other.game_object().compare_tag("Player") || GamePlay::run_failed()) return;
     if (RunClock::instance) RunClock::instance->finish();
-    if (Controls::isSound && GamePlay::instance) set_active(GamePlay::instance->winSound, true);
+    if (Controls::isSound && GamePlay::instance) {
+        set_active(GamePlay::instance->winSound, true);
+        if (auto* music = SoundManager::Instance()) music->duck(kWinJingleHold);
+    }
     if (LevelLoading::instance) LevelLoading::instance->levelWin();
     set_active(particle_effect, true);
     if (particle_effect)

@@ -58,6 +58,7 @@ protected:
           {"name": "Music", "components": [{"type": "AudioSource", "clip": "beep", "loop": true, "play_on_awake": true}]},
           {"name": "Fx", "components": [{"type": "AudioSource", "clip": "beep"}]},
           {"name": "Gone", "components": [{"type": "AudioSource", "clip": "no_such_clip"}]},
+          {"name": "Tune", "components": [{"type": "AudioSource", "clip": "tune", "loop": true, "stream": true}]},
           {"name": "Sneaky", "components": [{"type": "AudioSource", "clip": "../scenes/Showroom"}]}]})");
         open_scene("Sounds");
     }
@@ -130,8 +131,8 @@ TEST_F(MixerAudioTest, OneShotsOverlapAndMissingClipsStaySilentWithOneWarning) {
     gone.play_one_shot();
     EXPECT_FALSE(mixer->is_heard(gone));
     auto sounds = std::filesystem::path(STUNTLINE_TEST_FIXTURES) / "frontend" / "sounds";
-    EXPECT_EQ(capture->count(engine::LogLevel::Warning, "sound clip 'no_such_clip' not found at " +
-                                                            (sounds / "no_such_clip.wav").string() + "; it stays silent"),
+    EXPECT_EQ(capture->count(engine::LogLevel::Warning,
+                             "sound clip 'no_such_clip' not found in " + sounds.string() + "; it stays silent"),
               1u);
     source("/Sneaky").play();
     EXPECT_EQ(capture->count(engine::LogLevel::Warning,
@@ -161,6 +162,29 @@ TEST_F(MixerAudioTest, PitchSpeedsALoopUpUntilItsSourceStops) {
 
     music.play();
     EXPECT_NEAR(half_cycles(listen(loop)), 2 * recorded, recorded / 10) << "played again at the pitch it was left at";
+}
+
+TEST_F(MixerAudioTest, AStreamedOggClipPlaysBesideTheChannelsFollowsItsVolumeAndIsMutedWithThem) {
+    auto& music = source("/Music");
+    music.set_enabled(false);
+    auto& tune = source("/Tune");  // tune.ogg: the beep as OGG Vorbis, two seconds
+    tune.play();
+    EXPECT_TRUE(mixer->is_heard(tune));
+    EXPECT_EQ(mixer->channels_playing(), 1) << "the music player, no mixer channel";
+    const int full = half_cycles(listen(8820));
+    EXPECT_GT(full, 100) << "decoded and heard";
+
+    tune.set_volume(0);
+    EXPECT_EQ(half_cycles(listen(8820)), 0) << "a volume change reaches the stream";
+    tune.set_volume(1);
+    mixer->set_muted(true);
+    EXPECT_EQ(half_cycles(listen(8820)), 0) << "muting silences the stream too";
+    mixer->set_muted(false);
+    EXPECT_NEAR(half_cycles(listen(8820)), full, full / 10);
+
+    tune.set_enabled(false);
+    EXPECT_FALSE(mixer->is_heard(tune));
+    EXPECT_EQ(mixer->channels_playing(), 0);
 }
 
 }  // namespace

@@ -92,6 +92,14 @@ TEST_F(WinRewardsTest, TheWinJingleFollowsTheMusicSwitch) {
         if (!music) switch_music_off();
         finish_level();
         EXPECT_EQ(active("/Sounds/WinSound"), music);
+        if (!music) continue;
+        auto* manager = engine().find_path("/SoundManager");
+        ASSERT_TRUE(manager);
+        const auto* source = manager->get_component<engine::AudioSource>();
+        advance(1);
+        EXPECT_LT(source->volume, 0.3f) << "the music dips under the jingle";
+        advance(6);
+        EXPECT_FLOAT_EQ(source->volume, 0.6f) << "and comes back after it";
     }
 }
 

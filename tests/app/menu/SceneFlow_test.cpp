@@ -54,14 +54,14 @@ TEST_F(SceneFlowTest, AFreshInstallationShowsNothingEarned) {
 
 TEST_F(SceneFlowTest, TheMusicObjectStaysOneAndKeepsPlayingWhenItsSceneLoadsAgain) {
     launch_to_menu();
-    auto plays = runtime->audio().plays_of("music");
+    auto plays = runtime->audio().plays_of("music_menu");
     EXPECT_EQ(plays, 1u);
     engine::Ref<engine::GameObject> music = engine().find_path("/SoundManager");
     ASSERT_TRUE(music);
     engine().load_scene("Startup");
     frames(2);
     EXPECT_EQ(engine().find_path("/SoundManager"), music.get()) << "the copy removed itself";
-    EXPECT_EQ(runtime->audio().plays_of("music"), plays) << "the music did not restart";
+    EXPECT_EQ(runtime->audio().plays_of("music_menu"), plays) << "the music did not restart";
     std::size_t managers = 0;
     for (auto* r : engine().roots()) managers += r->name() == "SoundManager";
     EXPECT_EQ(managers, 1u);
@@ -102,6 +102,23 @@ TEST_F(SceneFlowTest, ALevelOutsideTheMenusLevelsIsRefusedAndNothingStored) {
     look.call("Main.selectLevel", "40");
     EXPECT_EQ(pref("OpenedLevel"), 40) << "the last level is one";
     EXPECT_TRUE(active("/Canvas/LoadingPanel"));
+}
+
+TEST_F(SceneFlowTest, TheLevelsHaveTheirOwnMusicAndTheMenuItsThemeAgain) {
+    launch_to_menu();
+    Inspector look(engine());
+    look.call("Main.selectLevel", "1");
+    advance(5.2);
+    ASSERT_EQ(engine().active_scene_name(), "GamePlay");
+    EXPECT_EQ(runtime->audio().plays_of("music_level"), 1u);
+    // Switched off in the level, the music stays off in the menu; on again, it is the menu's theme.
+    look.call("Controls.musicOffBtn", "");
+    engine().load_scene("Main");
+    frames(3);
+    EXPECT_EQ(runtime->audio().plays_of("music_menu"), 1u) << "no theme while the music is off";
+    look.call("Controls.musicOnBtn", "");
+    frames(1);
+    EXPECT_EQ(runtime->audio().plays_of("music_menu"), 2u);
 }
 
 TEST_F(SceneFlowTest, ASecondLevelChoiceWhileOneLoadsIsIgnored) {

@@ -59,5 +59,26 @@ TEST_F(AudioTest, TheRecordingKeepsCountsExactAndOnlyTheLastEvents) {
     EXPECT_TRUE(recording.events().empty());
 }
 
+TEST_F(AudioTest, OneShotsScaleTheSourcesVolumeAndALongRunKeepsOnlyTheLatestEvents) {
+    add_scene("S", R"({"objects": [{"name": "Hits", "components": [{"type": "AudioSource", "clip": "land", "volume": 0.8}]}]})");
+    open_scene("S");
+    auto* hits = at<AudioSource>("/Hits");
+    hits->play_one_shot("land", 0.5f);
+    hits->play_one_shot("crash", 7);     // at most the source's own
+    hits->play_one_shot("crash", NAN);   // a broken figure is silence, not noise
+    auto ev = audio.events();
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_FLOAT_EQ(ev[0].volume, 0.4f);
+    EXPECT_FLOAT_EQ(ev[1].volume, 0.8f);
+    EXPECT_FLOAT_EQ(ev[2].volume, 0);
+    hits->set_volume(-1);
+    EXPECT_EQ(hits->volume, 0);
+
+    for (std::size_t i = 0; i < RecordingAudio::kEventsKept + 100; ++i) hits->play_one_shot("land");
+    EXPECT_EQ(audio.events().size(), RecordingAudio::kEventsKept);
+    EXPECT_EQ(audio.events().back().clip, "land");
+    EXPECT_EQ(audio.plays_of("land"), RecordingAudio::kEventsKept + 101) << "the count is not cut";
+}
+
 }  // namespace
 }  // namespace engine::test
