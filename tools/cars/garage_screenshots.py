@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Screenshots of the garage with each of the ten cars on its turntable, in a 1280x720 window under
-xvfb, and the ten side by side in docs/screenshots/garage.png (ImageMagick's montage).
+xvfb, and the ten side by side in docs/screenshots/garage_cars.png (ImageMagick's montage). The
+garage opens on the best car owned (on a fresh save the last one); shot N is N presses of › later.
 
-    python3 tools/cars/garage_screenshots.py [--binary build/debug/src/stuntline] [--out DIR] [--cars 0 3 9]
+    python3 tools/cars/garage_screenshots.py [--binary build/debug/src/stuntline] [--shots DIR] [--cars 0 3 9]
+
+The single shots stay in DIR (a scratch folder by default).
 """
 
 import argparse
@@ -31,19 +34,19 @@ def shot(binary, car, out, turn):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "debug", "src", "stuntline"))
-    ap.add_argument("--out", default=os.path.join(ROOT, "docs", "screenshots"))
+    ap.add_argument("--shots", default=os.path.join(tempfile.gettempdir(), "stuntline-garage"))
+    ap.add_argument("--sheet", default=os.path.join(ROOT, "docs", "screenshots", "garage_cars.png"))
     ap.add_argument("--cars", type=int, nargs="*", default=list(range(10)))
     ap.add_argument("--turn", type=float, default=1.5, help="seconds the turntable turns before the shot")
     a = ap.parse_args()
-    os.makedirs(a.out, exist_ok=True)
+    os.makedirs(a.shots, exist_ok=True)
     with ThreadPoolExecutor(4) as pool:
-        paths = list(pool.map(lambda c: shot(a.binary, c, a.out, a.turn), a.cars))
+        paths = list(pool.map(lambda c: shot(a.binary, c, a.shots, a.turn), a.cars))
     for p in paths:
         print(p)
     if len(paths) == 10:
-        sheet = os.path.join(a.out, "garage.png")
-        subprocess.run(["montage", *paths, "-tile", "5x2", "-geometry", "640x360+2+2", sheet], check=True)
-        print(sheet)
+        subprocess.run(["montage", *paths, "-tile", "5x2", "-geometry", "512x288+2+2", a.sheet], check=True)
+        print(a.sheet)
 
 
 if __name__ == "__main__":

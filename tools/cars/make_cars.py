@@ -192,26 +192,26 @@ STYLES = {
                   trim=(0.12, 0.12, 0.13), rim=(0.78, 0.79, 0.82), spokes=10, spoke_w=0.07, tyre=0.64,
                   extras=["chrome_grille", "chrome_belt"]),
     "rally_hatch": dict(nose=0.9, hood=1.0, deck=1.04, tail=1.02, bottom=0.34, ws=0.8, rf=0.1, rr=-1.55, rb=-1.85,
-                        roof=1.52, cab=0.9, taper=0.86, pinch=0.15, paint=(0.1, 0.35, 0.85), accent=(1.0, 0.8, 0.1),
-                        trim=(0.1, 0.1, 0.11), rim=(0.95, 0.95, 0.95), spokes=6, spoke_w=0.2, tyre=0.6,
-                        extras=["wing", "spotlights", "hood_stripes", "roundel", "scoop_roof", "mudflaps"]),
+                        roof=1.52, cab=0.9, taper=0.86, pinch=0.15, paint=(0.95, 0.95, 0.93), accent=(0.1, 0.3, 0.8),
+                        trim=(0.1, 0.1, 0.11), rim=(0.95, 0.6, 0.1), spokes=6, spoke_w=0.2, tyre=0.6,
+                        roof_color=(1.0, 0.45, 0.05), extras=["wing", "spotlights", "hood_stripes", "roundel", "scoop_roof", "mudflaps", "two_tone"]),
     "muscle_car": dict(nose=0.86, hood=0.92, deck=0.94, tail=0.92, bottom=0.3, ws=0.45, rf=-0.2, rr=-1.05, rb=-1.45,
-                       roof=1.34, cab=0.84, taper=0.88, pinch=0.08, paint=(0.86, 0.34, 0.06), accent=(0.08, 0.08, 0.09),
+                       roof=1.34, cab=0.84, taper=0.88, pinch=0.08, paint=(0.1, 0.45, 0.88), accent=(0.97, 0.97, 0.97),
                        trim=(0.75, 0.76, 0.78), rim=(0.82, 0.83, 0.85), spokes=5, spoke_w=0.12, tyre=0.58,
-                       extras=["hood_stripes", "scoop", "ducktail", "chrome_bumpers", "exhausts"]),
+                       roof_color=(0.09, 0.09, 0.1), extras=["hood_stripes", "scoop", "ducktail", "chrome_bumpers", "exhausts", "two_tone"]),
     "buggy": dict(nose=0.78, hood=0.9, deck=0.95, tail=0.95, bottom=0.5, ws=0.55, rf=0.1, rr=-0.9, rb=-1.1,
-                  roof=1.6, cab=0.9, taper=0.9, pinch=0.25, paint=(0.2, 0.72, 0.3), accent=(0.98, 0.95, 0.2),
-                  trim=(0.12, 0.12, 0.13), rim=(0.95, 0.75, 0.1), spokes=6, spoke_w=0.22, tyre=0.5,
+                  roof=1.6, cab=0.9, taper=0.9, pinch=0.25, paint=(0.45, 0.85, 0.15), accent=(0.1, 0.1, 0.11),
+                  trim=(0.12, 0.12, 0.13), rim=(0.95, 0.95, 0.95), spokes=6, spoke_w=0.22, tyre=0.5,
                   extras=["cage", "knobbly", "spotbar", "engine"]),
     "suv": dict(nose=1.08, hood=1.2, deck=1.24, tail=1.22, bottom=0.48, ws=1.05, rf=0.45, rr=-2.15, rb=-2.25,
-                roof=1.95, cab=0.92, taper=0.9, pinch=0.08, paint=(0.2, 0.34, 0.26), accent=(0.9, 0.9, 0.88),
+                roof=1.95, cab=0.92, taper=0.9, pinch=0.08, paint=(0.06, 0.32, 0.36), accent=(0.9, 0.9, 0.88),
                 trim=(0.14, 0.14, 0.15), rim=(0.2, 0.2, 0.22), spokes=6, spoke_w=0.2, tyre=0.56,
                 extras=["cladding", "roof_rack", "bullbar", "knobbly"]),
     "sports_coupe": dict(nose=0.7, hood=0.84, deck=0.94, tail=0.96, bottom=0.26, ws=0.55, rf=-0.15, rr=-0.75, rb=-2.0,
-                         roof=1.24, cab=0.86, taper=0.82, pinch=0.16, paint=(0.08, 0.55, 0.9), accent=(0.97, 0.97, 0.97),
+                         roof=1.24, cab=0.86, taper=0.82, pinch=0.16, paint=(0.42, 0.16, 0.64), accent=(0.97, 0.97, 0.97),
                          trim=(0.1, 0.1, 0.11), rim=(0.15, 0.15, 0.16), spokes=5, spoke_w=0.09, tyre=0.66,
-                         extras=["side_stripe", "lip_wing", "hood_stripes"]),
-    "cyber_truck": dict(nose=1.0, hood=1.06, deck=1.2, tail=1.2, bottom=0.5, ws=1.4, rf=-0.2, rr=-0.2, rb=-2.6,
+                         extras=["side_stripe", "lip_wing", "hood_stripes", "exhausts"]),
+    "cyber_truck": dict(nose=1.0, hood=1.06, deck=1.2, tail=1.2, bottom=0.5, ws=1.3, rf=0.15, rr=0.15, rb=-2.6,
                         roof=1.85, cab=0.96, taper=0.9, pinch=0.03, paint=(0.72, 0.74, 0.77), accent=(0.2, 0.2, 0.22),
                         trim=(0.18, 0.18, 0.2), rim=(0.16, 0.16, 0.18), spokes=8, spoke_w=0.12, tyre=0.62,
                         extras=["light_bar", "angular", "knobbly"]),
@@ -220,9 +220,9 @@ STYLES = {
                        trim=(0.08, 0.08, 0.09), rim=(0.8, 0.8, 0.82), spokes=5, spoke_w=0.1, tyre=0.68,
                        extras=["vents", "exhausts", "roundel_nose"]),
     "lambo_vembo": dict(nose=0.5, hood=0.66, deck=0.84, tail=0.84, bottom=0.2, ws=0.75, rf=-0.05, rr=-0.55, rb=-1.75,
-                        roof=1.08, cab=0.78, taper=0.78, pinch=0.22, paint=(0.55, 0.9, 0.08), accent=(0.06, 0.06, 0.07),
-                        trim=(0.06, 0.06, 0.07), rim=(0.95, 0.72, 0.15), spokes=10, spoke_w=0.07, tyre=0.7,
-                        extras=["wing", "intakes", "vents", "angular_nose"]),
+                        roof=1.08, cab=0.78, taper=0.78, pinch=0.22, paint=(1.0, 0.5, 0.02), accent=(0.06, 0.06, 0.07),
+                        trim=(0.06, 0.06, 0.07), rim=(0.15, 0.15, 0.16), spokes=10, spoke_w=0.07, tyre=0.7,
+                        extras=["wing", "intakes", "vents", "angular_nose", "light_bar_rear", "exhausts"]),
 }
 
 
@@ -316,8 +316,12 @@ def build_body(car, st, M):
         if st["rf"] == st["rr"]:
             pane += []  # the truck's side windows are cut below as a band
         panes = pane + ccaps
-        res = bmesh.ops.inset_individual(b.bm, faces=panes, thickness=0.07 if not angular else 0.05, depth=-0.012,
+        res = bmesh.ops.inset_individual(b.bm, faces=pane, thickness=0.07 if not angular else 0.05, depth=-0.012,
                                          use_even_offset=True)
+        # The truck's side windows are small in a broad band of steel.
+        res_caps = bmesh.ops.inset_individual(b.bm, faces=ccaps, thickness=0.07 if not angular else 0.2, depth=-0.012,
+                                              use_even_offset=True)
+        res["faces"] += res_caps["faces"]
         for f in panes:
             f.material_index = gl
         for f in res["faces"]:
@@ -361,13 +365,15 @@ def build_body(car, st, M):
         return list({v for f in faces for v in f.verts}) + list({e for f in faces for e in f.edges}) + faces
 
     acc = b.slot(accent)
+    roof_m = M.get(car["id"] + "_roof", st["roof_color"], rough=0.3) if "roof_color" in st else accent
     if "two_tone" in ex:
+        acc_roof = b.slot(roof_m)
         for f in roof_faces:
             if f.is_valid:
-                f.material_index = acc
+                f.material_index = acc_roof
         for f in paint_faces():
             if f.normal.y > 0.6 and f.calc_center_median().y > st["roof"] - 0.2:
-                f.material_index = acc
+                f.material_index = acc_roof
     if "hood_stripes" in ex:
         for x in (-0.34, -0.14, 0.14, 0.34):
             bmesh.ops.bisect_plane(b.bm, geom=facing_geom(lambda n: n.y > 0.35), plane_co=(x, 0, 0), plane_no=(1, 0, 0))
@@ -405,8 +411,16 @@ def build_body(car, st, M):
                       rot=Matrix.Rotation(-0.35, 4, "X"))
             else:
                 b.box((sx * hx, lamp_y, zf - 0.03), (0.36, 0.14, 0.1), head, bevel=0.03)
-            tl_w = 0.42 if "ducktail" in ex else 0.32
-            b.box((sx * (side_x(zr + 0.1) - 0.26), st["tail"] - 0.2, zr + 0.015), (tl_w, 0.12, 0.08), tail_m, bevel=0.025)
+            tl_w = 0.46 if "ducktail" in ex else 0.4
+            b.box((sx * (side_x(zr + 0.1) - 0.3), st["tail"] - 0.2, zr + 0.015), (tl_w, 0.14, 0.08), tail_m, bevel=0.025)
+    # The back, which the chase camera looks at: a plate, and a dark diffuser on the low cars.
+    if "cage" not in ex:
+        plate = M.get("plate", (0.92, 0.9, 0.8), rough=0.5)
+        b.box((0, bottom + 0.3, zr + 0.005), (0.46, 0.12, 0.03), plate, bevel=0.01)
+    if bottom < 0.3 and "cage" not in ex:
+        b.box((0, bottom + 0.1, zr + 0.03), (W * 0.7, 0.1, 0.1), black, bevel=0.02)
+    if "light_bar_rear" in ex:
+        b.box((0, st["tail"] - 0.2, zr + 0.005), (W * 0.5, 0.04, 0.05), tail_m)
     grille = chrome if "chrome_grille" in ex else black
     if "angular" not in ex:
         b.box((0, bottom + 0.3, zf), (W * 0.42, 0.16, 0.06), grille, bevel=0.02)
@@ -444,7 +458,7 @@ def build_body(car, st, M):
             b.box((sx * (W / 2 - 0.2), bottom + 0.02, wr["position"][2] - radius - 0.14), (0.26, 0.3, 0.02), black)
     if "roundel" in ex:
         for sx in (-1, 1):
-            b.cylinder((sx * (side_x(0.0) + 0.003), (bottom + st["hood"]) / 2 + 0.02, -0.1), 0.2, 0.02, accent,
+            b.cylinder((sx * (side_x(0.0) + 0.003), (bottom + st["hood"]) / 2 + 0.02, -0.1), 0.2, 0.02, roof_m,
                        axis="x", segments=20)
     if "roundel_nose" in ex:
         b.cylinder((0, nose_y + 0.0, zf - 0.2), 0.1, 0.02, accent, axis="y", segments=16)
@@ -533,16 +547,17 @@ def build_wheel(car, st, M):
             f = bm.faces.new((rings[i][k], rings[j][k], rings[j][k + 1], rings[i][k + 1]))
             f.material_index = b.slot(section[k][2] if k != 2 else rubber)
     # The rim: a barrel inside the tyre, a dark well, spokes from the hub to the lip.
-    b.cylinder((0, 0, 0), r_in * 1.002, width * 0.9, dark, axis="x", segments=seg)
+    well = hw - min(0.08, width * 0.3)
+    b.cylinder((0, 0, 0), r_in * 1.002, 2 * well, dark, axis="x", segments=seg)
     b.cylinder((hw - 0.015, 0, 0), r_in * 1.01, 0.03, rim, axis="x", segments=seg, radius2=r_in * 0.9, caps=False)
     n = st["spokes"]
     for i in range(n):
         a = 2 * math.pi * i / n
         rot = Matrix.Rotation(a, 4, "X")
         length = r_in * 0.8
-        center = rot @ Vector((hw - 0.04, 0, r_in * 0.15 + length / 2))
-        b.box(center.to_3d(), (0.03, r_in * st["spoke_w"] * 1.6, length), rim, rot=rot)
-    b.cylinder((hw - 0.035, 0, 0), r_in * 0.24, 0.05, rim, axis="x", segments=12)
+        center = rot @ Vector(((hw + well) / 2, 0, r_in * 0.15 + length / 2))
+        b.box(center.to_3d(), (hw - well, r_in * st["spoke_w"] * 1.6, length), rim, rot=rot)
+    b.cylinder(((hw + well) / 2 + 0.005, 0, 0), r_in * 0.24, hw - well + 0.01, rim, axis="x", segments=12)
     b.cylinder((hw - 0.005, 0, 0), r_in * 0.1, 0.02, dark, axis="x", segments=8)
     return b.finish(car["id"] + "_wheel", smooth_angle=40)
 
