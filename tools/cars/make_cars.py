@@ -17,6 +17,7 @@ truth (the game's build needs no Blender)."""
 import json
 import math
 import os
+import struct
 import sys
 
 import bmesh
@@ -55,7 +56,7 @@ class Materials:
 
 
 # --- 2D profile helpers ------------------------------------------------------------------------
-def fillet(points, radii, steps=3):
+def fillet(points, radii, steps=2):
     """Rounds the corners of a closed polygon: radii[i] > 0 replaces corner i by a curve. Each point
     carries a tag naming the edge that leaves it; curve points get the tag "round"."""
     out = []
@@ -77,7 +78,7 @@ def fillet(points, radii, steps=3):
     return out
 
 
-def arch(zc, yc, radius, bottom, steps=7):
+def arch(zc, yc, radius, bottom, steps=6):
     """The arch over a wheel, from the bottom line up and over, in +z order."""
     a0 = math.asin(max(-0.95, min(0.95, (bottom - yc) / radius)))
     pts = []
@@ -583,7 +584,57 @@ def make_car(car, st):
                               export_materials="EXPORT", export_cameras=False, export_lights=False,
                               export_extras=False, export_animations=False, export_skins=False,
                               export_morph=False)
+    pack_normals(path)
     return path
+
+
+def pack_normals(path):
+    """Rewrites the file's normals as signed bytes (KHR_mesh_quantization): a third of the size, and
+    no loss a player could see on a car's shading."""
+    with open(path, "rb") as f:
+        data = f.read()
+    json_len = struct.unpack_from("<I", data, 12)[0]
+    doc = json.loads(data[20:20 + json_len])
+    bin_start = 20 + json_len + 8
+    blob = data[bin_start:bin_start + struct.unpack_from("<I", data, 20 + json_len)[0]]
+    normals = {pr["attributes"]["NORMAL"] for m in doc["meshes"] for pr in m["primitives"] if "NORMAL" in pr["attributes"]}
+    views = {}
+    for i in normals:
+        views[doc["accessors"][i]["bufferView"]] = i
+    out = bytearray()
+    for vi, view in enumerate(doc["bufferViews"]):
+        chunk = blob[view.get("byteOffset", 0):view.get("byteOffset", 0) + view["byteLength"]]
+        if vi in views:
+            acc = doc["accessors"][views[vi]]
+            vals = struct.unpack(f"<{acc['count'] * 3}f", chunk)
+            packed = bytearray()
+            for k in range(acc["count"]):
+                for c in vals[3 * k:3 * k + 3]:
+                    packed += struct.pack("<b", max(-127, min(127, round(c * 127))))
+                packed += b"\0"
+            chunk = bytes(packed)
+            view["byteStride"] = 4
+            acc["componentType"] = 5120
+            acc["normalized"] = True
+            acc.pop("min", None)
+            acc.pop("max", None)
+        while len(out) % 4:
+            out += b"\0"
+        view["byteOffset"] = len(out)
+        view["byteLength"] = len(chunk)
+        out += chunk
+    while len(out) % 4:
+        out += b"\0"
+    doc["buffers"][0]["byteLength"] = len(out)
+    for key in ("extensionsUsed", "extensionsRequired"):
+        doc[key] = sorted(set(doc.get(key, [])) | {"KHR_mesh_quantization"})
+    text = json.dumps(doc, separators=(",", ":"), sort_keys=True).encode()
+    text += b" " * (-len(text) % 4)
+    total = 12 + 8 + len(text) + 8 + len(out)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<III", 0x46546C67, 2, total))
+        f.write(struct.pack("<II", len(text), 0x4E4F534A) + text)
+        f.write(struct.pack("<II", len(out), 0x004E4942) + out)
 
 
 def main():

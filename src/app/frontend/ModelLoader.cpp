@@ -53,6 +53,24 @@ glm::vec3 vec3_at(const View& v, std::size_t i) {
     return out;
 }
 
+// A direction stored as floats, or as normalised signed bytes or shorts (KHR_mesh_quantization).
+glm::vec3 direction_at(const View& v, std::size_t i, int component) {
+    const unsigned char* p = v.data + i * v.stride;
+    glm::vec3 out;
+    for (int k = 0; k < 3; ++k) {
+        if (component == TINYGLTF_COMPONENT_TYPE_BYTE) {
+            out[k] = std::max(static_cast<float>(static_cast<std::int8_t>(p[k])) / 127.0f, -1.0f);
+        } else if (component == TINYGLTF_COMPONENT_TYPE_SHORT) {
+            std::int16_t s;
+            std::memcpy(&s, p + 2 * k, sizeof s);
+            out[k] = std::max(static_cast<float>(s) / 32767.0f, -1.0f);
+        } else {
+            std::memcpy(&out[k], p + 4 * k, sizeof(float));
+        }
+    }
+    return out;
+}
+
 std::uint32_t index_at(const View& v, std::size_t i, int component) {
     const unsigned char* p = v.data + i * v.stride;
     switch (component) {
@@ -116,12 +134,17 @@ ModelMesh mesh_of(const tinygltf::Model& m, const tinygltf::Mesh& mesh, const st
         if (pos == prim.attributes.end() || nor == prim.attributes.end())
             fail(file, what + " needs positions and normals");
         const View p = view_of(m, pos->second, TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT, file, what + "'s positions");
-        const View n = view_of(m, nor->second, TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT, file, what + "'s normals");
+        if (nor->second < 0 || static_cast<std::size_t>(nor->second) >= m.accessors.size())
+            fail(file, what + "'s normals have no data");
+        const int normal_type = m.accessors[static_cast<std::size_t>(nor->second)].componentType;
+        const bool packed = normal_type == TINYGLTF_COMPONENT_TYPE_BYTE || normal_type == TINYGLTF_COMPONENT_TYPE_SHORT;
+        const View n = view_of(m, nor->second, TINYGLTF_TYPE_VEC3, packed ? normal_type : TINYGLTF_COMPONENT_TYPE_FLOAT, file,
+                               what + "'s normals");
         if (n.count != p.count) fail(file, what + " has more positions than normals or fewer");
         const auto base = static_cast<std::uint32_t>(out.vertices.size());
         const Look look = look_of(m, prim.material);
         for (std::size_t i = 0; i < p.count; ++i) {
-            glm::vec3 normal = vec3_at(n, i);
+            glm::vec3 normal = direction_at(n, i, normal_type);
             const float len = glm::length(normal);
             normal = len > 1e-6f && std::isfinite(len) ? normal / len : glm::vec3(0, 1, 0);
             const glm::vec3 at = vec3_at(p, i);
