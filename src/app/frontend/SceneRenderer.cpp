@@ -58,7 +58,9 @@ void main() {
     }
     v_color = vec4(mix(a_color.rgb, i_color.rgb, a_color.a), i_color.a);
     if (i_extra.z > 0.5) {
-        // A model's vertices carry their material: uv is (smoothness, emission), and no texture.
+        // A model's vertices carry their material: uv is (smoothness, emission), and no texture; the
+        // instance's colour tints it.
+        v_color = vec4(a_color.rgb * i_color.rgb, i_color.a);
         v_uv = vec2(0.0);
         v_material = vec3(a_uv.x, a_uv.y, 0.0);
     } else {
@@ -348,19 +350,20 @@ const SceneRenderer::DrawnModel* SceneRenderer::model_for(const std::string& nam
     return &drawn;
 }
 
-void SceneRenderer::add_model(const engine::GameObject& g, const glm::mat4& world, const DrawnModel& model, float lean) {
+void SceneRenderer::add_model(const engine::GameObject& g, const glm::mat4& world, const DrawnModel& model, float lean,
+                              glm::vec4 tint) {
     auto push = [&](const DrawnModel::Node& node, const glm::mat4& m) {
         Item it;
         it.shape = node.shape;
         it.instance.model = m;
-        it.instance.color = glm::vec4(1);
+        it.instance.color = tint;
         it.instance.material = {1, 1, 0.5f, 0};
         it.instance.extra = {0, 0, 1, 0};
         it.center = glm::vec3(m * glm::vec4(node.center, 1));
         it.radius = node.radius * std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
                                             glm::length(glm::vec3(m[2]))});
-        it.transparent = false;
-        it.casts = true;
+        it.transparent = tint.a < 0.999f;
+        it.casts = !it.transparent;
         items_.push_back(it);
     };
     std::vector<WheelTravel> travel;
@@ -657,7 +660,8 @@ void SceneRenderer::collect_object(const engine::GameObject& g, const glm::mat4&
     for (auto& c : g.components())
         if (auto* mr = dynamic_cast<const engine::ModelRenderer*>(c.get()); mr && c->enabled() && !mr->model.empty())
             if (const DrawnModel* model = model_for(mr->model)) {
-                add_model(g, world, *model, mr->lean);
+                // Wholly see-through: nothing to draw, and no stand-in either.
+                if (mr->color.a > 0) add_model(g, world, *model, mr->lean, mr->color);
                 modelled = true;
                 break;
             }

@@ -108,7 +108,8 @@ private:
         std::vector<Node> nodes;  // "Body" first
     };
     [[nodiscard]] const DrawnModel* model_for(const std::string& name);
-    void add_model(const engine::GameObject& g, const glm::mat4& world, const DrawnModel& model, float lean);
+    void add_model(const engine::GameObject& g, const glm::mat4& world, const DrawnModel& model, float lean,
+                   glm::vec4 tint);
     void upload_meshes();
 
     void collect(const engine::Engine& engine);

@@ -8,11 +8,15 @@
 //
 // `lean`: the body leans over its wheels as they are pushed up into the body (a car's roll and pitch
 // on its springs); 0 keeps it rigid, 1 follows the wheels' travel one for one.
+// `color` multiplies the model's own colours; an alpha below 1 draws it see-through, casting no
+// shadow (a ghost car).
 //
 // Scene file:
-//   {"type": "ModelRenderer", "model": "cars/models/hatchback.glb", "lean": 2.5}
+//   {"type": "ModelRenderer", "model": "cars/models/hatchback.glb", "lean": 2.5, "color": [1, 1, 1, 1]}
 
 #include <string>
+
+#include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
 
@@ -22,6 +26,7 @@ class ModelRenderer final : public Component {
 public:
     std::string model;  // relative to the assets folder
     float lean = 0;
+    glm::vec4 color{1, 1, 1, 1};
 };
 
 }  // namespace engine

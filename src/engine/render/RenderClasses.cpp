@@ -54,7 +54,10 @@ void register_render_classes(ClassRegistry& registry) {
         .field("material", &MeshRenderer::material)
         .field("spin", &MeshRenderer::spin);
 
-    registry.add<ModelRenderer>("ModelRenderer").field("model", &ModelRenderer::model).field("lean", &ModelRenderer::lean);
+    registry.add<ModelRenderer>("ModelRenderer")
+        .field("model", &ModelRenderer::model)
+        .field("lean", &ModelRenderer::lean)
+        .field("color", &ModelRenderer::color);
 
     registry.add<Scenery>("Scenery").field("setting", &Scenery::setting).field("seed", &Scenery::seed);
 
