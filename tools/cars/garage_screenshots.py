@@ -2,6 +2,7 @@
 """Screenshots of the garage with each of the ten cars on its turntable, in a 1280x720 window under
 xvfb, and the ten side by side in docs/screenshots/garage_cars.png (ImageMagick's montage). The
 garage opens on the best car owned (on a fresh save the last one); shot N is N presses of › later.
+The sheet shows the turntable of each shot.
 
     python3 tools/cars/garage_screenshots.py [--binary build/debug/src/stuntline] [--shots DIR] [--cars 0 3 9]
 
@@ -45,7 +46,11 @@ def main():
     for p in paths:
         print(p)
     if len(paths) == 10:
-        subprocess.run(["montage", *paths, "-tile", "5x2", "-geometry", "512x288+2+2", a.sheet], check=True)
+        # The turntable and its car, from each shot.
+        crops = [p[:-4] + "_car.png" for p in paths]
+        for p, c in zip(paths, crops):
+            subprocess.run(["convert", p, "-crop", "600x330+520+270", "+repage", "-resize", "480x264", c], check=True)
+        subprocess.run(["montage", *crops, "-tile", "5x2", "-geometry", "+2+2", a.sheet], check=True)
         print(a.sheet)
 
 

@@ -157,7 +157,8 @@ ModelMesh mesh_of(const tinygltf::Model& m, const tinygltf::Mesh& mesh, const st
                 for (std::size_t k = 0; k < 3; ++k) out.indices.push_back(base + static_cast<std::uint32_t>(i + k));
             continue;
         }
-        const int component = m.accessors[static_cast<std::size_t>(std::max(prim.indices, 0))].componentType;
+        if (static_cast<std::size_t>(prim.indices) >= m.accessors.size()) fail(file, what + "'s indices have no data");
+        const int component = m.accessors[static_cast<std::size_t>(prim.indices)].componentType;
         if (component != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && component != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
             component != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
             fail(file, what + "'s indices are stored in a form the game does not read");
