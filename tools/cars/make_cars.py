@@ -270,10 +270,20 @@ def build_body(car, st, M):
     add(zf - 0.1, bottom, 0.08)
     add(zf, bottom + 0.14, 0.06)
     add(zf, st["nose"] - (0.1 if not angular else 0.02), nose_r if "angular_nose" not in ex else 0.05)
-    add(zf - 0.25, st["nose"], 0.2 if not angular else 0.02)
-    add(st["ws"], st["hood"], 0.15 if not angular else 0.0)
-    add(st["rb"], st["deck"], 0.15 if not angular else 0.0)
-    add(zr + 0.15, st["tail"] + (0.04 if "ducktail" in ex else 0), 0.12 if not angular else 0.02)
+    top = [(zf - 0.25, st["nose"], 0.2 if not angular else 0.02), (st["ws"], st["hood"], 0.15 if not angular else 0.0),
+           (st["rb"], st["deck"], 0.15 if not angular else 0.0),
+           (zr + 0.15, st["tail"] + (0.04 if "ducktail" in ex else 0), 0.12 if not angular else 0.02)]
+    # Where the top line runs lower than an arch, the wing rises over the wheel (a low car's haunches).
+    for w in (wf, wr):
+        wz, need = w["position"][2], w["position"][1] + radius + 0.08 + 0.06
+        for i in range(len(top) - 1):
+            (z0, y0, _), (z1, y1, _) = top[i], top[i + 1]
+            if z1 < wz <= z0:
+                if y0 + (y1 - y0) * (z0 - wz) / (z0 - z1) < need:
+                    top.insert(i + 1, (wz, need, 0.35))
+                break
+    for z, y, r in top:
+        add(z, y, r)
     add(zr, st["tail"] - 0.12, 0.08)
     add(zr, bottom + 0.16, 0.06)
     profile = fillet(prof, rad)
