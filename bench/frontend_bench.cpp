@@ -1,5 +1,5 @@
 // The windowed game's rendering cost, measured on whole runs of the `stuntline` executable under
-// xvfb-run (Mesa's software OpenGL, llvmpipe) in a 1920x1080 window: per frame, the draw calls, the
+// xvfb-run (Mesa's software OpenGL, llvmpipe) in a 1920x1080 window (`--window WxH` for another): per frame, the draw calls, the
 // time spent in the renderer before the buffer swap, and the resident memory of the process.
 //
 // Screens: the start-up splash and the menu (one run through both), the garage (entered from the
@@ -36,6 +36,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The game's window size, `--window WxH` (the xvfb screen stays 1920x1080).
+std::string g_window = "1920x1080";
+
 struct SceneFigures {
     std::string scene;
     std::map<std::string, double> values;
@@ -52,7 +55,7 @@ RunResult run(const fs::path& binary, const std::string& args, const std::string
     auto input = scratch / "script.txt";
     std::ofstream(input) << script;
     std::string cmd = "xvfb-run -a -s '-screen 0 1920x1080x24' " + binary.string() +
-                      " --windowed 1920x1080 --frame-stats --data-dir " + (scratch / "data").string() + " " + args +
+                      " --windowed " + g_window + " --frame-stats --data-dir " + (scratch / "data").string() + " " + args +
                       (script.empty() ? "" : " --script " + input.string()) + " 2>/dev/null";
     RunResult r;
     auto start = std::chrono::steady_clock::now();
@@ -124,6 +127,7 @@ int main(int argc, char** argv) {
     fs::path against;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--against") against = argv[i + 1];
+        else if (std::string(argv[i]) == "--window") g_window = argv[i + 1];
     if (!against.empty() && !fs::exists(against)) {
         std::cerr << "frontend_bench: no game at " << against << "\n";
         return 1;
@@ -146,7 +150,8 @@ int main(int argc, char** argv) {
     fs::create_directory_symlink(fs::path(STUNTLINE_TEST_FIXTURES) / "frontend" / "scenes", showroom / "scenes");
     fs::create_directory_symlink(fs::path(STUNTLINE_ASSETS_DIR) / "config", showroom / "config");
 
-    std::printf("frontend: xvfb-run, Mesa llvmpipe, 1920x1080 window; per frame, first frame of each scene left out\n");
+    std::printf("frontend: xvfb-run, Mesa llvmpipe, %s window; per frame, first frame of each scene left out\n",
+                g_window.c_str());
     std::printf("  %-34s %6s %7s %5s %9s %7s %8s %6s %9s %6s\n", "screen", "frames", "calls", "max", "ms before", "p95",
                 "cpu ms", "own ms", "rss MB", "peak");
     bool ok = true;

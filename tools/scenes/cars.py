@@ -77,6 +77,12 @@ def body_box(car):
     return center, size
 
 
+def model_component(car, lean=0.0):
+    """The car's model (tools/cars/make_cars.py), drawn by the window in place of its parts; the parts
+    stay as the shape of the car for headless runs and as the stand-in if the model cannot be read."""
+    return component("ModelRenderer", model=f"cars/models/{car['id']}.glb", lean=lean)
+
+
 def driving_car(index, name=None, active=False, position=(0, 0, 0), euler=(0, 0, 0), driver=None, extra=()):
     """A car that drives: tagged "Player" (what the level's triggers look for), with its handling."""
     car = cars()[index]
@@ -106,6 +112,8 @@ def driving_car(index, name=None, active=False, position=(0, 0, 0), euler=(0, 0,
         component("CarController", handling=car["handling"], wheels=wheels, engine_sound=sound, engine_idle=idle,
                   engine_high=high, engine_voice=voice),
         component("CarAudio", tyres=tyres, wind=wind, impacts=impacts),
+        # The body leans over its springs a few times further than the physics tilts it.
+        model_component(car, lean=2.5),
         driver if driver is not None else component("PlayerDriver"),
         *extra,
     ]

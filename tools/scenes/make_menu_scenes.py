@@ -11,7 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from scene_builder import Node, bind, component, write_scene  # noqa: E402
-from cars import load_json, part_node, unique_names  # noqa: E402
+from cars import load_json, model_component, part_node, unique_names  # noqa: E402
 from ui import (BACK, BACKDROP, BLUE, GOLD, GREEN, GREY, INK, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED,  # noqa: E402,F401
                 WHITE, backdrop, button, image, label, pop_tween, popping_panel, rect, stretch, text)
 from ui import loading_panel as loading_panel_of, settings_panel  # noqa: E402
@@ -61,8 +61,11 @@ def car_nodes():
             parts = [{"name": "Body", "shape": "RoundedBox", "position": [0, 0.7, 0], "scale": [1.9, 0.8, 4.2],
                       "color": [0.2 + 0.08 * i, 0.3, 0.8 - 0.06 * i, 1]}]
         # Every car starts off-stage and switched off; the garage places and shows them.
-        nodes.append(Node(f"Car{i}", children=[part_node(p) for p in parts], active=False,
-                          position=[11, -1, 0], euler=[0, 0, 0]))
+        node = Node(f"Car{i}", children=[part_node(p) for p in parts], active=False,
+                    position=[11, -1, 0], euler=[0, 0, 0])
+        if cars:
+            node.components.append(model_component(cars[i]))
+        nodes.append(node)
     return nodes
 
 

@@ -417,12 +417,13 @@ void Frontend::attach(Runtime& runtime) {
     Impl& m = *impl_;
     engine::Log& log = runtime.log();
     if (!m.scene) {
-        m.scene = std::make_unique<SceneRenderer>(log, m.software);
+        m.scene = std::make_unique<SceneRenderer>(log, m.software, runtime.config().assets_dir);
         m.ui = std::make_unique<UiRenderer>();
         if (!m.ttf) log.warning(std::string("SDL_ttf cannot start (") + TTF_GetError() + "): texts are not drawn");
         m.atlas = std::make_unique<TextAtlas>(log, m.config.font_dir);
         m.list = std::make_unique<UiDrawList>(&log);
     }
+    m.scene->set_assets_dir(runtime.config().assets_dir);
     m.runtime = &runtime;
     runtime.set_before_frame([this] { poll_events(); });
     m.system = runtime.engine().add_system(engine::FramePhase::Render, [this] { impl_->render(false); });

@@ -2,6 +2,8 @@
 
 #include "engine/physics/PhysicsWorld.h"
 
+#include <span>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -54,9 +56,17 @@ void main() {
         vec3 an = abs(a_normal);
         uv = an.y >= max(an.x, an.z) ? p.xz : (an.x >= an.z ? p.zy : p.xy);
     }
-    v_uv = uv * i_material.xy;
     v_color = vec4(mix(a_color.rgb, i_color.rgb, a_color.a), i_color.a);
-    v_material = vec3(i_material.z, i_material.w, i_extra.x);
+    if (i_extra.z > 0.5) {
+        // A model's vertices carry their material: uv is (smoothness, emission), and no texture; the
+        // instance's colour tints it.
+        v_color = vec4(a_color.rgb * i_color.rgb, i_color.a);
+        v_uv = vec2(0.0);
+        v_material = vec3(a_uv.x, a_uv.y, 0.0);
+    } else {
+        v_uv = uv * i_material.xy;
+        v_material = vec3(i_material.z, i_material.w, i_extra.x);
+    }
     v_world = world.xyz;
     gl_Position = u_view_proj * world;
 }
@@ -221,13 +231,14 @@ double now_ms() {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(engine::Log& log, bool software_driver)
+SceneRenderer::SceneRenderer(engine::Log& log, bool software_driver, std::filesystem::path assets_dir)
     : log_(log),
+      assets_dir_(std::move(assets_dir)),
       lit_("mesh", kLitVertex, kLitFragment),
       depth_("shadow", kDepthVertex, kDepthFragment),
       sky_("sky", kSkyVertex, kSkyFragment) {
-    std::vector<engine::MeshVertex> vertices;
-    std::vector<std::uint32_t> indices;
+    auto& vertices = vertices_;
+    auto& indices = indices_;
     for (int mesh = 0; mesh < 2 * kShapeCount; ++mesh) {
         engine::MeshData m = engine::MeshBuilder::build(static_cast<engine::MeshShape>(mesh / 2),
                                         mesh % 2 ? engine::MeshDetail::Low : engine::MeshDetail::Full);
@@ -240,8 +251,6 @@ SceneRenderer::SceneRenderer(engine::Log& log, bool software_driver)
     glBindVertexArray(vao_);
     glGenBuffers(1, &mesh_vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, mesh_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(engine::MeshVertex)), vertices.data(),
-                 GL_STATIC_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(engine::MeshVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(engine::MeshVertex, position)));
@@ -253,8 +262,7 @@ SceneRenderer::SceneRenderer(engine::Log& log, bool software_driver)
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(engine::MeshVertex, color)));
     glGenBuffers(1, &mesh_ibo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh_ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
+    upload_meshes();
     glGenBuffers(1, &instance_vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     for (GLuint a = 4; a <= 10; ++a) {
@@ -297,6 +305,103 @@ SceneRenderer::~SceneRenderer() {
     glDeleteBuffers(1, &mesh_ibo_);
     glDeleteBuffers(1, &mesh_vbo_);
     glDeleteVertexArrays(1, &vao_);
+}
+
+void SceneRenderer::upload_meshes() {
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(engine::MeshVertex)),
+                 vertices_.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh_ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)),
+                 indices_.data(), GL_STATIC_DRAW);
+}
+
+const SceneRenderer::DrawnModel* SceneRenderer::model_for(const std::string& name) {
+    auto found = models_.find(name);
+    if (found != models_.end()) return found->second.nodes.empty() ? nullptr : &found->second;
+    DrawnModel& drawn = models_[name];
+    try {
+        Model model = load_model(assets_dir_ / name, "Body");
+        std::vector<int> shape_of;
+        for (auto& mesh : model.meshes) {
+            const auto base = static_cast<GLint>(vertices_.size());
+            shape_of.push_back(static_cast<int>(shapes_.size() / 2));
+            for (const auto* list : {&mesh.indices, &mesh.low_indices}) {
+                shapes_.push_back({base, static_cast<GLsizei>(indices_.size()), static_cast<GLsizei>(list->size())});
+                indices_.insert(indices_.end(), list->begin(), list->end());
+            }
+            vertices_.insert(vertices_.end(), mesh.vertices.begin(), mesh.vertices.end());
+        }
+        for (auto& node : model.nodes) {
+            const ModelMesh& mesh = model.meshes[static_cast<std::size_t>(node.mesh)];
+            drawn.nodes.push_back({node.name, node.local, shape_of[static_cast<std::size_t>(node.mesh)], mesh.center,
+                                   mesh.radius});
+        }
+        // The body first, so that drawing it can find it without a search.
+        std::stable_partition(drawn.nodes.begin(), drawn.nodes.end(), [](const DrawnModel::Node& n) { return n.name == "Body"; });
+        upload_meshes();
+        glBindVertexArray(0);
+    } catch (const std::exception& e) {
+        drawn.nodes.clear();
+        log_.error(std::string(e.what()) + "; drawing the stand-in shapes instead");
+        return nullptr;
+    }
+    return &drawn;
+}
+
+void SceneRenderer::add_model(const engine::GameObject& g, const glm::mat4& world, const DrawnModel& model, float lean,
+                              glm::vec4 tint) {
+    auto push = [&](const DrawnModel::Node& node, const glm::mat4& m) {
+        Item it;
+        it.shape = node.shape;
+        it.instance.model = m;
+        it.instance.color = tint;
+        it.instance.material = {1, 1, 0.5f, 0};
+        it.instance.extra = {0, 0, 1, 0};
+        it.center = glm::vec3(m * glm::vec4(node.center, 1));
+        it.radius = node.radius * std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                                            glm::length(glm::vec3(m[2]))});
+        it.transparent = tint.a < 0.999f;
+        it.casts = !it.transparent;
+        items_.push_back(it);
+    };
+    std::vector<WheelTravel> travel;
+    glm::vec3 axles(0);
+    for (std::size_t i = 1; i < model.nodes.size(); ++i) {
+        const auto& node = model.nodes[i];
+        const engine::GameObject* child = g.find_child(node.name);
+        if (!child) {
+            push(node, world * node.local);
+            continue;
+        }
+        if (!child->active_in_hierarchy()) continue;
+        // The child carries the wheel's place and turn (and the stand-in's size, left out); the node
+        // adds its own turn, such as a left wheel's half turn to face outwards.
+        glm::mat4 place = child->local_matrix();
+        for (int k = 0; k < 3; ++k) {
+            const float len = glm::length(glm::vec3(place[k]));
+            if (len > 1e-6f) place[k] /= len;
+        }
+        glm::mat4 own = node.local;
+        own[3] = glm::vec4(0, 0, 0, 1);
+        push(node, world * place * own);
+        travel.push_back({glm::vec3(node.local[3]), child->local_position()});
+        axles += glm::vec3(node.local[3]);
+    }
+    glm::mat4 body = world;
+    if (lean != 0 && !travel.empty()) {
+        axles /= static_cast<float>(travel.size());
+        auto [rest, fresh] = pitch_rest_.try_emplace(&g, 0.0f);
+        BodyLean l = body_lean(travel, lean, rest->second);
+        if (fresh) rest->second = l.pitch_travel;
+        // What the car sits at over a few seconds is its rest; pitch is the change from it.
+        rest->second += (l.pitch_travel - rest->second) * std::clamp(frame_seconds_ / 2.5f, 0.0f, 1.0f);
+        l = body_lean(travel, lean, rest->second);
+        body = world * lean_matrix(l, axles);
+        seen_leaning_.insert(&g);
+    }
+    push(model.nodes.front(), body * model.nodes.front().local);
 }
 
 void SceneRenderer::upload_textures(bool anisotropic) {
@@ -344,8 +449,12 @@ void SceneRenderer::collect(const engine::Engine& engine) {
     engine_ = &engine;
     now_ = engine.time().time();
     step_fraction_ = engine.fixed_step_fraction();
+    frame_seconds_ = static_cast<float>(std::max(0.0, now_ - last_now_));
+    last_now_ = now_;
+    seen_leaning_.clear();
     for (auto* root : engine.roots()) collect_object(*root, glm::mat4(1));
     engine_ = nullptr;
+    std::erase_if(pitch_rest_, [&](const auto& kv) { return !seen_leaning_.count(kv.first); });
     if (!have_sun_) {
         // A scene without a light still shows its shapes: a sun from high in the south-west.
         engine::Light d;
@@ -559,10 +668,21 @@ void SceneRenderer::collect_object(const engine::GameObject& g, const glm::mat4&
         if (auto pose = engine_->physics().drawn_pose(g, step_fraction_))
             world = glm::scale(glm::translate(glm::mat4(1), pose->first) * glm::mat4_cast(pose->second), g.local_scale());
     bool ui = false;
+    bool modelled = false;
+    for (auto& c : g.components())
+        if (auto* mr = dynamic_cast<const engine::ModelRenderer*>(c.get()); mr && c->enabled() && !mr->model.empty())
+            if (const DrawnModel* model = model_for(mr->model)) {
+                // Wholly see-through: nothing to draw, and no stand-in either.
+                if (mr->color.a > 0) add_model(g, world, *model, mr->lean, mr->color);
+                modelled = true;
+                break;
+            }
+    if (modelled) ++hide_shapes_;
     for (auto& c : g.components()) {
         if (!c->enabled()) continue;
         const engine::Component* comp = c.get();
         if (auto* m = dynamic_cast<const engine::MeshRenderer*>(comp)) {
+            if (hide_shapes_) continue;  // a model stands in for them
             const engine::Material* mat = m->material.get();
             const glm::vec4 color = mat ? m->color * mat->color : m->color;
             if (color.a <= 0) continue;
@@ -614,8 +734,9 @@ void SceneRenderer::collect_object(const engine::GameObject& g, const glm::mat4&
             ui = true;
         }
     }
-    if (ui) return;  // a canvas holds UI, drawn by the UI renderer
-    for (auto& ch : g.children()) collect_object(*ch, world);
+    if (!ui)  // a canvas holds UI, drawn by the UI renderer
+        for (auto& ch : g.children()) collect_object(*ch, world);
+    if (modelled) --hide_shapes_;
 }
 
 int SceneRenderer::draw(const engine::Engine& engine, glm::ivec4 area) {

@@ -10,6 +10,7 @@
 // of one array texture.
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,12 +22,15 @@
 
 #include "app/frontend/DrivingEffects.h"
 #include "app/frontend/GlProgram.h"
+#include "app/frontend/BodyLean.h"
+#include "app/frontend/ModelLoader.h"
 #include "app/frontend/SceneryBuilder.h"
 #include "engine/Engine.h"
 #include "engine/render/Burst.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelRenderer.h"
 
 namespace app {
 
@@ -34,7 +38,8 @@ class SceneRenderer {
 public:
     // `software_driver`: the GL driver rasterises on the CPU; textures then skip anisotropic filtering,
     // which such a driver does sample by sample.
-    SceneRenderer(engine::Log& log, bool software_driver);
+    // `assets_dir`: where the models that scenes name are read from.
+    SceneRenderer(engine::Log& log, bool software_driver, std::filesystem::path assets_dir);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -49,6 +54,8 @@ public:
 
     // The texture array layer of a texture name (0: none); unknown names warn once and give 0.
     int texture_layer(const std::string& name);
+
+    void set_assets_dir(std::filesystem::path dir) { assets_dir_ = std::move(dir); }
 
 private:
     struct Instance {
@@ -90,6 +97,22 @@ private:
         std::size_t first, count;  // in instances_
     };
 
+    // A model file's meshes, appended to the shapes once; an empty one failed to load.
+    struct DrawnModel {
+        struct Node {
+            std::string name;
+            glm::mat4 local;
+            int shape;  // in shapes_ (full and low detail at 2 * shape and 2 * shape + 1)
+            glm::vec3 center;
+            float radius;
+        };
+        std::vector<Node> nodes;  // "Body" first
+    };
+    [[nodiscard]] const DrawnModel* model_for(const std::string& name);
+    void add_model(const engine::GameObject& g, const glm::mat4& world, const DrawnModel& model, float lean,
+                   glm::vec4 tint);
+    void upload_meshes();
+
     void collect(const engine::Engine& engine);
     void add_scenery(const engine::GameObject& level, const glm::mat4& world, int setting, std::uint32_t seed);
     void add_bursts(const View* facing);
@@ -104,12 +127,22 @@ private:
     void upload_textures(bool anisotropic);
 
     engine::Log& log_;
+    std::filesystem::path assets_dir_;
     GlProgram lit_, depth_, sky_;
     GLuint vao_ = 0, mesh_vbo_ = 0, mesh_ibo_ = 0, instance_vbo_ = 0;
     GLuint textures_ = 0;
     GLuint shadow_tex_ = 0, shadow_fbo_ = 0;
     static constexpr int kShadowSize = 1024;
     std::vector<ShapeRange> shapes_;
+    std::vector<engine::MeshVertex> vertices_;  // of every mesh in the buffers, for adding models
+    std::vector<std::uint32_t> indices_;
+    std::map<std::string, DrawnModel, std::less<>> models_;
+    int hide_shapes_ = 0;  // while inside an object a model stands in for
+    // Per car: the pitch it rests at, followed slowly (see BodyLean).
+    std::map<const engine::GameObject*, float> pitch_rest_;
+    std::set<const engine::GameObject*> seen_leaning_;
+    double last_now_ = 0;
+    float frame_seconds_ = 0;
     std::map<std::string, int, std::less<>> layers_;
     std::set<std::string, std::less<>> warned_textures_;
 

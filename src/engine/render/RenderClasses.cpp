@@ -5,6 +5,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/render/Scenery.h"
 
 namespace engine {
@@ -52,6 +53,11 @@ void register_render_classes(ClassRegistry& registry) {
         .field("cast_shadows", &MeshRenderer::cast_shadows)
         .field("material", &MeshRenderer::material)
         .field("spin", &MeshRenderer::spin);
+
+    registry.add<ModelRenderer>("ModelRenderer")
+        .field("model", &ModelRenderer::model)
+        .field("lean", &ModelRenderer::lean)
+        .field("color", &ModelRenderer::color);
 
     registry.add<Scenery>("Scenery").field("setting", &Scenery::setting).field("seed", &Scenery::seed);
 

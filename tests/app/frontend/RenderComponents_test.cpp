@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/render/Scenery.h"
 
 namespace app {
@@ -22,6 +23,8 @@ TEST_F(RenderComponentsTest, SceneFilesSetTheirFieldsByName) {
                                       "hidden_while": ["/Panel"]}]},
       {"name": "Panel", "active": false},
       {"name": "Level", "components": [{"type": "Scenery", "setting": 2, "seed": 31}]},
+      {"name": "Ghost", "components": [{"type": "ModelRenderer", "model": "cars/models/suv.glb", "lean": 1.5,
+                                        "color": [1, 1, 1, 0.4]}]},
       {"name": "Coin", "components": [{"type": "Burst", "color": [1, 0.8, 0.2, 1], "label": "+10", "duration": 0.45,
                                        "sparks": 12, "size": 2, "confetti": true}]},
       {"name": "Sun", "euler": [50, -30, 0], "components": [{"type": "Light", "color": [1, 0.9, 0.8, 1], "intensity": 2,
@@ -45,6 +48,11 @@ TEST_F(RenderComponentsTest, SceneFilesSetTheirFieldsByName) {
     ASSERT_TRUE(land);
     EXPECT_EQ(land->setting, 2);
     EXPECT_EQ(land->seed, 31);
+    auto* ghost = at<engine::ModelRenderer>("/Ghost");
+    ASSERT_TRUE(ghost);
+    EXPECT_EQ(ghost->model, "cars/models/suv.glb");
+    EXPECT_FLOAT_EQ(ghost->lean, 1.5f);
+    EXPECT_FLOAT_EQ(ghost->color.a, 0.4f);
     auto* burst = at<engine::Burst>("/Coin");
     ASSERT_TRUE(burst);
     EXPECT_EQ(burst->label, "+10");

@@ -44,7 +44,7 @@ TEST_F(AudioTest, TheRecordingKeepsCountsExactAndOnlyTheLastEvents) {
     open_scene("S");
     auto* click = at<AudioSource>("/Click");
     RecordingAudio recording(3);
-    for (int i = 0; i < 5000; ++i) recording.play_one_shot(*click, "coin");
+    for (int i = 0; i < 5000; ++i) recording.play_one_shot(*click, "coin", 1);
     recording.play(*click);
     recording.stop(*click);
     EXPECT_EQ(recording.plays_of("coin"), 5000u);
