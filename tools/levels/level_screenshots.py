@@ -104,7 +104,7 @@ def shoot_moments(binary, level, out, car=0):
 
 def shoot_menu(binary, out):
     with tempfile.TemporaryDirectory() as tmp:
-        window_run(binary, ["advance 4.2", "wait Main", "advance 1", f"screenshot {os.path.join(tmp, 'menu.png')}"], tmp)
+        window_run(binary, ["setpref newconsent 1", "advance 4.2", "wait Main", "advance 1", f"screenshot {os.path.join(tmp, 'menu.png')}"], tmp)
         target = os.path.join(out, "menu.png")
         subprocess.run(["convert", os.path.join(tmp, "menu.png"), "-resize", "75%", target], check=True)
         print(f"wrote {os.path.relpath(target, ROOT)}")

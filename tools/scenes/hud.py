@@ -19,9 +19,9 @@ CONTROL = [0.12, 0.14, 0.22, 0.9]
 
 # The pause panel's links to the studio's other games (opened in the browser when online).
 MORE_GAMES = [
-    ("OFFROAD", "mud, rocks and big jumps", "https://www.stuntline-games.com/games/offroad", "steering_wheel",
+    ("OFFROAD", "mud, rocks, big jumps", "https://www.stuntline-games.com/games/offroad", "steering_wheel",
      WHITE, [0.55, 0.36, 0.2, 1]),
-    ("COIN RUSH", "grab them all, beat the clock", "https://www.stuntline-games.com/games/coin-rush", "coin",
+    ("COIN RUSH", "coins against the clock", "https://www.stuntline-games.com/games/coin-rush", "coin",
      GOLD, [0.55, 0.2, 0.62, 1]),
 ]
 
@@ -110,8 +110,8 @@ def build(gameplay, setup):
     balance, balance_value = coin_counter("Balance", -610, -10, 280, "0", 38, MUTED, 44, ax=1, ay=0.5)
     balance_value.components.append(component("SavedValueText", key="Coins"))
     # Captions tell the run's coins from the balance.
-    run_coins.add(label("Caption", "THIS RUN", -215, 0, 120, 30, 22, MUTED, bold=True, align="right"))
-    balance.add(label("Caption", "BALANCE", 0, 42, 280, 30, 22, MUTED, bold=True))
+    run_coins.add(label("Caption", "THIS RUN", -240, 0, 170, 40, 28, MUTED, bold=True, align="right"))
+    balance.add(label("Caption", "BALANCE", 0, 44, 280, 40, 28, MUTED, bold=True))
     # The run's clock (m:ss.s) over the level's par.
     clock = Node("Clock", rect(0, 0, 420, 140))
     clock_value = label("Time", "0:00.0", 0, -16, 420, 80, 64, WHITE, bold=True)
@@ -205,9 +205,9 @@ def build(gameplay, setup):
         art.add(icon("Icon", sprite, 0, 0, 84, tint))
         tile.add(art,
                  label("Name", title, 75, -30, 210, 60, 36, WHITE, bold=True, align="left"),
-                 label("Line", line, 0, 60, 350, 50, 24, MUTED),
-                 Node("Get", rect(0, 105, 200, 46), image(GREEN, 23, raycast=False),
-                      children=[label("Label", "PLAY FREE", 0, 0, 200, 46, 26, WHITE, bold=True)]))
+                 label("Line", line, 0, 60, 370, 50, 28, MUTED),
+                 Node("Get", rect(0, 105, 220, 50), image(GREEN, 25, raycast=False),
+                      children=[label("Label", "PLAY FREE", 0, 0, 220, 50, 30, WHITE, bold=True)]))
         more.add(tile)
         promos.append(tile)
     pause_panel.add(more)
@@ -231,7 +231,7 @@ def build(gameplay, setup):
     video_na = notice("VideoNotAvailable", "No video available", 0, 150, 600, 60, size=32)
     seconds_left = label("SecondsLeft", "6 s", 350, 95, 110, 50, 36, WHITE, bold=True, align="left")
     offer.add(respawn_btn, track, timer, seconds_left,
-              label("TimerCaption", "the offer runs out", 0, 140, 540, 40, 26, MUTED), no_thanks, video_na)
+              label("TimerCaption", "the offer runs out", 0, 142, 540, 44, 30, MUTED), no_thanks, video_na)
     offer.components.append(component("OfferCountdown", secondsTxt=seconds_left, seconds=6))
     # A whole respawn: stop the countdown, put the car back, lift the freeze, close the offer, drive on.
     respawn_btn.components[2]["onClick"] = [
@@ -259,7 +259,8 @@ def build(gameplay, setup):
     fail_wallet.add(fail_wallet_value)
     fail_levels = button("Levels", "\u2630 LEVELS", -150, 265, 280, 100, PANEL_LIGHT, [on("Levelsbtn")], size=40, tag=BACK)
     fail_home = button("Home", "\u2302 MENU", 150, 265, 280, 100, PANEL_LIGHT, [on("main")], size=40)
-    coins_warning = notice("CoinsWarning", "Not enough coins: a skip costs 90", 0, 60, 720)
+    # Over the wallet row under the skip, never over the button it explains.
+    coins_warning = notice("CoinsWarning", "Not enough coins: a skip costs 90", 0, 152, 720, 66, size=34)
     lost.add(fail_wallet, retry, skip_level, fail_levels, fail_home, coins_warning)
     canvas.add(fail_panel)
 
@@ -300,8 +301,8 @@ def build(gameplay, setup):
         value = label(name, "", 130, y, 300, 66, size, color, bold=True, align="left")
         times.add(value)
         time_values.append(value)
-    new_best = Node("NewBest", rect(235, 70, 140, 46), image(GREEN, 23, raycast=False), active=False)
-    new_best.add(label("Label", "NEW BEST", 0, 0, 130, 46, 24, WHITE, bold=True))
+    new_best = Node("NewBest", rect(225, 70, 170, 50), image(GREEN, 25, raycast=False), active=False)
+    new_best.add(label("Label", "NEW BEST", 0, 0, 160, 50, 28, WHITE, bold=True))
     times.add(new_best)
     win.add(times)
     double = button("DoubleCoins", "\u25b6  WATCH VIDEO  \u00d72 COINS", 0, 225, 760, 110, ORANGE, [], size=42)

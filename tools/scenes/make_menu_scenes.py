@@ -94,9 +94,9 @@ def build_main():
 
     # Main panel: the first screen.
     main_panel = Node("MainPanel", stretch(), active=True)
-    main_panel.add(Node("TitleBand", rect(400, -175, 1180, 290), image([0.04, 0.05, 0.09, 0.55], 60, raycast=False)),
-                   label("Title", "STUNTLINE", 400, -220, 1100, 170, 140, GOLD, bold=True),
-                   label("Tagline", "stunt roads in the sky", 400, -110, 1100, 60, 44, WHITE))
+    main_panel.add(Node("TitleBand", rect(430, -175, 1000, 290), image([0.04, 0.05, 0.09, 0.55], 60, raycast=False)),
+                   label("Title", "STUNTLINE", 430, -220, 940, 170, 140, GOLD, bold=True),
+                   label("Tagline", "stunt roads in the sky", 430, -110, 940, 60, 44, WHITE))
     main_panel.add(button("Play", "PLAY", -480, -40, 560, 140, ORANGE, [on_main("play")], size=64))
     main_panel.add(button("Settings", "SETTINGS", -480, 120, 560, 110, BLUE, [on_main("controls")]))
     rate_panel_holder = {}
@@ -106,7 +106,7 @@ def build_main():
     main_back = button("QuitButton", "QUIT", -480, 390, 560, 100, RED, [on_main("quitGame")], size=42, tag=BACK)
     main_panel.add(main_back)
     links = Node("Links", rect(-480, 490, 900, 60))
-    links.add(button("RateUsLink", "rate us", -300, 0, 260, 56, PANEL_LIGHT, [on_main("rateUs")], size=30, radius=16),
+    links.add(button("RateUsLink", "store page", -300, 0, 260, 56, PANEL_LIGHT, [on_main("rateUs")], size=30, radius=16),
               button("MoreGamesLink", "more games", 0, 0, 260, 56, PANEL_LIGHT, [on_main("moreGames")], size=30, radius=16),
               button("PrivacyLink", "privacy", 300, 0, 260, 56, PANEL_LIGHT, [on_main("privacyPolicy")], size=30, radius=16))
     main_panel.add(links)
@@ -117,11 +117,12 @@ def build_main():
     # A dark band keeps the name readable over the busy garage.
     name_band = Node("NameBand", rect(380, -300, 820, 120), image([0.04, 0.05, 0.09, 0.55], 60, raycast=False))
     car_panel.add(name_band, car_name)
-    prev_btn = button("PrevCar", "\u2039", -80, 40, 130, 170, PANEL, [on_main("previousCar"), on_main("Next", False)], size=110)
-    next_btn = button("NextCar", "\u203a", 840, 40, 130, 170, PANEL, [on_main("nextCar"), on_main("Next", True)], size=110)
+    # Under the turntable, either side of SELECT: beside the car they covered the noses of the longer ones.
+    prev_btn = button("PrevCar", "\u2039", -40, 390, 150, 120, PANEL, [on_main("previousCar"), on_main("Next", False)], size=100)
+    next_btn = button("NextCar", "\u203a", 800, 390, 150, 120, PANEL, [on_main("nextCar"), on_main("Next", True)], size=100)
     car_panel.add(prev_btn, next_btn)
     # Beside the buy button, clear of the car's wheels.
-    price_tag = Node("PriceTag", rect(-75, 390, 340, 100), image(PANEL, 50), active=False)
+    price_tag = Node("PriceTag", rect(-320, 390, 340, 100), image(PANEL, 50), active=False)
     price_txt = label("Price", "0", 30, 0, 240, 90, 56, GOLD, bold=True)
     price_tag.add(Node("Coin", rect(-115, 0, 64, 64), image(GOLD, raycast=False, sprite="coin")), price_txt)
     car_panel.add(price_tag)
@@ -130,7 +131,7 @@ def build_main():
     stat_bars = []
     for i, caption in enumerate(["TOP SPEED", "ACCELERATION", "GRIP"]):
         y = -75 + i * 75
-        stats.add(label(caption.title().replace(" ", ""), caption, 0, y - 20, 460, 34, 26, MUTED, bold=True, align="left"))
+        stats.add(label(caption.title().replace(" ", ""), caption, 0, y - 22, 460, 40, 30, MUTED, bold=True, align="left"))
         track = Node(caption.title().replace(" ", "") + "Track", rect(0, y + 14, 460, 22),
                      image([0.2, 0.22, 0.3, 1], 11, raycast=False))
         fill = Node("Fill", stretch(), image(ORANGE, 11, raycast=False))
@@ -157,9 +158,14 @@ def build_main():
     level_frame.add(label("Title", "SELECT LEVEL", 0, -360, 900, 100, 64, WHITE, bold=True))
     level_back = back_button("LevelBack", M, "Main", "backLevelPanel", x=130, y=70)
     level_frame.add(level_back)
-    dummy_panel = Node("LevelInfo", rect(0, 0, 900, 500), image(PANEL_LIGHT, 30), active=False)
-    dummy_panel.add(label("Text", "New levels are on the way.\nFinish all forty to be ready!", 0, -60, 800, 200, 44),
-                    button("Close", "OK", 0, 150, 260, 100, BLUE, [on_main("closeLevelDummyPanel")], tag=BACK))
+    # The "?" explains the page: how levels open, what earns the stars, what coins are for.
+    dummy_panel = Node("LevelInfo", rect(0, 0, 1100, 640), image(PANEL_LIGHT, 30), active=False)
+    dummy_panel.add(label("Title", "HOW TO PLAY", 0, -240, 900, 90, 60, GOLD, bold=True),
+                    label("Levels", "Ten levels a page: finish one to open the next.", 0, -130, 1000, 70, 38),
+                    label("Stars", "Three stars: finish within par, take every coin, never fall.", 0, -45, 1000, 70, 38),
+                    label("Coins", "Coins buy cars in the garage, or skip a level for 90.", 0, 40, 1000, 70, 38),
+                    label("Tip", "Point at a level to see its par and your best time.", 0, 120, 1000, 60, 34, MUTED),
+                    button("Close", "OK", 0, 230, 260, 100, BLUE, [on_main("closeLevelDummyPanel")], tag=BACK))
     level_frame.add(button("Info", "?", -80, 70, 90, 90, PANEL_LIGHT,
                            [bind(dummy_panel, "ActiveSwitch", "show")], ax=1, ay=0, size=50))
     dummy_panel.components.append(component("ActiveSwitch"))
@@ -184,12 +190,13 @@ def build_main():
             page.add(lvl)
             level_buttons.append(lvl)
             if n > 1:
-                # The number stays readable beside the padlock.
+                # The number keeps the tile's middle; the padlock is a badge in the corner, clear of any
+                # two-digit number.
                 lock = Node(f"Lock{n}", rect(x, y, 230, 230), image([0.12, 0.13, 0.18, 1], 26))
-                lock.add(label("Number", str(n), -45, 0, 120, 120, 72, [0.6, 0.62, 0.68, 1], bold=True),
-                         Node("Shackle", rect(55, -18, 50, 50), image([0.6, 0.62, 0.68, 1], 25, raycast=False)),
-                         Node("Hole", rect(55, -18, 28, 28), image([0.12, 0.13, 0.18, 1], 14, raycast=False)),
-                         Node("Body", rect(55, 20, 78, 56), image([0.6, 0.62, 0.68, 1], 10, raycast=False)))
+                lock.add(label("Number", str(n), 0, 10, 200, 140, 96, [0.5, 0.52, 0.58, 1], bold=True),
+                         Node("Badge", rect(78, -78, 58, 58), image([0.2, 0.22, 0.3, 1], 29, raycast=False),
+                              children=[Node("Padlock", rect(0, 0, 40, 40),
+                                             image([0.72, 0.74, 0.8, 1], raycast=False, sprite="lock"))]))
                 page.add(lock)
                 locks.append(lock)
         if j < PAGES - 1:
@@ -217,7 +224,7 @@ def build_main():
 
     # Top bar: coins and the store button.
     topbar = Node("TopBar", rect(0, 55, 1920, 110, 0.5, 0), image([1, 1, 1, 0.7]))
-    topbar.add(label("Name", "STUNTLINE", 250, 0, 440, 90, 52, INK, "left", True, ax=0))
+    # No name here: the main panel's title says it once, and the other screens have titles of their own.
     # Clear of the store button, so a long balance stays readable (it shrinks to fit).
     coin_text_node = label("Coins", "0", -250, 0, 240, 90, 56, INK, "left", True, ax=1)
     coin_text_node.components.append(component("Tween", kind="punch_scale", **{"from": [1, 1, 1], "to": [1.35, 1.35, 1]},
@@ -240,7 +247,10 @@ def build_main():
                  Node("Watch", rect(0, 140, 260, 70), image(ORANGE, 20, raycast=False),
                       children=[label("Label", "WATCH AD", 0, 0, 260, 70, 36, WHITE, bold=True)]))
         store_frame.add(card)
-    store_frame.add(button("Bonus", "DAILY BONUS +100", 0, 300, 460, 80, GREEN, [on_main("rewardCoinsStore")], size=34))
+    bonus = button("Bonus", "DAILY BONUS +100", 0, 300, 560, 80, GREEN, [on_main("rewardCoinsStore")], size=34)
+    # Once paid, the button counts down to the next bonus instead of doing nothing visible.
+    bonus.components.append(component("DailyBonusButton", caption=bonus.children[0], due=GREEN, waiting=PANEL_LIGHT))
+    store_frame.add(bonus)
     store_warning = label("StoreWarning", "No internet connection", 0, 230, 800, 60, 40, RED, active=False)
     store_back = back_button("StoreBack", M, "Main", "closeStore", active=False, x=130, y=70)
     store_frame.add(store_warning, store_back)

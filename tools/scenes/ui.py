@@ -88,7 +88,7 @@ def settings_panel():
         choices.append(choice)
     choice_btn, choice_tilt, choice_wheel = choices
     control_frame.add(choice_btn, choice_tilt, choice_wheel)
-    tilt_note = label("TiltNote", "no tilt sensor: keyboard or gamepad steer", 0, -45, 520, 40, 26, MUTED, active=False)
+    tilt_note = label("TiltNote", "no tilt sensor: keyboard or gamepad steer", 0, -42, 1000, 44, 30, MUTED, active=False)
     control_frame.add(tilt_note)
     control_frame.components.append(component("SchemeChoices", choices=choices, tiltNote=tilt_note))
     control_frame.add(label("SoundTitle", "SOUND", -250, 0, 400, 60, 40, MUTED),

@@ -12,7 +12,8 @@ TEST(MenuScreensTest, MainPanelGarageAndLevelSelectionShowTheirPanels) {
     if (!have_xvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian packages xvfb and xauth)";
     ScratchDir dir("shot-menu");
     const auto menu = dir.path() / "menu.png", garage = dir.path() / "garage.png", levels = dir.path() / "levels.png";
-    const std::string script = "advance 4.5\nscreenshot " + menu.string() +
+    // A first start: the consent panel over the menu, answered before anything else.
+    const std::string script = "advance 4.5\npress /Canvas/Dialogs/DialogConsent/ConsentFrame/Accept\nadvance 0.5\nscreenshot " + menu.string() +
                                "\npress /Canvas/MainPanel/Play\nadvance 1\nscreenshot " + garage.string() +
                                "\npress /Canvas/CarPanel/Select\nadvance 1\nscreenshot " + levels.string() + "\n";
     auto r = run_stuntline("--windowed 960x540 --script -", dir.path() / "data", true, "", script);
@@ -31,11 +32,11 @@ TEST(MenuScreensTest, MainPanelGarageAndLevelSelectionShowTheirPanels) {
     EXPECT_GT(g->distinct_colors(), 500u) << "the garage looks flat: no 3D stage";
     EXPECT_GT(g->count_near(rgb8(0.2f, 0.72f, 0.35f), 10, 630, 455, 710, 475), 400) << "no SELECT button";
 
-    // Level selection: level 1 open with its marker, level 2 under its grey lock (canvas 680, 460),
-    // its padlock to the right of its number.
+    // Level selection: level 1 open with its marker, level 2 under its dark lock (canvas 680, 460),
+    // its padlock a badge in the tile's top right corner (canvas 758, 382).
     auto l = load_png(levels);
     ASSERT_TRUE(l) << r.output;
-    EXPECT_GT(l->count_near(rgb8(0.6f, 0.62f, 0.68f), 10, 345, 222, 390, 256), 400) << "no lock on level 2";
+    EXPECT_GT(l->count_near(rgb8(0.72f, 0.74f, 0.8f), 12, 369, 181, 389, 201), 80) << "no padlock on level 2";
     EXPECT_GT(l->count_near(orange, 40, 100, 130, 170, 200), 300) << "no marker on level 1";
 }
 

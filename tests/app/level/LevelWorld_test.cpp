@@ -86,6 +86,35 @@ TEST_F(LevelWorldTest, TheFirstLevelFliesOverTheRoadAndEndsWithTheTutorial) {
     EXPECT_TRUE(active("/Canvas/MapButton"));
 }
 
+TEST_F(LevelWorldTest, TheFlyOverPlaysOnceALaunchAndTheControlsCardOnceAnInstall) {
+    enter_level(1);
+    ASSERT_TRUE(press("/Canvas/SkipButton"));
+    until_hud();
+    ASSERT_TRUE(active("/Canvas/DemoPanel"));
+    ASSERT_TRUE(press("/Canvas/DemoPanel/Card/Close"));
+    EXPECT_EQ(pref("ControlsCardSeen"), 1);
+
+    // A restart goes straight to GET READY, like any later level.
+    ASSERT_TRUE(press("/Canvas/HUD/TopBar/Pause"));
+    ASSERT_TRUE(press("/Canvas/PausePanel/Card/Restart"));
+    for (int i = 0; i < 10 && get("/Canvas/StartPanel.activeInHierarchy") != "true"; ++i) frames(1);
+    EXPECT_TRUE(active("/Canvas/StartPanel"));
+    EXPECT_FALSE(active("/StartCamera"));
+    EXPECT_FALSE(active("/Canvas/SkipButton"));
+    advance(1.7);
+    EXPECT_TRUE(active("/Canvas/HUD"));
+    EXPECT_FALSE(active("/Canvas/DemoPanel"));
+
+    // The next launch flies over again, and the card, once closed, stays away.
+    enter_level(1);
+    EXPECT_TRUE(active("/StartCamera"));
+    ASSERT_TRUE(press("/Canvas/SkipButton"));
+    until_hud();
+    EXPECT_TRUE(active("/Canvas/HUD"));
+    frames(2);
+    EXPECT_FALSE(active("/Canvas/DemoPanel"));
+}
+
 TEST_F(LevelWorldTest, LaterLevelsShowTheOverlayAndTheHudAfterOnePointSixSeconds) {
     enter_level(4);
     EXPECT_TRUE(active("/Canvas/StartPanel"));

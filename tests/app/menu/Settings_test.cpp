@@ -133,5 +133,26 @@ TEST_F(SettingsTest, ConsentAnswersAreStoredAndThePanelCloses) {
     EXPECT_FALSE(active("/Canvas/Dialogs/DialogConsent")) << "None hides every dialog";
 }
 
+TEST_F(SettingsTest, AFirstStartAsksForAdvertConsentOverTheMenuUntilItIsAnswered) {
+    consent_answered = false;
+    const std::string dialog = "/Canvas/Dialogs/DialogConsent";
+    launch_to_menu();
+    EXPECT_TRUE(active(dialog));
+    EXPECT_FALSE(press(kMainPanel + "/Play")) << "the panel takes the menu's touches until it is answered";
+    // The menu again in the same launch (back from a level): once a launch is enough.
+    ASSERT_TRUE(engine().load_scene("Main"));
+    advance(0.5);
+    EXPECT_FALSE(active(dialog));
+
+    launch_to_menu();
+    EXPECT_TRUE(active(dialog)) << "still never answered: asked again at the next launch";
+    advance(0.4);
+    ASSERT_TRUE(press(dialog + "/ConsentFrame/Accept"));
+    EXPECT_EQ(pref("newconsent"), 1);
+    EXPECT_FALSE(active(dialog));
+    launch_to_menu();
+    EXPECT_FALSE(active(dialog)) << "answered: only Settings brings it back";
+}
+
 }  // namespace
 }  // namespace app::test
