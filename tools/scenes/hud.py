@@ -9,7 +9,8 @@ presses the topmost button tagged BACK).
 """
 
 from scene_builder import Node, bind, component
-from ui import (BACK, BLUE, GOLD, GREEN, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED, WHITE, backdrop, button, image,
+from ui import (BACK, BLUE, GOLD, GREEN, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED, WHITE, backdrop, button, card_image,
+                icon_label, image,
                 label, loading_panel, pop_tween, rect, settings_panel, stretch, text)
 
 DARK_BAND = [0.04, 0.05, 0.09, 0.6]
@@ -32,7 +33,7 @@ def icon(name, sprite, x, y, size, color, ax=0.5, ay=0.5):
 
 def card(name, w, h, y=0, x=0):
     """A dialog's frame, popping in when shown."""
-    return Node(name, rect(x, y, w, h), image(PANEL, 40), pop_tween())
+    return Node(name, rect(x, y, w, h), card_image(), pop_tween())
 
 
 def dialog(name, w, h, x=0):
@@ -153,7 +154,8 @@ def build(gameplay, setup):
     start_panel.components.append(component("StartOverlay", nameTxt=start_name, readyTxt=start_ready, parTxt=start_par))
     canvas.add(start_panel)
 
-    skip = button("SkipButton", "SKIP \u25b6\u25b6", -180, -110, 300, 110, PANEL, [], size=44, ax=1, ay=1, active=False)
+    skip = button("SkipButton", "SKIP", -180, -110, 300, 110, PANEL, [], size=44, ax=1, ay=1, active=False,
+                  icon="forward")
     map_btn = button("MapButton", "MAP", -130, 480, 160, 70, PANEL, [], size=34, ax=1, ay=0)
     canvas.add(skip, map_btn)
 
@@ -182,15 +184,15 @@ def build(gameplay, setup):
     pause_card.components[-1]["play_on_enable"] = False  # pause() replays it
     pause_card.add(label("Title", "PAUSED", 0, -320, 800, 100, 84, WHITE, bold=True))
     lvl_pause = level_caption(pause_card, -235)
-    resume = button("Resume", "\u25b6  RESUME", 0, -110, 580, 130, GREEN, [on("resume")], size=62, tag=BACK,
+    resume = button("Resume", "RESUME", 0, -110, 580, 130, GREEN, [on("resume")], size=62, tag=BACK, icon="play",
                     extra=[staggered_pop(0)])
-    restart = button("Restart", "\u21bb  RESTART", 0, 40, 580, 110, ORANGE, [on("restart")], size=52,
+    restart = button("Restart", "RESTART", 0, 40, 580, 110, ORANGE, [on("restart")], size=52, icon="repeat",
                      extra=[staggered_pop(1)])
-    settings = button("Settings", "\u2699 SETTINGS", -150, 175, 280, 100, BLUE, [on("openControls")], size=40,
+    settings = button("Settings", "SETTINGS", -150, 175, 280, 100, BLUE, [on("openControls")], size=38, icon="cog",
                       extra=[staggered_pop(2)])
-    levels = button("Levels", "\u2630 LEVELS", 150, 175, 280, 100, PANEL_LIGHT, [on("Levelsbtn")], size=40,
+    levels = button("Levels", "LEVELS", 150, 175, 280, 100, PANEL_LIGHT, [on("Levelsbtn")], size=38, icon="bars",
                     extra=[staggered_pop(3)])
-    home = button("Home", "\u2302  MAIN MENU", 0, 300, 580, 100, PANEL_LIGHT, [on("main")], size=42,
+    home = button("Home", "MAIN MENU", 0, 300, 580, 100, PANEL_LIGHT, [on("main")], size=42, icon="home",
                   extra=[staggered_pop(4)])
     pause_card.add(resume, restart, settings, levels, home)
     more = card("MoreGames", 440, 800, x=520)
@@ -222,7 +224,7 @@ def build(gameplay, setup):
     respawn, offer = dialog("RespawnPanel", 900, 620)
     offer.add(label("Title", "OFF THE ROAD!", 0, -230, 800, 100, 72, GOLD, bold=True),
               label("Line", "Back on the road at your last checkpoint?", 0, -150, 820, 60, 38, WHITE))
-    respawn_btn = button("Respawn", "\u21ba  RESPAWN", 0, -30, 540, 130, GREEN, [], size=58)
+    respawn_btn = button("Respawn", "RESPAWN", 0, -30, 540, 130, GREEN, [], size=58, icon="undo")
     track = Node("TimerTrack", rect(0, 95, 540, 30), image([0.2, 0.22, 0.3, 1], 15, raycast=False))
     timer = Node("Timer", rect(0, 95, 540, 30), image(ORANGE, 15, raycast=False))
     timer.components[-1]["fill"] = 0
@@ -244,7 +246,7 @@ def build(gameplay, setup):
     fail_panel, lost = dialog("FailPanel", 1000, 780)
     lost.add(label("Title", "LEVEL FAILED", 0, -300, 900, 100, 80, RED, bold=True))
     fail_level = level_caption(lost, -215)
-    retry = button("Restart", "\u21bb  TRY AGAIN", 0, -85, 600, 130, ORANGE, [on("restart")], size=58)
+    retry = button("Restart", "TRY AGAIN", 0, -85, 600, 130, ORANGE, [on("restart")], size=58, icon="repeat")
     skip_level = button("Skip", "SKIP LEVEL", 0, 60, 600, 110, BLUE, [on("SkipLevel")], size=46,
                         extra=[component("NotOnLastLevel")])
     skip_level.children[0].components[0] = rect(-70, 0, 460, 110)
@@ -257,8 +259,9 @@ def build(gameplay, setup):
     fail_wallet_value = label("Value", "0", 245, 0, 200, 50, 32, WHITE, align="left", bold=True)
     fail_wallet_value.components.append(component("SavedValueText", key="Coins"))
     fail_wallet.add(fail_wallet_value)
-    fail_levels = button("Levels", "\u2630 LEVELS", -150, 265, 280, 100, PANEL_LIGHT, [on("Levelsbtn")], size=40, tag=BACK)
-    fail_home = button("Home", "\u2302 MENU", 150, 265, 280, 100, PANEL_LIGHT, [on("main")], size=40)
+    fail_levels = button("Levels", "LEVELS", -150, 265, 280, 100, PANEL_LIGHT, [on("Levelsbtn")], size=40, tag=BACK,
+                         icon="bars")
+    fail_home = button("Home", "MENU", 150, 265, 280, 100, PANEL_LIGHT, [on("main")], size=40, icon="home")
     # Over the wallet row under the skip, never over the button it explains.
     coins_warning = notice("CoinsWarning", "Not enough coins: a skip costs 90", 0, 152, 720, 66, size=34)
     lost.add(fail_wallet, retry, skip_level, fail_levels, fail_home, coins_warning)
@@ -305,12 +308,12 @@ def build(gameplay, setup):
     new_best.add(label("Label", "NEW BEST", 0, 0, 160, 50, 28, WHITE, bold=True))
     times.add(new_best)
     win.add(times)
-    double = button("DoubleCoins", "\u25b6  WATCH VIDEO  \u00d72 COINS", 0, 225, 760, 110, ORANGE, [], size=42)
+    double = button("DoubleCoins", "WATCH A VIDEO: DOUBLE COINS", 0, 225, 760, 110, ORANGE, [], size=40, icon="video")
     double.components[2]["onClick"] = [on("doubleReward", double), on("showDoubleCoinsAd")]
-    next_btn = button("Next", "NEXT  \u25b6", 0, 370, 460, 120, GREEN, [on("nextLevel")], size=60)
-    win_restart = button("Restart", "\u21bb", -390, 370, 150, 110, PANEL_LIGHT, [on("restart")], size=64)
-    win_levels = button("Levels", "\u2630", 390, 370, 150, 110, PANEL_LIGHT, [on("Levelsbtn")], size=60, tag=BACK)
-    win_home = button("Home", "\u2302", -75, 75, 100, 100, PANEL_LIGHT, [on("main")], size=58, ax=1, ay=0)
+    next_btn = button("Next", "NEXT", 0, 370, 460, 120, GREEN, [on("nextLevel")], size=60, icon="play")
+    win_restart = button("Restart", None, -390, 370, 150, 110, PANEL_LIGHT, [on("restart")], size=52, icon="repeat")
+    win_levels = button("Levels", None, 390, 370, 150, 110, PANEL_LIGHT, [on("Levelsbtn")], size=52, tag=BACK, icon="bars")
+    win_home = button("Home", None, -75, 75, 100, 100, PANEL_LIGHT, [on("main")], size=48, ax=1, ay=0, icon="home")
     not_available = Node("NotAvailable", rect(0, 225, 820, 330), image([0.12, 0.14, 0.21, 0.98], 30), active=False)
     not_available.add(label("Title", "No video right now", 0, -90, 760, 80, 52, WHITE, bold=True),
                       label("Line", "Try again in a moment.", 0, -20, 760, 60, 36, MUTED),
@@ -332,7 +335,7 @@ def build(gameplay, setup):
                     component("Button", onClick=[on("starClicked", s)]))
         rate_card.add(star)
         stars.append(star)
-    rate_btn = button("Rate", "RATE  \u2605", 0, 120, 440, 120, ORANGE, [on("rateGame")], size=54, active=False)
+    rate_btn = button("Rate", "RATE", 0, 120, 440, 120, ORANGE, [on("rateGame")], size=54, active=False, icon="star")
     thanku_btn = button("ThankYou", "THANK YOU", 0, 120, 440, 120, GREEN, [on("thankuClicked")], size=50, active=False)
     later = button("Later", "not now", 0, 260, 300, 70, PANEL_LIGHT, [on("main")], size=32, radius=20, tag=BACK)
     internet = notice("InternetWarning", "No internet connection", 0, 200, 700)

@@ -59,13 +59,32 @@ void UiDrawList::walk(const engine::GameObject& g, const engine::UiRect& parent_
     auto* button = g.get_component<engine::Button>();
     if (button && !button->enabled()) button = nullptr;
     const bool pressed = button && button->interactable && states.pressed == &g;
+    auto* own_image = g.get_component<engine::Image>();
+    if (own_image && !own_image->enabled()) own_image = nullptr;
+    const bool has_edge = own_image && own_image->edge > 0;
+    // A button with an edge goes down onto it while held and springs back over a few frames.
+    float sink = 0;
+    if (button && has_edge) {
+        auto it = press_depth_.find(&g);
+        const float before = it == press_depth_.end() ? 0.0f : it->second;
+        sink = pressed ? 1.0f : before * 0.55f;
+        if (sink < 0.02f) {
+            sink = 0;
+            if (it != press_depth_.end()) press_depth_.erase(it);
+        } else {
+            press_depth_[&g] = sink;
+        }
+    }
     glm::mat2 local = engine::ui_scale_turn(g);
-    if (pressed) local *= 0.96f;
+    if (pressed && !has_edge) local *= 0.96f;
     if (local != glm::mat2(1)) {
         glm::vec2 c = rect.center();
         xf.m = parent.m * local;
         xf.t = parent.m * (c - local * c) + parent.t;
     }
+    // The shadow and the edge stay where they are; the face and what is on it go down.
+    if (own_image && (own_image->shadow > 0 || has_edge)) add_depth(*own_image, rect, xf, own_image->color());
+    if (sink > 0) xf.t += xf.m * glm::vec2(0, own_image->edge * sink);
 
     Tint own;
     if (button) {
@@ -109,6 +128,35 @@ UiShape UiDrawList::sprite_shape(const std::string& sprite, float& param) {
     return it->second.first;
 }
 
+void UiDrawList::add_depth(const engine::Image& image, const engine::UiRect& r, const Xform& xf, glm::vec4 color) {
+    if (color.a <= 0 || image.fill() <= 0 || r.size().x <= 0 || r.size().y <= 0) return;
+    const float radius = std::clamp(image.corner_radius, 0.0f, std::min(r.size().x, r.size().y) * 0.5f);
+    if (image.shadow > 0) {
+        UiQuad s;
+        const float blur = image.shadow;
+        s.center = xf.apply(r.center() + glm::vec2(0, image.edge + blur * 0.35f));
+        s.half = r.size() * 0.5f + glm::vec2(blur);
+        s.axis_x = xf.m[0];
+        s.axis_y = xf.m[1];
+        s.color = {0, 0, 0, 0.38f * color.a};
+        s.radius = radius;
+        s.shape = UiShape::SoftShadow;
+        s.param = blur;
+        quads_.push_back(s);
+    }
+    if (image.edge > 0) {
+        UiQuad e;
+        e.center = xf.apply(r.center() + glm::vec2(0, image.edge));
+        e.half = r.size() * 0.5f;
+        e.axis_x = xf.m[0];
+        e.axis_y = xf.m[1];
+        e.color = {glm::vec3(color) * 0.55f, color.a};
+        e.radius = radius;
+        e.fill = image.fill();
+        quads_.push_back(e);
+    }
+}
+
 void UiDrawList::add_image(const engine::Image& image, const engine::UiRect& r, const Xform& xf, glm::vec4 color) {
     if (color.a <= 0 || image.fill() <= 0) return;
     UiQuad q;
@@ -121,6 +169,7 @@ void UiDrawList::add_image(const engine::Image& image, const engine::UiRect& r, 
     q.radius = std::clamp(image.corner_radius, 0.0f, std::min(q.half.x, q.half.y));
     q.fill = image.fill();
     q.shape = sprite_shape(image.sprite, q.param);
+    if (q.shape == UiShape::RoundedRect) q.param = std::clamp(image.gradient, 0.0f, 1.0f);
     quads_.push_back(q);
 }
 
@@ -129,9 +178,10 @@ void UiDrawList::add_text_element(const engine::Text& t, const engine::UiRect& r
     if (t.text().empty() || t.color.a <= 0) return;
     float units_to_px = pixels_per_unit_ * text_scale;
     TextAlign align = t.align == "left" ? TextAlign::Left : t.align == "right" ? TextAlign::Right : TextAlign::Center;
+    const TextFont font = t.font == "display" ? TextFont::Display : t.font == "icon" ? TextFont::Icon : TextFont::Plain;
     TextPlacer::Request req{t.text(), std::max(1, static_cast<int>(std::lround(t.font_size * units_to_px))), t.bold,
                             std::max(1, static_cast<int>(std::floor(r.size().x * units_to_px))), align,
-                            std::max(1, static_cast<int>(std::floor(r.size().y * units_to_px)))};
+                            std::max(1, static_cast<int>(std::floor(r.size().y * units_to_px))), font};
     auto placed = text.place(req);
     if (!placed) return;
     glm::vec2 size = placed->pixels / units_to_px;  // in the canvas's own units

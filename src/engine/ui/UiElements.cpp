@@ -123,7 +123,8 @@ void register_ui_classes(ClassRegistry& registry) {
         .field("stretch", &Rect::stretch);
 
     auto image = registry.add<Image>("Image");
-    image.field("raycast", &Image::raycast).field("corner_radius", &Image::corner_radius).field("sprite", &Image::sprite);
+    image.field("raycast", &Image::raycast).field("corner_radius", &Image::corner_radius).field("sprite", &Image::sprite)
+        .field("shadow", &Image::shadow).field("edge", &Image::edge).field("gradient", &Image::gradient);
     image.info().fields.push_back(FieldInfo{
         "color", registry.type_of<glm::vec4>(), false,
         [](Component* c) { return Value::from(static_cast<Image*>(c)->color()); },
@@ -138,6 +139,7 @@ void register_ui_classes(ClassRegistry& registry) {
         .field("color", &Text::color)
         .field("align", &Text::align)
         .field("bold", &Text::bold)
+        .field("font", &Text::font)
         .field("raycast", &Text::raycast);
     text.info().fields.push_back(FieldInfo{
         "text", registry.type_of<std::string>(), false,

@@ -73,6 +73,12 @@ public:
     bool raycast = true;     // takes touches
     float corner_radius = 0;
     std::string sprite;      // a named picture of the frontend; empty for a plain shape
+    // The skin's depth, in canvas units (all 0: flat): a soft shadow of this blur under the shape, a
+    // darker edge this deep below it (a button's face goes down onto it while pressed), and the face's
+    // shading from a lighter top to a darker bottom (0 to 1).
+    float shadow = 0;
+    float edge = 0;
+    float gradient = 0;
 
 private:
     friend void register_ui_classes(ClassRegistry&);
@@ -88,6 +94,9 @@ public:
     glm::vec4 color{1, 1, 1, 1};
     std::string align = "center";  // left, center, right
     bool bold = false;
+    // Which face draws it: "" the plain one for small print, "display" the game's headline face (titles,
+    // buttons, numbers), "icon" the icon font (the text is the icon's code point).
+    std::string font;
     bool raycast = false;
 
 private:

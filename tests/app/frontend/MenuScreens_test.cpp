@@ -23,8 +23,9 @@ TEST(MenuScreensTest, MainPanelGarageAndLevelSelectionShowTheirPanels) {
     auto m = load_png(menu);
     ASSERT_TRUE(m) << r.output;
     const glm::ivec3 orange = rgb8(1, 0.55f, 0.1f);
-    EXPECT_GT(m->count_near(orange, 10, 180, 235, 300, 265), 2500) << "no PLAY button";
-    EXPECT_EQ(m->count_near(orange, 10, 700, 235, 900, 265), 0);
+    // Shaded from a lighter top to a darker bottom, with its icon and caption on it.
+    EXPECT_GT(m->count_near(orange, 30, 180, 235, 300, 265), 1500) << "no PLAY button";
+    EXPECT_EQ(m->count_near(orange, 30, 700, 235, 900, 265), 0);
 
     // Garage: the 3D stage behind, the green SELECT button under the car (canvas 1340, 930).
     auto g = load_png(garage);

@@ -69,6 +69,37 @@ TEST_F(UiDrawListTest, QuadsComeInHitTestOrderWithTheirLayout) {
     EXPECT_EQ(q[3].half, glm::vec2(20, 20));
 }
 
+TEST_F(UiDrawListTest, AButtonWithDepthSitsOnItsEdgeGoesDownOntoItAndSpringsBack) {
+    open(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Go", "components": [{"type": "Rect", "size": [200, 100]},
+                                      {"type": "Image", "color": [0.5, 0.5, 0.5, 1], "shadow": 12, "edge": 8, "gradient": 0.2},
+                                      {"type": "Button"}],
+         "children": [{"name": "Label", "components": [{"type": "Text", "text": "GO"}]}]}]})");
+    auto* go = engine->find_path("/Canvas/Go");
+    auto& q = build();
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_EQ(q[0].shape, UiShape::SoftShadow);
+    EXPECT_GT(q[0].half.x, 100) << "the shadow spreads past the face";
+    EXPECT_EQ(q[1].center, glm::vec2(960, 548)) << "the edge shows under the face";
+    EXPECT_LT(q[1].color.r, 0.5f);
+    EXPECT_EQ(q[2].center, glm::vec2(960, 540));
+    EXPECT_FLOAT_EQ(q[2].param, 0.2f) << "the face's shading";
+
+    // Held: the face and its caption go down onto the edge, which stays; no shrinking.
+    auto& held = build({go, go});
+    EXPECT_EQ(held[1].center, glm::vec2(960, 548));
+    EXPECT_EQ(held[2].center, glm::vec2(960, 548));
+    EXPECT_EQ(held[3].center.y, 548);
+    EXPECT_EQ(held[2].axis_x.x, 1);
+    // Let go: back up over a few frames, not at once.
+    const float first = build()[2].center.y;
+    EXPECT_GT(first, 540);
+    EXPECT_LT(first, 548);
+    float y = first;
+    for (int i = 0; i < 12; ++i) y = build()[2].center.y;
+    EXPECT_EQ(y, 540);
+}
+
 TEST_F(UiDrawListTest, ButtonsTintTheirTargetGraphicByState) {
     open(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Own", "components": [{"type": "Rect", "size": [200, 100]},
