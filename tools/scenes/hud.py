@@ -120,11 +120,15 @@ def build(gameplay, setup):
     clock.add(clock_value, par_value)
     top.add(pause, level_no, clock, balance, run_coins)
     hud.add(top)
-    # The speedometer, between the steering and the pedals.
-    speedo = Node("Speed", rect(0, -90, 300, 130, 0.5, 1), image(DARK_BAND, 40, raycast=False))
+    # The speedometer over the pedals, where the thumb is; in the middle it sat on the car's rear.
+    speedo = Node("Speed", rect(-305, -440, 300, 130, 1, 1), image(DARK_BAND, 40, raycast=False))
     speed_value = label("Value", "0", 0, -14, 300, 90, 76, WHITE, bold=True)
     speedo.add(speed_value, label("Unit", "km/h", 0, 42, 300, 36, 28, MUTED, bold=True))
     hud.add(speedo)
+    # The map's frame, around the map camera's picture (make_level_scene.MAP_VIEWPORT), shown with it.
+    map_frame = Node("MapFrame", rect(1920 * (0.835 + 0.075), 1080 * (0.13 + 0.1), 1920 * 0.15 + 12, 1080 * 0.2 + 12, 0, 0),
+                     image([1, 1, 1, 0.9], 18, raycast=False, sprite="frame"), component("ActiveSwitch"))
+    hud.add(map_frame)
 
     dim = on("setControlsOpacity")
     left = driving_control("Left", 180, -180, 220, 220, CONTROL, 0, 1, dim, sprite="arrow_left", active=False)
@@ -156,7 +160,7 @@ def build(gameplay, setup):
 
     skip = button("SkipButton", "SKIP", -180, -110, 300, 110, PANEL, [], size=44, ax=1, ay=1, active=False,
                   icon="forward")
-    map_btn = button("MapButton", "MAP", -130, 480, 160, 70, PANEL, [], size=34, ax=1, ay=0)
+    map_btn = button("MapButton", "MAP", -160, 430, 160, 64, PANEL, [], size=32, ax=1, ay=0, icon="map")
     canvas.add(skip, map_btn)
 
     # The controls tutorial at the end of the first level's fly-over.
@@ -225,8 +229,10 @@ def build(gameplay, setup):
     offer.add(label("Title", "OFF THE ROAD!", 0, -230, 800, 100, 72, GOLD, bold=True),
               label("Line", "Back on the road at your last checkpoint?", 0, -150, 820, 60, 38, WHITE))
     respawn_btn = button("Respawn", "RESPAWN", 0, -30, 540, 130, GREEN, [], size=58, icon="undo")
-    track = Node("TimerTrack", rect(0, 95, 540, 30), image([0.2, 0.22, 0.3, 1], 15, raycast=False))
-    timer = Node("Timer", rect(0, 95, 540, 30), image(ORANGE, 15, raycast=False))
+    # The bar empties as the offer runs out: the timer's fill grows from the right (it is turned half
+    # round) in the track's colour over a full orange bar.
+    track = Node("TimerTrack", rect(0, 95, 540, 30), image(ORANGE, 15, raycast=False))
+    timer = Node("Timer", rect(0, 95, 540, 30), image([0.2, 0.22, 0.3, 1], 15, raycast=False), euler=[0, 0, 180])
     timer.components[-1]["fill"] = 0
     no_thanks = button("NoThanks", "NO THANKS", 0, 220, 340, 80, PANEL_LIGHT,
                        [on("respawnClicked"), on("showRespawnWarning"), on("levelFailed")], size=34, tag=BACK)
@@ -376,6 +382,6 @@ def build(gameplay, setup):
         rateBtn=rate_btn, thankuBtn=thanku_btn, dummyColor=unlit, stars=stars, coinTxtWin=win_coins,
         doubleCoinBtn=double)
     return dict(canvas=canvas, gameplay=gameplay_fields, left=left, right=right, wheel=wheel, gas=gas, brake=brake,
-                start_panel=start_panel, level_txt=level_txt, skip=skip, map_button=map_btn, demo=demo,
+                start_panel=start_panel, level_txt=level_txt, skip=skip, map_button=map_btn, map_frame=map_frame, demo=demo,
                 demo_close=demo_close, complete_panel=complete_panel, win_level=win_level, win_coins=win_coins,
                 fail_flash=fail_flash, level_data_users=[run_clock, start_panel.components[-1]])

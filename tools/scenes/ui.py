@@ -92,7 +92,7 @@ def button(name, caption, x, y, w, h, color, bindings, size=46, ax=0.5, ay=0.5, 
             shift = size * 0.45
             label_node.components[0] = rect(shift, 0, w - shift, h)
             caption_width = len(caption) * size * 0.6
-            node.add(icon_label("Icon", icon, shift / 2 - caption_width / 2 - size * 0.5, 0, size * 0.8))
+            node.add(icon_label("Icon", icon, shift / 2 - caption_width / 2 - size * 0.5, 0, max(28, size * 0.8)))
     elif icon:
         node.add(icon_label("Icon", icon, 0, 0, size, w=w, h=h))
     return node
@@ -123,8 +123,12 @@ def settings_panel():
                                       ("Wheel", "WHEEL", 340, "selectSteering")]:
         choice = button(name, caption, x, -120, 300, 110, GREY, [on_controls(handler)], size=40)
         choice.components[2]["dim_when_off"] = False  # the chosen one cannot be pressed, yet is no disabled button
-        badge = Node("Chosen", rect(120, -50, 64, 64), image(GOLD, 32, raycast=False), active=False)
-        badge.add(label("Mark", "\u2713", 0, 0, 64, 64, 40, INK, bold=True))
+        # The skin's colours over the choice handlers' green and white, which stay underneath.
+        face = Node("Face", stretch(), image(PANEL_LIGHT, 26, raycast=False, edge=BUTTON_EDGE, gradient=BUTTON_SHADING))
+        face.parent = choice
+        choice.children.insert(0, face)
+        badge = Node("Chosen", rect(120, -50, 64, 64), image(WHITE, 32, raycast=False, shadow=8), active=False)
+        badge.add(icon_label("Mark", "check", 0, 0, 34, INK, w=64, h=64))
         # A gold bar under the chosen one's name: it stands out before any choice is made too, while the
         # choices are still all grey.
         chosen_bar = Node("ChosenBar", rect(0, 40, 220, 12), image(GOLD, 6, raycast=False), active=False)
@@ -134,7 +138,8 @@ def settings_panel():
     control_frame.add(choice_btn, choice_tilt, choice_wheel)
     tilt_note = label("TiltNote", "no tilt sensor: keyboard or gamepad steer", 0, -42, 1000, 44, 30, MUTED, active=False)
     control_frame.add(tilt_note)
-    control_frame.components.append(component("SchemeChoices", choices=choices, tiltNote=tilt_note))
+    control_frame.components.append(component("SchemeChoices", choices=choices, tiltNote=tilt_note, chosenColor=GOLD,
+                                              otherColor=PANEL_LIGHT))
     control_frame.add(label("SoundTitle", "SOUND", -250, 0, 400, 60, 40, MUTED),
                       label("MusicTitle", "MUSIC", 250, 0, 400, 60, 40, MUTED))
     sound_on = button("SoundOn", "EFFECTS OFF", -250, 90, 420, 100, RED, [on_controls("soundOnBtn")], size=38)

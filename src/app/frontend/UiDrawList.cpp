@@ -116,6 +116,7 @@ UiShape UiDrawList::sprite_shape(const std::string& sprite, float& param) {
         {"arrow_right", {UiShape::Arrow, 1}}, {"arrow_up", {UiShape::Arrow, 2}},
         {"arrow_down", {UiShape::Arrow, 3}},  {"lock", {UiShape::Lock, 0}},
         {"coin", {UiShape::Coin, 0}},         {"steering_wheel", {UiShape::SteeringWheel, 0}},
+        {"frame", {UiShape::Outline, 6}},
     };
     if (sprite.empty()) return UiShape::RoundedRect;
     auto it = table.find(sprite);

@@ -5,7 +5,7 @@
 // Images are rounded rectangles (corner_radius in canvas pixels) in their colour, cut off from the
 // right by `fill` (horizontal fill from the left). An Image's `sprite` picks a shape drawn by the
 // frontend instead: "circle", "ring", "star", "arrow_left", "arrow_right", "arrow_up", "arrow_down",
-// "lock", "coin", "steering_wheel"; an unknown name draws the plain rectangle, with one warning.
+// "lock", "coin", "steering_wheel", "frame" (a rounded outline 6 units wide); an unknown name draws the plain rectangle, with one warning.
 // Texts are centred vertically in their rectangle, aligned left, center or right, and wrapped at the
 // rectangle's width.
 // A button tints its target graphic (the Image on its object, else on its first child that has one):

@@ -52,9 +52,12 @@ TEST_F(SettingsTest, EveryChoiceKeepsItsNameReadableAndTheChosenOneWearsItsBadge
             EXPECT_EQ(active(kControls + "/" + c + "/Chosen"), is_chosen) << c;
             EXPECT_EQ(active(kControls + "/" + c + "/ChosenBar"), is_chosen) << c;
             EXPECT_EQ(get(kControls + "/" + c + "#Button.dim_when_off"), "false") << c;
-            // Dark on the white choices, white on the green one.
+            // In the skin's colours over the handlers' green and white: the chosen one gold with a dark
+            // name, the others dark with a white one.
+            EXPECT_EQ(get(kControls + "/" + c + "/Face.color"), is_chosen ? "(1, 0.82, 0.2, 1)" : "(0.16, 0.19, 0.28, 1)")
+                << c;
             EXPECT_EQ(get(kControls + "/" + c + "/Label#Text.color"),
-                      is_chosen ? "(1, 1, 1, 1)" : "(0.09, 0.1, 0.14, 1)") << c;
+                      is_chosen ? "(0.09, 0.1, 0.14, 1)" : "(1, 1, 1, 1)") << c;
         }
     }
 }
