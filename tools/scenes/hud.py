@@ -112,6 +112,10 @@ def build(gameplay, setup):
     balance_value.components.append(component("SavedValueText", key="Coins"))
     # Captions tell the run's coins from the balance.
     run_coins.add(label("Caption", "THIS RUN", -240, 0, 170, 40, 28, MUTED, bold=True, align="right"))
+    # A coin's "+10": a small pop under the run's count that rises into it and fades (CoinPop).
+    coin_pop = label("Pop", "+10", 40, 80, 160, 60, 44, GOLD, bold=True, active=False)
+    run_coins.add(coin_pop)
+    hud.components.append(component("CoinPop", pop=coin_pop, rise=60, duration=0.7))
     balance.add(label("Caption", "BALANCE", 0, 44, 280, 40, 28, MUTED, bold=True))
     # The run's clock (m:ss.s) over the level's par.
     clock = Node("Clock", rect(0, 0, 420, 140))
@@ -299,7 +303,14 @@ def build(gameplay, setup):
               icon("Coin", "coin", 20, 0, 40, GOLD))
     balance_win = label("Value", "0", 165, 0, 220, 60, 40, WHITE, align="left", bold=True)
     total.add(balance_win)
-    win.add(win_coin, win_coins, coins2x, total)
+    # On screen the coins count up (WinReveal) on a copy; the panel's own text, which the game sets,
+    # stays whole underneath, unseen.
+    win_coins.components[1]["color"] = [1, 0.82, 0.2, 0]
+    coins_shown = label("CoinsShown", "0", -330, -5, 320, 120, 100, GOLD, bold=True, align="left")
+    chime = Node("Chime", component("AudioSource", clip="pickup"))
+    win.add(win_coin, win_coins, coins_shown, coins2x, total, chime)
+    win.components.append(component("WinReveal", stars=win_stars, unlit=UNLIT_STAR, chime=chime, coins=win_coins,
+                                    coinsShown=coins_shown, delay=0.3, interval=0.3, countTime=0.8))
     # The run's time against the par and the best time of the level.
     times = Node("Times", rect(360, 40, 620, 220), image([0.04, 0.05, 0.09, 0.45], 30, raycast=False))
     time_values = []

@@ -1,5 +1,6 @@
 #include "game/hud/HudClasses.h"
 
+#include "game/hud/CoinPop.h"
 #include "game/hud/GamePlay.h"
 #include "game/hud/NotOnLastLevel.h"
 #include "game/hud/OfferCountdown.h"
@@ -7,6 +8,7 @@
 #include "game/hud/StartOverlay.h"
 #include "game/hud/SavedValueText.h"
 #include "game/hud/SteeringControls.h"
+#include "game/hud/WinReveal.h"
 
 namespace game {
 
@@ -18,6 +20,8 @@ void register_hud_classes(engine::ClassRegistry& registry) {
     register_run_clock(registry);
     register_start_overlay(registry);
     register_offer_countdown(registry);
+    register_coin_pop(registry);
+    register_win_reveal(registry);
 }
 
 }  // namespace game
