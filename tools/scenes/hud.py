@@ -145,6 +145,8 @@ def build(gameplay, setup):
     brake = driving_control("Brake", -430, -170, 220, 200, [0.8, 0.24, 0.22, 0.9], 1, 1, dim, sprite="arrow_down",
                             caption="BRAKE", size=40, radius=60)
     hud.add(left, right, wheel, gas, brake)
+    for pedal in (gas, brake):
+        pedal.components.append(component("CanvasGroup", alpha=1))
     hud.components.append(component("SteeringControls", leftBtn=left, rightBtn=right, steering=wheel))
     canvas.add(hud)
 
@@ -393,6 +395,6 @@ def build(gameplay, setup):
         rateBtn=rate_btn, thankuBtn=thanku_btn, dummyColor=unlit, stars=stars, coinTxtWin=win_coins,
         doubleCoinBtn=double)
     return dict(canvas=canvas, gameplay=gameplay_fields, left=left, right=right, wheel=wheel, gas=gas, brake=brake,
-                start_panel=start_panel, level_txt=level_txt, skip=skip, map_button=map_btn, map_frame=map_frame, demo=demo,
+                pedals=[gas, brake], hud=hud, start_panel=start_panel, level_txt=level_txt, skip=skip, map_button=map_btn, map_frame=map_frame, demo=demo,
                 demo_close=demo_close, complete_panel=complete_panel, win_level=win_level, win_coins=win_coins,
                 fail_flash=fail_flash, level_data_users=[run_clock, start_panel.components[-1]])

@@ -121,6 +121,8 @@ def build():
     # fly-over ends the level keeps the button off itself).
     ui["canvas"].components.append(component("HiddenWhile", target=ui["map_button"],
                                               covers=[c for c in covers if c is not g["loadingPanel"]]))
+    # The pedals fade while the car is behind them on screen.
+    ui["hud"].components.append(component("PedalFade", camera=main_cam, pedals=ui["pedals"], faded=0.3))
     start_anim = Node("StartAnim", children=fly_over(infos[0]["route"]))
 
     sun = Node("Sun", component("Light", color=[1, 0.96, 0.88], intensity=1.15, ambient=0.6, shadows=True,

@@ -45,8 +45,12 @@ void UiDrawList::build(const engine::Engine& engine, float pixels_per_unit, cons
 }
 
 void UiDrawList::walk(const engine::GameObject& g, const engine::UiRect& parent_rect, const Xform& parent,
-                      float text_scale, const ButtonStates& states, TextPlacer* text, const Tint* tint) {
+                      float text_scale, const ButtonStates& states, TextPlacer* text, const Tint* tint, float alpha) {
     if (!g.active_in_hierarchy()) return;
+    if (auto* group = g.get_component<engine::CanvasGroup>(); group && group->enabled())
+        alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+    if (alpha <= 0) return;
+    const std::size_t first_quad = quads_.size();
     engine::UiRect rect = parent_rect;
     Xform xf = parent;
     const bool is_canvas = g.get_component<engine::Canvas>() != nullptr;
@@ -106,7 +110,9 @@ void UiDrawList::walk(const engine::GameObject& g, const engine::UiRect& parent_
         frame.axis_y = xf.m[1];
         button_frames_[&g] = frame;
     }
-    for (auto& ch : g.children()) walk(*ch, rect, xf, text_scale, states, text, tint);
+    if (alpha < 1)
+        for (std::size_t i = first_quad; i < quads_.size(); ++i) quads_[i].color.a *= alpha;
+    for (auto& ch : g.children()) walk(*ch, rect, xf, text_scale, states, text, tint, alpha);
 }
 
 UiShape UiDrawList::sprite_shape(const std::string& sprite, float& param) {

@@ -111,7 +111,7 @@ private:
         bool interactable = true, hovered = false, pressed = false;
     };
     void walk(const engine::GameObject& g, const engine::UiRect& parent_rect, const Xform& parent, float text_scale,
-              const ButtonStates& states, TextPlacer* text, const Tint* tint);
+              const ButtonStates& states, TextPlacer* text, const Tint* tint, float alpha = 1);
     void add_image(const engine::Image& image, const engine::UiRect& r, const Xform& xf, glm::vec4 color);
     // The shadow and the edge under an Image with depth; `lift`: how far its face is above the edge.
     void add_depth(const engine::Image& image, const engine::UiRect& r, const Xform& xf, glm::vec4 color);

@@ -146,6 +146,8 @@ void register_ui_classes(ClassRegistry& registry) {
         [](Component* c) { return Value::from(static_cast<Text*>(c)->text()); },
         [](Component* c, const Value& v) { static_cast<Text*>(c)->set_text(v.text); }});
 
+    registry.add<CanvasGroup>("CanvasGroup").field("alpha", &CanvasGroup::alpha);
+
     registry.add<Button>("Button")
         .field("interactable", &Button::interactable)
         .field("dim_when_off", &Button::dim_when_off)

@@ -104,6 +104,13 @@ private:
     std::string text_;
 };
 
+// Fades a whole subtree on screen: every image and text under it is drawn `alpha` times as opaque as
+// its own colour says (colours themselves stay as set). Touches are not affected.
+class CanvasGroup final : public Component {
+public:
+    float alpha = 1;
+};
+
 // A pressable element. Its bindings run in order on a press while it is interactable.
 class Button final : public Component {
 public:

@@ -4,6 +4,7 @@
 #include "game/hud/GamePlay.h"
 #include "game/hud/NotOnLastLevel.h"
 #include "game/hud/OfferCountdown.h"
+#include "game/hud/PedalFade.h"
 #include "game/hud/RunClock.h"
 #include "game/hud/StartOverlay.h"
 #include "game/hud/SavedValueText.h"
@@ -22,6 +23,7 @@ void register_hud_classes(engine::ClassRegistry& registry) {
     register_offer_countdown(registry);
     register_coin_pop(registry);
     register_win_reveal(registry);
+    register_pedal_fade(registry);
 }
 
 }  // namespace game

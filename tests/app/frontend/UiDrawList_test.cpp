@@ -100,6 +100,21 @@ TEST_F(UiDrawListTest, AButtonWithDepthSitsOnItsEdgeGoesDownOntoItAndSpringsBack
     EXPECT_EQ(y, 540);
 }
 
+TEST_F(UiDrawListTest, ACanvasGroupFadesItsWholeSubtreeAndLeavesTheColoursAlone) {
+    open(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Pedal", "components": [{"type": "Image", "color": [0, 1, 0, 0.8]}, {"type": "CanvasGroup", "alpha": 0.5}],
+         "children": [{"name": "Label", "components": [{"type": "Text", "text": "GAS"}]},
+                      {"name": "Inner", "components": [{"type": "CanvasGroup", "alpha": 0.5}, {"type": "Image"}]}]},
+        {"name": "Other", "components": [{"type": "Image"}]}]})");
+    auto& q = build();
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_FLOAT_EQ(q[0].color.a, 0.4f);
+    EXPECT_FLOAT_EQ(q[1].color.a, 0.5f) << "its text too";
+    EXPECT_FLOAT_EQ(q[2].color.a, 0.25f) << "groups inside groups multiply";
+    EXPECT_FLOAT_EQ(q[3].color.a, 1) << "nothing outside it";
+    EXPECT_FLOAT_EQ(engine->find_path("/Canvas/Pedal")->get_component<engine::Image>()->color().a, 0.8f);
+}
+
 TEST_F(UiDrawListTest, ButtonsTintTheirTargetGraphicByState) {
     open(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Own", "components": [{"type": "Rect", "size": [200, 100]},

@@ -115,6 +115,25 @@ TEST_F(LevelWorldTest, TheFlyOverPlaysOnceALaunchAndTheControlsCardOnceAnInstall
     EXPECT_FALSE(active("/Canvas/DemoPanel"));
 }
 
+TEST_F(LevelWorldTest, ThePedalsFadeWhileTheCarIsBehindThemOnScreen) {
+    enter_level(4);
+    until_hud();
+    auto alpha = [&](const char* pedal) { return get(std::string("/Canvas/HUD/") + pedal + "#CanvasGroup.alpha"); };
+    advance(0.5);
+    EXPECT_EQ(alpha("Gas"), "1") << "seen from behind, the car is in the middle of the screen";
+    // The camera held where the car shows low on the right, under the gas pedal (canvas 1740, 880):
+    // 6 m ahead of the camera, 5.2 m to its right and 2.3 m below (a 62 degree view, 16:9).
+    chase().set_enabled(false);
+    engine::GameObject& camera = *engine().find_path("/MainCamera");
+    camera.set_position(car().position() + glm::vec3(-5.21f, 3.02f, -6));
+    camera.set_euler({0, 0, 0});
+    advance(0.5);
+    EXPECT_EQ(alpha("Gas"), "0.3");
+    camera.set_position(car().position() + glm::vec3(0, 3, -9));
+    advance(0.5);
+    EXPECT_EQ(alpha("Gas"), "1") << "back once the car is clear";
+}
+
 TEST_F(LevelWorldTest, LaterLevelsShowTheOverlayAndTheHudAfterOnePointSixSeconds) {
     enter_level(4);
     EXPECT_TRUE(active("/Canvas/StartPanel"));
