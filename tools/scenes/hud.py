@@ -10,7 +10,7 @@ presses the topmost button tagged BACK).
 
 from scene_builder import Node, bind, component
 from ui import (BACK, BLUE, GOLD, GREEN, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED, WHITE, backdrop, button, card_image,
-                icon_label, image,
+                exit_anim, icon_label, image,
                 label, loading_panel, pop_tween, rect, settings_panel, stretch, text)
 
 DARK_BAND = [0.04, 0.05, 0.09, 0.6]
@@ -33,7 +33,7 @@ def icon(name, sprite, x, y, size, color, ax=0.5, ay=0.5):
 
 def card(name, w, h, y=0, x=0):
     """A dialog's frame, popping in when shown."""
-    return Node(name, rect(x, y, w, h), card_image(), pop_tween())
+    return Node(name, rect(x, y, w, h), card_image(), pop_tween(), exit_anim())
 
 
 def dialog(name, w, h, x=0):
@@ -191,7 +191,7 @@ def build(gameplay, setup):
 
     # ------------------------------------------------------------------ pause
     pause_panel, pause_card = dialog("PausePanel", 880, 800, x=-200)
-    pause_card.components[-1]["play_on_enable"] = False  # pause() replays it
+    pause_card.components[-2]["play_on_enable"] = False  # pause() replays it
     pause_card.add(label("Title", "PAUSED", 0, -320, 800, 100, 84, WHITE, bold=True))
     lvl_pause = level_caption(pause_card, -235)
     resume = button("Resume", "RESUME", 0, -110, 580, 130, GREEN, [on("resume")], size=62, tag=BACK, icon="play",
@@ -206,7 +206,7 @@ def build(gameplay, setup):
                   extra=[staggered_pop(4)])
     pause_card.add(resume, restart, settings, levels, home)
     more = card("MoreGames", 440, 800, x=520)
-    more.components[-1]["play_on_enable"] = False
+    more.components[-2]["play_on_enable"] = False
     more.add(label("Title", "MORE GAMES", 0, -320, 400, 80, 48, GOLD, bold=True),
              label("Hint", "by the Stuntline team", 0, -265, 400, 50, 28, MUTED))
     promos = []

@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 from scene_builder import Node, bind, component, write_scene  # noqa: E402
 from cars import load_json, part_node, unique_names  # noqa: E402
 from ui import (BUTTON_EDGE, BUTTON_SHADOW, BACK, BACKDROP, BLUE, GOLD, GREEN, GREY, INK, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED,  # noqa: E402,F401
-                WHITE, backdrop, button, card_image, icon_label, image, label, pop_tween, rect, stretch, text)
+                WHITE, backdrop, button, card_image, exit_anim, icon_label, image, label, pop_tween, rect, stretch, text)
 from ui import loading_panel as loading_panel_of, settings_panel  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -244,7 +244,7 @@ def build_main():
     # Coin store.
     store_panel = Node("StorePanel", stretch(), component("StoreCoinsController"), active=False)
     store_panel.add(backdrop())
-    store_frame = Node("StoreFrame", rect(0, 50, 1300, 760), card_image(), pop_tween())
+    store_frame = Node("StoreFrame", rect(0, 50, 1300, 760), card_image(), pop_tween(), exit_anim())
     store_panel.add(store_frame)
     store_frame.add(label("Title", "COIN STORE", 0, -310, 900, 100, 64, WHITE, bold=True),
                     label("Hint", "watch a video, get coins", 0, -235, 900, 60, 38, MUTED))
@@ -266,7 +266,7 @@ def build_main():
     # Rating prompt.
     rate_panel = Node("RatePanel", stretch(), active=False)
     rate_panel.add(backdrop())
-    rate_frame = Node("RateFrame", rect(0, 40, 1000, 620), card_image(), pop_tween())
+    rate_frame = Node("RateFrame", rect(0, 40, 1000, 620), card_image(), pop_tween(), exit_anim())
     rate_panel.add(rate_frame)
     rate_frame.add(label("Title", "ENJOYING STUNTLINE?", 0, -220, 900, 90, 56, WHITE, bold=True))
     dummy_color = Node("UnlitStar", rect(0, 0, 10, 10), image([0.35, 0.37, 0.42, 1], raycast=False), active=False)
@@ -292,7 +292,7 @@ def build_main():
     # Quit dialog.
     quit_panel = Node("QuitPanel", stretch(), active=False)
     quit_panel.add(backdrop())
-    quit_img = Node("QuitFrame", rect(0, 0, 860, 460), card_image(), pop_tween())
+    quit_img = Node("QuitFrame", rect(0, 0, 860, 460), card_image(), pop_tween(), exit_anim())
     quit_panel.add(quit_img)
     quit_img.add(label("Question", "Leave Stuntline?", 0, -110, 800, 100, 60, WHITE, bold=True),
                  button("Yes", "YES", -190, 90, 320, 120, RED, [on_main("quit")], size=52),
@@ -302,7 +302,7 @@ def build_main():
     dialogs = Node("Dialogs", stretch())
     consent = Node("DialogConsent", stretch(), active=False)
     consent.add(backdrop())
-    consent_frame = Node("ConsentFrame", rect(0, 0, 1200, 640), card_image(), pop_tween())
+    consent_frame = Node("ConsentFrame", rect(0, 0, 1200, 640), card_image(), pop_tween(), exit_anim())
     consent.add(consent_frame)
     consent_frame.add(
         label("Title", "YOUR PRIVACY", 0, -230, 1000, 90, 60, WHITE, bold=True),

@@ -70,6 +70,11 @@ def label(name, s, x=0, y=0, w=600, h=80, size=48, color=WHITE, align="center", 
     return Node(name, rect(x, y, w, h, ax, ay), text(s, size, color, align, bold), active=active)
 
 
+def exit_anim():
+    """A card leaves the way it came: shrinking a little and fading, in the skin's time."""
+    return component("ExitAnimation", duration=MOTION, scale=0.85)
+
+
 def pop_tween(duration=MOTION):
     return component("Tween", kind="scale", **{"from": [0.85, 0.85, 1], "to": [1, 1, 1]}, duration=duration,
                      easing="out_back")
@@ -109,7 +114,7 @@ def settings_panel():
     the frame; the caller adds the frame's bottom row, whose DONE button goes back to its own screen."""
     control_panel = Node("ControlPanel", stretch(), active=False)
     control_panel.add(backdrop())
-    control_frame = Node("ControlFrame", rect(0, 40, 1100, 780), card_image(), pop_tween(),
+    control_frame = Node("ControlFrame", rect(0, 40, 1100, 780), card_image(), pop_tween(), exit_anim(),
                          component("AudioSource", clip="click"))
     control_panel.add(control_frame)
     control_frame.add(label("Title", "SETTINGS", 0, -320, 800, 100, 64, WHITE, bold=True),

@@ -1,6 +1,7 @@
 #include "app/frontend/UiDrawList.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -42,6 +43,36 @@ void UiDrawList::build(const engine::Engine& engine, float pixels_per_unit, cons
         xf.m = glm::mat2(glm::vec2(kScreen.x / ref.x, 0), glm::vec2(0, kScreen.y / ref.y));
         walk(*g, engine::UiRect{{0, 0}, ref}, xf, kScreen.x / ref.x, states, text, nullptr);
     }
+    add_exits();
+}
+
+void UiDrawList::add_exits() {
+    const double now = clock_ ? clock_()
+                              : std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    for (auto it = exits_.begin(); it != exits_.end();) {
+        Exit& e = it->second;
+        if (e.seen) {
+            e.seen = false;
+            ++it;
+            continue;
+        }
+        if (e.started < 0) e.started = now;
+        const float a = static_cast<float>((now - e.started) / std::max(e.duration, 0.01f));
+        if (a >= 1 || a < 0) {
+            it = exits_.erase(it);
+            continue;
+        }
+        const float eased = 1 - (1 - a) * (1 - a);
+        const float s = 1 - (1 - e.scale) * eased;
+        for (UiQuad q : e.quads) {
+            q.center = e.centre + (q.center - e.centre) * s;
+            q.axis_x *= s;
+            q.axis_y *= s;
+            q.color.a *= 1 - eased;
+            quads_.push_back(q);
+        }
+        ++it;
+    }
 }
 
 void UiDrawList::walk(const engine::GameObject& g, const engine::UiRect& parent_rect, const Xform& parent,
@@ -51,6 +82,8 @@ void UiDrawList::walk(const engine::GameObject& g, const engine::UiRect& parent_
         alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
     if (alpha <= 0) return;
     const std::size_t first_quad = quads_.size();
+    auto* exit = g.get_component<engine::ExitAnimation>();
+    if (exit && !exit->enabled()) exit = nullptr;
     engine::UiRect rect = parent_rect;
     Xform xf = parent;
     const bool is_canvas = g.get_component<engine::Canvas>() != nullptr;
@@ -113,6 +146,15 @@ void UiDrawList::walk(const engine::GameObject& g, const engine::UiRect& parent_
     if (alpha < 1)
         for (std::size_t i = first_quad; i < quads_.size(); ++i) quads_[i].color.a *= alpha;
     for (auto& ch : g.children()) walk(*ch, rect, xf, text_scale, states, text, tint, alpha);
+    if (exit) {
+        Exit& e = exits_[&g];
+        e.quads.assign(quads_.begin() + static_cast<std::ptrdiff_t>(first_quad), quads_.end());
+        e.centre = xf.apply(rect.center());
+        e.duration = exit->duration;
+        e.scale = exit->scale;
+        e.started = -1;
+        e.seen = true;
+    }
 }
 
 UiShape UiDrawList::sprite_shape(const std::string& sprite, float& param) {

@@ -17,6 +17,7 @@
 // applied around its centre, to its whole subtree: that is how tweens make panels pop and wheels turn.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -100,6 +101,10 @@ public:
 
     static constexpr glm::vec2 kScreen{1920, 1080};
 
+    // The clock that panels leaving the screen (ExitAnimation) are timed by, in seconds; the machine's
+    // steady clock unless a test sets one.
+    void set_clock(std::function<double()> clock) { clock_ = std::move(clock); }
+
 private:
     struct Xform {
         glm::mat2 m{1};
@@ -125,6 +130,17 @@ private:
     std::map<const engine::GameObject*, UiQuad> button_frames_;
     // How far down each button with an edge is (1 while held), easing back to 0 once released.
     std::map<const engine::GameObject*, float> press_depth_;
+    // The last look of each panel with an exit animation, drawn shrinking and fading once it is gone.
+    struct Exit {
+        std::vector<UiQuad> quads;
+        glm::vec2 centre{0};
+        float duration = 0.2f, scale = 0.85f;
+        double started = -1;  // when it went; < 0 while it is still shown
+        bool seen = false;    // drawn in this build
+    };
+    void add_exits();
+    std::map<const engine::GameObject*, Exit> exits_;
+    std::function<double()> clock_;
     std::set<std::string, std::less<>> warned_sprites_;
 };
 

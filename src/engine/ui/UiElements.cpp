@@ -147,6 +147,9 @@ void register_ui_classes(ClassRegistry& registry) {
         [](Component* c, const Value& v) { static_cast<Text*>(c)->set_text(v.text); }});
 
     registry.add<CanvasGroup>("CanvasGroup").field("alpha", &CanvasGroup::alpha);
+    registry.add<ExitAnimation>("ExitAnimation")
+        .field("duration", &ExitAnimation::duration)
+        .field("scale", &ExitAnimation::scale);
 
     registry.add<Button>("Button")
         .field("interactable", &Button::interactable)

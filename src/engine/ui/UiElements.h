@@ -111,6 +111,14 @@ public:
     float alpha = 1;
 };
 
+// The way a panel leaves the screen: once it is switched off, the window keeps drawing its last look for
+// `duration` seconds, shrinking towards `scale` and fading out. A look only: it is gone for touches at once.
+class ExitAnimation final : public Component {
+public:
+    float duration = 0.2f;
+    float scale = 0.85f;
+};
+
 // A pressable element. Its bindings run in order on a press while it is interactable.
 class Button final : public Component {
 public:

@@ -115,6 +115,32 @@ TEST_F(UiDrawListTest, ACanvasGroupFadesItsWholeSubtreeAndLeavesTheColoursAlone)
     EXPECT_FLOAT_EQ(engine->find_path("/Canvas/Pedal")->get_component<engine::Image>()->color().a, 0.8f);
 }
 
+TEST_F(UiDrawListTest, APanelSwitchedOffShrinksAndFadesOutOverItsExitTime) {
+    open(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Card", "components": [{"type": "Rect", "position": [100, 0], "size": [400, 200]}, {"type": "Image"},
+                                        {"type": "ExitAnimation", "duration": 0.2, "scale": 0.8}],
+         "children": [{"name": "Label", "components": [{"type": "Text", "text": "PAUSED"}]}]}]})");
+    double now = 10;
+    list.set_clock([&] { return now; });
+    ASSERT_EQ(build().size(), 2u);
+    engine->find_path("/Canvas/Card")->set_active(false);
+    auto& gone = build();
+    ASSERT_EQ(gone.size(), 2u) << "its last look, image and text";
+    EXPECT_FLOAT_EQ(gone[0].color.a, 1);
+    now += 0.1;
+    auto& half = build();
+    ASSERT_EQ(half.size(), 2u);
+    EXPECT_LT(half[0].color.a, 0.5f);
+    EXPECT_LT(half[0].axis_x.x, 1);
+    EXPECT_GT(half[0].axis_x.x, 0.8f);
+    EXPECT_EQ(half[0].center, glm::vec2(1060, 540)) << "about its own centre";
+    now += 0.15;
+    EXPECT_TRUE(build().empty());
+    // Shown again, it is drawn as it is, with nothing left of its exit.
+    engine->find_path("/Canvas/Card")->set_active(true);
+    EXPECT_EQ(build().size(), 2u);
+}
+
 TEST_F(UiDrawListTest, ButtonsTintTheirTargetGraphicByState) {
     open(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Own", "components": [{"type": "Rect", "size": [200, 100]},
