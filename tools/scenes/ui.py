@@ -96,8 +96,8 @@ def button(name, caption, x, y, w, h, color, bindings, size=46, ax=0.5, ay=0.5, 
             # The caption moves right to make room; the icon sits just before its first letter.
             shift = size * 0.45
             label_node.components[0] = rect(shift, 0, w - shift, h)
-            caption_width = len(caption) * size * 0.6
-            node.add(icon_label("Icon", icon, shift / 2 - caption_width / 2 - size * 0.5, 0, max(28, size * 0.8)))
+            caption_width = len(caption) * size * 0.66
+            node.add(icon_label("Icon", icon, shift / 2 - caption_width / 2 - size * 0.6, 0, max(28, size * 0.8)))
     elif icon:
         node.add(icon_label("Icon", icon, 0, 0, size, w=w, h=h))
     return node
@@ -145,12 +145,12 @@ def settings_panel():
     control_frame.add(tilt_note)
     control_frame.components.append(component("SchemeChoices", choices=choices, tiltNote=tilt_note, chosenColor=GOLD,
                                               otherColor=PANEL_LIGHT))
-    control_frame.add(label("SoundTitle", "SOUND", -250, 0, 400, 60, 40, MUTED),
-                      label("MusicTitle", "MUSIC", 250, 0, 400, 60, 40, MUTED))
-    sound_on = button("SoundOn", "EFFECTS OFF", -250, 90, 420, 100, RED, [on_controls("soundOnBtn")], size=38)
-    sound_off = button("SoundOff", "EFFECTS ON", -250, 90, 420, 100, GREEN, [on_controls("soundOffBtn")], size=38)
-    music_on = button("MusicOn", "MUSIC OFF", 250, 90, 420, 100, RED, [on_controls("musicOnBtn")], size=38)
-    music_off = button("MusicOff", "MUSIC ON", 250, 90, 420, 100, GREEN, [on_controls("musicOffBtn")], size=38)
+    control_frame.add(label("SoundTitle", "SOUND", -250, 22, 400, 50, 38, MUTED),
+                      label("MusicTitle", "MUSIC", 250, 22, 400, 50, 38, MUTED))
+    sound_on = button("SoundOn", "EFFECTS OFF", -250, 102, 420, 96, RED, [on_controls("soundOnBtn")], size=38)
+    sound_off = button("SoundOff", "EFFECTS ON", -250, 102, 420, 96, GREEN, [on_controls("soundOffBtn")], size=38)
+    music_on = button("MusicOn", "MUSIC OFF", 250, 102, 420, 96, RED, [on_controls("musicOnBtn")], size=38)
+    music_off = button("MusicOff", "MUSIC ON", 250, 102, 420, 96, GREEN, [on_controls("musicOffBtn")], size=38)
     control_frame.add(sound_on, sound_off, music_on, music_off)
     control_frame.components.insert(0, component(
         "Controls", btn=choice_btn, tilt=choice_tilt, steering=choice_wheel, soundOn=sound_on, soundOff=sound_off,
