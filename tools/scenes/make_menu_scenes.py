@@ -12,7 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from scene_builder import Node, bind, component, write_scene  # noqa: E402
 from cars import load_json, part_node, unique_names  # noqa: E402
-from ui import (BUTTON_EDGE, BUTTON_SHADOW, BACK, BACKDROP, BLUE, GOLD, GREEN, GREY, INK, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED,  # noqa: E402,F401
+from ui import (BUTTON_EDGE, BUTTON_SHADOW, MOTION, BACK, BACKDROP, BLUE, GOLD, GREEN, GREY, INK, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED,  # noqa: E402,F401
                 WHITE, backdrop, button, card_image, exit_anim, icon_label, image, label, pop_tween, rect, stretch, text)
 from ui import loading_panel as loading_panel_of, settings_panel  # noqa: E402
 
@@ -155,7 +155,7 @@ def build_main():
     level_panel.add(Node("Dim", stretch(), image([0, 0, 0, 0.7])))
     # Opaque, so the garage's arrows and car name do not show through it.
     level_frame = Node("LevelFrame", rect(0, 40, 1500, 860), card_image(PANEL[:3] + [1]),
-                       component("Tween", kind="move", **{"from": [0, 1200, 0], "to": [0, 40, 0]}, duration=0.35,
+                       component("Tween", kind="move", **{"from": [0, 1200, 0], "to": [0, 40, 0]}, duration=MOTION,
                                  easing="out_cubic"))
     level_panel.add(level_frame)
     level_frame.add(label("Title", "SELECT LEVEL", 0, -360, 900, 100, 64, WHITE, bold=True))

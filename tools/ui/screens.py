@@ -88,7 +88,9 @@ def menu_screens(game, shot, answered=False):
     progress(game, 1250)
     if answered:
         game.send("setpref newconsent 1")
-    game.send("advance 4.3")
+    game.send("advance 2")
+    shot("splash")
+    game.send("advance 2.3")
     game.wait_scene("Main")
     game.send("advance 0.5")
     if not answered:
@@ -126,7 +128,8 @@ def level_screens(game, shot, answered=True):
     game.send("setpref newconsent 1", "advance 4.3")
     game.wait_scene("Main")
     game.send("press /Canvas/MainPanel/Play", "press /Canvas/CarPanel/Select", "advance 0.5",
-              "call Main.selectLevel 1")
+              "call Main.selectLevel 1", "advance 2")
+    shot("loading")
     game.wait_scene("GamePlay")
     game.send("advance 3")
     shot("flyover")
