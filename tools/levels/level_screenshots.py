@@ -60,7 +60,8 @@ def window_run(binary, lines, tmp):
 
 def into_level(level, car):
     """The player's way into the level, waiting for its scene however long the load takes."""
-    lines = menu_to_level(level, car)
+    # The controls card of a first start would cover the first level's pictures.
+    lines = ["setpref ControlsCardSeen 1"] + menu_to_level(level, car)
     k = lines.index("advance 5.2")
     return lines[:k] + ["advance 5.2", "wait GamePlay"] + lines[k + 1:]
 

@@ -112,10 +112,10 @@ def build(gameplay, setup):
     balance_value.components.append(component("SavedValueText", key="Coins"))
     # Captions tell the run's coins from the balance.
     run_coins.add(label("Caption", "THIS RUN", -240, 0, 170, 40, 28, MUTED, bold=True, align="right"))
-    # A coin's "+10": a small pop under the run's count that rises into it and fades (CoinPop).
-    coin_pop = label("Pop", "+10", 40, 80, 160, 60, 44, GOLD, bold=True, active=False)
+    # A coin's "+10": a small pop at the coin of the run's count that rises and fades (CoinPop), clear of the map.
+    coin_pop = label("Pop", "+10", -250, 85, 160, 60, 44, GOLD, bold=True, active=False)
     run_coins.add(coin_pop)
-    hud.components.append(component("CoinPop", pop=coin_pop, rise=60, duration=0.7))
+    hud.components.append(component("CoinPop", pop=coin_pop, rise=40, duration=0.7))
     balance.add(label("Caption", "BALANCE", 0, 44, 280, 40, 28, MUTED, bold=True))
     # The run's clock (m:ss.s) over the level's par.
     clock = Node("Clock", rect(0, 0, 420, 140))
