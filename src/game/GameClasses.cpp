@@ -6,6 +6,7 @@
 #include "game/level/Collectables.h"
 #include "game/level/LevelClasses.h"
 #include "game/level/LevelLoading.h"
+#include "game/menu/DailyBonusButton.h"
 #include "game/menu/GarageCard.h"
 #include "game/menu/LevelTiles.h"
 #include "game/menu/Main.h"
@@ -32,6 +33,7 @@ void register_game_classes(engine::ClassRegistry& registry) {
     CustomAssets::Scripts::register_store_coins_controller(registry);
     register_main(registry);
     register_garage_card(registry);
+    register_daily_bonus_button(registry);
     register_level_classes(registry);
     register_level_tiles(registry);
     // The car's engine is a sound effect: it follows the effects switch.
@@ -51,6 +53,7 @@ void reset_launch_state() {
     GamePlay::collectableValue = 0;
     LevelLoading::instance = nullptr;
     LevelLoading::checkPoint = nullptr;
+    LevelLoading::flyOverPlayed = false;
     Collectables::instance = nullptr;
 }
 

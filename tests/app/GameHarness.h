@@ -44,6 +44,8 @@ protected:
             ads.display_time = std::chrono::milliseconds(500);
         };
         runtime = std::make_unique<Runtime>(c);
+        // A first start asks for advert consent over the menu; most tests play a player who answered.
+        if (consent_answered && runtime->prefs().read("newconsent") == 0) runtime->prefs().write("newconsent", 1);
         if (before) before(runtime->prefs());
         ASSERT_TRUE(runtime->start());
     }
@@ -95,6 +97,7 @@ protected:
     std::filesystem::path data_dir;
     std::filesystem::path assets_dir;  // for the next launch; empty: the game's own content
     engine::FixedCalendar calendar;
+    bool consent_answered = true;  // false: the store starts without an advert-consent answer
     double ad_fill_rate = 1.0;  // for the next launch; 0: no advert is ever shown
     AdBridge ad_bridge = AdBridge::InProcess;  // for the next launch
     std::unique_ptr<Runtime> runtime;

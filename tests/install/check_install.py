@@ -24,6 +24,7 @@ ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
 # The menu to level 1, then the autopilot drives a little.
 DRIVE = """\
 advance 4.2
+press /Canvas/Dialogs/DialogConsent/ConsentFrame/Accept
 press /Canvas/MainPanel/Play
 press /Canvas/CarPanel/Select
 advance 0.5

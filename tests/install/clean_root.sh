@@ -9,7 +9,7 @@ export PATH="$PATH:/usr/games"
 apt-get install -y -q /tmp/stuntline.deb >/tmp/install.log 2>&1 || { cat /tmp/install.log; exit 1; }
 dpkg -L stuntline | sort >/tmp/files
 mkdir -p /tmp/player
-printf '%s\n' 'advance 4.2' 'press /Canvas/MainPanel/Play' 'press /Canvas/CarPanel/Select' 'advance 0.5' \
+printf '%s\n' 'advance 4.2' 'press /Canvas/Dialogs/DialogConsent/ConsentFrame/Accept' 'press /Canvas/MainPanel/Play' 'press /Canvas/CarPanel/Select' 'advance 0.5' \
   'press /Canvas/LevelPanel/LevelFrame/Page1/Level1' 'advance 5.5' 'scene' |
   HOME=/tmp/player stuntline --headless --script - 2>/dev/null | tee /tmp/out
 grep -q 'scene = "GamePlay"' /tmp/out || { echo "FAIL: the installed game did not reach level 1"; exit 1; }

@@ -148,7 +148,7 @@ class Game:
 
 def menu_to_level(level, car):
     """The player's way into a level: splash, garage, level selection, loading, start sequence."""
-    return (["setpref PlayedLevel 40", "advance 4.2", "press /Canvas/MainPanel/Play", "press /Canvas/CarPanel/Select",
+    return (["setpref PlayedLevel 40", "setpref newconsent 2", "advance 4.2", "press /Canvas/MainPanel/Play", "press /Canvas/CarPanel/Select",
              f"setpref Player {car}", f"call Main.selectLevel {level}", "advance 5.2"]
             + (["call LevelLoading.SkipButtonCamAnim"] if level == 1 else []) + ["advance 3"])
 

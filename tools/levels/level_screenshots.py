@@ -60,7 +60,8 @@ def window_run(binary, lines, tmp):
 
 def into_level(level, car):
     """The player's way into the level, waiting for its scene however long the load takes."""
-    lines = menu_to_level(level, car)
+    # The controls card of a first start would cover the first level's pictures.
+    lines = ["setpref ControlsCardSeen 1"] + menu_to_level(level, car)
     k = lines.index("advance 5.2")
     return lines[:k] + ["advance 5.2", "wait GamePlay"] + lines[k + 1:]
 
@@ -104,7 +105,7 @@ def shoot_moments(binary, level, out, car=0):
 
 def shoot_menu(binary, out):
     with tempfile.TemporaryDirectory() as tmp:
-        window_run(binary, ["advance 4.2", "wait Main", "advance 1", f"screenshot {os.path.join(tmp, 'menu.png')}"], tmp)
+        window_run(binary, ["setpref newconsent 1", "advance 4.2", "wait Main", "advance 1", f"screenshot {os.path.join(tmp, 'menu.png')}"], tmp)
         target = os.path.join(out, "menu.png")
         subprocess.run(["convert", os.path.join(tmp, "menu.png"), "-resize", "75%", target], check=True)
         print(f"wrote {os.path.relpath(target, ROOT)}")

@@ -9,8 +9,9 @@ presses the topmost button tagged BACK).
 """
 
 from scene_builder import Node, bind, component
-from ui import (BACK, BLUE, GOLD, GREEN, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED, WHITE, backdrop, button, image,
-                label, loading_panel, pop_tween, popping_panel, rect, settings_panel, stretch, text)
+from ui import (BACK, BLUE, GOLD, GREEN, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED, WHITE, backdrop, button, card_image,
+                exit_anim, icon_label, image, label, loading_panel, pop_tween, popping_panel, rect, settings_panel,
+                stretch, text)
 
 DARK_BAND = [0.04, 0.05, 0.09, 0.6]
 COVER = [0.06, 0.07, 0.1, 1]
@@ -19,9 +20,9 @@ CONTROL = [0.12, 0.14, 0.22, 0.9]
 
 # The pause panel's links to the studio's other games (opened in the browser when online).
 MORE_GAMES = [
-    ("OFFROAD", "mud, rocks and big jumps", "https://www.stuntline-games.com/games/offroad", "steering_wheel",
+    ("OFFROAD", "mud, rocks, big jumps", "https://www.stuntline-games.com/games/offroad", "steering_wheel",
      WHITE, [0.55, 0.36, 0.2, 1]),
-    ("COIN RUSH", "grab them all, beat the clock", "https://www.stuntline-games.com/games/coin-rush", "coin",
+    ("COIN RUSH", "coins against the clock", "https://www.stuntline-games.com/games/coin-rush", "coin",
      GOLD, [0.55, 0.2, 0.62, 1]),
 ]
 
@@ -32,7 +33,7 @@ def icon(name, sprite, x, y, size, color, ax=0.5, ay=0.5):
 
 def card(name, w, h, y=0, x=0):
     """A dialog's frame, popping in when shown."""
-    return Node(name, rect(x, y, w, h), image(PANEL, 40), *popping_panel())
+    return Node(name, rect(x, y, w, h), card_image(), *popping_panel())
 
 
 def dialog(name, w, h, x=0):
@@ -110,8 +111,12 @@ def build(gameplay, setup):
     balance, balance_value = coin_counter("Balance", -610, -10, 280, "0", 38, MUTED, 44, ax=1, ay=0.5)
     balance_value.components.append(component("SavedValueText", key="Coins"))
     # Captions tell the run's coins from the balance.
-    run_coins.add(label("Caption", "THIS RUN", -215, 0, 120, 30, 22, MUTED, bold=True, align="right"))
-    balance.add(label("Caption", "BALANCE", 0, 42, 280, 30, 22, MUTED, bold=True))
+    run_coins.add(label("Caption", "THIS RUN", -240, 0, 170, 40, 28, MUTED, bold=True, align="right"))
+    # A coin's "+10": a small pop at the coin of the run's count that rises and fades (CoinPop), clear of the map.
+    coin_pop = label("Pop", "+10", -250, 85, 160, 60, 44, GOLD, bold=True, active=False)
+    run_coins.add(coin_pop)
+    hud.components.append(component("CoinPop", pop=coin_pop, rise=40, duration=0.7))
+    balance.add(label("Caption", "BALANCE", 0, 44, 280, 40, 28, MUTED, bold=True))
     # The run's clock (m:ss.s) over the level's par.
     clock = Node("Clock", rect(0, 0, 420, 140))
     clock_value = label("Time", "0:00.0", 0, -16, 420, 80, 64, WHITE, bold=True)
@@ -119,11 +124,15 @@ def build(gameplay, setup):
     clock.add(clock_value, par_value)
     top.add(pause, level_no, clock, balance, run_coins)
     hud.add(top)
-    # The speedometer, between the steering and the pedals.
-    speedo = Node("Speed", rect(0, -90, 300, 130, 0.5, 1), image(DARK_BAND, 40, raycast=False))
+    # The speedometer over the pedals, where the thumb is; in the middle it sat on the car's rear.
+    speedo = Node("Speed", rect(-305, -440, 300, 130, 1, 1), image(DARK_BAND, 40, raycast=False))
     speed_value = label("Value", "0", 0, -14, 300, 90, 76, WHITE, bold=True)
     speedo.add(speed_value, label("Unit", "km/h", 0, 42, 300, 36, 28, MUTED, bold=True))
     hud.add(speedo)
+    # The map's frame, around the map camera's picture (make_level_scene.MAP_VIEWPORT), shown with it.
+    map_frame = Node("MapFrame", rect(1920 * (0.835 + 0.075), 1080 * (0.13 + 0.1), 1920 * 0.15 + 12, 1080 * 0.2 + 12, 0, 0),
+                     image([1, 1, 1, 0.9], 18, raycast=False, sprite="frame"), component("ActiveSwitch"))
+    hud.add(map_frame)
 
     dim = on("setControlsOpacity")
     left = driving_control("Left", 180, -180, 220, 220, CONTROL, 0, 1, dim, sprite="arrow_left", active=False)
@@ -136,6 +145,8 @@ def build(gameplay, setup):
     brake = driving_control("Brake", -430, -170, 220, 200, [0.8, 0.24, 0.22, 0.9], 1, 1, dim, sprite="arrow_down",
                             caption="BRAKE", size=40, radius=60)
     hud.add(left, right, wheel, gas, brake)
+    for pedal in (gas, brake):
+        pedal.components.append(component("CanvasGroup", alpha=1))
     hud.components.append(component("SteeringControls", leftBtn=left, rightBtn=right, steering=wheel))
     canvas.add(hud)
 
@@ -153,8 +164,9 @@ def build(gameplay, setup):
     start_panel.components.append(component("StartOverlay", nameTxt=start_name, readyTxt=start_ready, parTxt=start_par))
     canvas.add(start_panel)
 
-    skip = button("SkipButton", "SKIP \u25b6\u25b6", -180, -110, 300, 110, PANEL, [], size=44, ax=1, ay=1, active=False)
-    map_btn = button("MapButton", "MAP", -130, 480, 160, 70, PANEL, [], size=34, ax=1, ay=0)
+    skip = button("SkipButton", "SKIP", -180, -110, 300, 110, PANEL, [], size=44, ax=1, ay=1, active=False,
+                  icon="forward")
+    map_btn = button("MapButton", "MAP", -160, 430, 160, 64, PANEL, [], size=32, ax=1, ay=0, icon="map")
     canvas.add(skip, map_btn)
 
     # The controls tutorial at the end of the first level's fly-over.
@@ -179,22 +191,22 @@ def build(gameplay, setup):
 
     # ------------------------------------------------------------------ pause
     pause_panel, pause_card = dialog("PausePanel", 880, 800, x=-200)
-    pause_card.components[-1]["play_on_enable"] = False  # pause() replays it
+    pause_card.components[-2]["play_on_enable"] = False  # pause() replays it
     pause_card.add(label("Title", "PAUSED", 0, -320, 800, 100, 84, WHITE, bold=True))
     lvl_pause = level_caption(pause_card, -235)
-    resume = button("Resume", "\u25b6  RESUME", 0, -110, 580, 130, GREEN, [on("resume")], size=62, tag=BACK,
+    resume = button("Resume", "RESUME", 0, -110, 580, 130, GREEN, [on("resume")], size=62, tag=BACK, icon="play",
                     extra=[staggered_pop(0)])
-    restart = button("Restart", "\u21bb  RESTART", 0, 40, 580, 110, ORANGE, [on("restart")], size=52,
+    restart = button("Restart", "RESTART", 0, 40, 580, 110, ORANGE, [on("restart")], size=52, icon="repeat",
                      extra=[staggered_pop(1)])
-    settings = button("Settings", "\u2699 SETTINGS", -150, 175, 280, 100, BLUE, [on("openControls")], size=40,
+    settings = button("Settings", "SETTINGS", -150, 175, 280, 100, BLUE, [on("openControls")], size=38, icon="cog",
                       extra=[staggered_pop(2)])
-    levels = button("Levels", "\u2630 LEVELS", 150, 175, 280, 100, PANEL_LIGHT, [on("Levelsbtn")], size=40,
+    levels = button("Levels", "LEVELS", 150, 175, 280, 100, PANEL_LIGHT, [on("Levelsbtn")], size=38, icon="bars",
                     extra=[staggered_pop(3)])
-    home = button("Home", "\u2302  MAIN MENU", 0, 300, 580, 100, PANEL_LIGHT, [on("main")], size=42,
+    home = button("Home", "MAIN MENU", 0, 300, 580, 100, PANEL_LIGHT, [on("main")], size=42, icon="home",
                   extra=[staggered_pop(4)])
     pause_card.add(resume, restart, settings, levels, home)
     more = card("MoreGames", 440, 800, x=520)
-    more.components[-1]["play_on_enable"] = False
+    more.components[-2]["play_on_enable"] = False
     more.add(label("Title", "MORE GAMES", 0, -320, 400, 80, 48, GOLD, bold=True),
              label("Hint", "by the Stuntline team", 0, -265, 400, 50, 28, MUTED))
     promos = []
@@ -205,9 +217,9 @@ def build(gameplay, setup):
         art.add(icon("Icon", sprite, 0, 0, 84, tint))
         tile.add(art,
                  label("Name", title, 75, -30, 210, 60, 36, WHITE, bold=True, align="left"),
-                 label("Line", line, 0, 60, 350, 50, 24, MUTED),
-                 Node("Get", rect(0, 105, 200, 46), image(GREEN, 23, raycast=False),
-                      children=[label("Label", "PLAY FREE", 0, 0, 200, 46, 26, WHITE, bold=True)]))
+                 label("Line", line, 0, 60, 370, 50, 28, MUTED),
+                 Node("Get", rect(0, 105, 220, 50), image(GREEN, 25, raycast=False),
+                      children=[label("Label", "PLAY FREE", 0, 0, 220, 50, 30, WHITE, bold=True)]))
         more.add(tile)
         promos.append(tile)
     pause_panel.add(more)
@@ -222,16 +234,18 @@ def build(gameplay, setup):
     respawn, offer = dialog("RespawnPanel", 900, 620)
     offer.add(label("Title", "OFF THE ROAD!", 0, -230, 800, 100, 72, GOLD, bold=True),
               label("Line", "Back on the road at your last checkpoint?", 0, -150, 820, 60, 38, WHITE))
-    respawn_btn = button("Respawn", "\u21ba  RESPAWN", 0, -30, 540, 130, GREEN, [], size=58)
-    track = Node("TimerTrack", rect(0, 95, 540, 30), image([0.2, 0.22, 0.3, 1], 15, raycast=False))
-    timer = Node("Timer", rect(0, 95, 540, 30), image(ORANGE, 15, raycast=False))
+    respawn_btn = button("Respawn", "RESPAWN", 0, -30, 540, 130, GREEN, [], size=58, icon="undo")
+    # The bar empties as the offer runs out: the timer's fill grows from the right (it is turned half
+    # round) in the track's colour over a full orange bar.
+    track = Node("TimerTrack", rect(0, 95, 540, 30), image(ORANGE, 15, raycast=False))
+    timer = Node("Timer", rect(0, 95, 540, 30), image([0.2, 0.22, 0.3, 1], 15, raycast=False), euler=[0, 0, 180])
     timer.components[-1]["fill"] = 0
     no_thanks = button("NoThanks", "NO THANKS", 0, 220, 340, 80, PANEL_LIGHT,
                        [on("respawnClicked"), on("showRespawnWarning"), on("levelFailed")], size=34, tag=BACK)
     video_na = notice("VideoNotAvailable", "No video available", 0, 150, 600, 60, size=32)
     seconds_left = label("SecondsLeft", "6 s", 350, 95, 110, 50, 36, WHITE, bold=True, align="left")
     offer.add(respawn_btn, track, timer, seconds_left,
-              label("TimerCaption", "the offer runs out", 0, 140, 540, 40, 26, MUTED), no_thanks, video_na)
+              label("TimerCaption", "the offer runs out", 0, 142, 540, 44, 30, MUTED), no_thanks, video_na)
     offer.components.append(component("OfferCountdown", secondsTxt=seconds_left, seconds=6))
     # A whole respawn: stop the countdown, put the car back, lift the freeze, close the offer, drive on.
     respawn_btn.components[2]["onClick"] = [
@@ -244,7 +258,7 @@ def build(gameplay, setup):
     fail_panel, lost = dialog("FailPanel", 1000, 780)
     lost.add(label("Title", "LEVEL FAILED", 0, -300, 900, 100, 80, RED, bold=True))
     fail_level = level_caption(lost, -215)
-    retry = button("Restart", "\u21bb  TRY AGAIN", 0, -85, 600, 130, ORANGE, [on("restart")], size=58)
+    retry = button("Restart", "TRY AGAIN", 0, -85, 600, 130, ORANGE, [on("restart")], size=58, icon="repeat")
     skip_level = button("Skip", "SKIP LEVEL", 0, 60, 600, 110, BLUE, [on("SkipLevel")], size=46,
                         extra=[component("NotOnLastLevel")])
     skip_level.children[0].components[0] = rect(-70, 0, 460, 110)
@@ -257,9 +271,11 @@ def build(gameplay, setup):
     fail_wallet_value = label("Value", "0", 245, 0, 200, 50, 32, WHITE, align="left", bold=True)
     fail_wallet_value.components.append(component("SavedValueText", key="Coins"))
     fail_wallet.add(fail_wallet_value)
-    fail_levels = button("Levels", "\u2630 LEVELS", -150, 265, 280, 100, PANEL_LIGHT, [on("Levelsbtn")], size=40, tag=BACK)
-    fail_home = button("Home", "\u2302 MENU", 150, 265, 280, 100, PANEL_LIGHT, [on("main")], size=40)
-    coins_warning = notice("CoinsWarning", "Not enough coins: a skip costs 90", 0, 60, 720)
+    fail_levels = button("Levels", "LEVELS", -150, 265, 280, 100, PANEL_LIGHT, [on("Levelsbtn")], size=40, tag=BACK,
+                         icon="bars")
+    fail_home = button("Home", "MENU", 150, 265, 280, 100, PANEL_LIGHT, [on("main")], size=40, icon="home")
+    # Over the wallet row under the skip, never over the button it explains.
+    coins_warning = notice("CoinsWarning", "Not enough coins: a skip costs 90", 0, 152, 720, 66, size=34)
     lost.add(fail_wallet, retry, skip_level, fail_levels, fail_home, coins_warning)
     canvas.add(fail_panel)
 
@@ -289,7 +305,14 @@ def build(gameplay, setup):
               icon("Coin", "coin", 20, 0, 40, GOLD))
     balance_win = label("Value", "0", 165, 0, 220, 60, 40, WHITE, align="left", bold=True)
     total.add(balance_win)
-    win.add(win_coin, win_coins, coins2x, total)
+    # On screen the coins count up (WinReveal) on a copy; the panel's own text, which the game sets,
+    # stays whole underneath, unseen.
+    win_coins.components[1]["color"] = [1, 0.82, 0.2, 0]
+    coins_shown = label("CoinsShown", "0", -330, -5, 320, 120, 100, GOLD, bold=True, align="left")
+    chime = Node("Chime", component("AudioSource", clip="pickup"))
+    win.add(win_coin, win_coins, coins_shown, coins2x, total, chime)
+    win.components.append(component("WinReveal", stars=win_stars, unlit=UNLIT_STAR, chime=chime, coins=win_coins,
+                                    coinsShown=coins_shown, delay=0.3, interval=0.3, countTime=0.8))
     # The run's time against the par and the best time of the level.
     times = Node("Times", rect(360, 40, 620, 220), image([0.04, 0.05, 0.09, 0.45], 30, raycast=False))
     time_values = []
@@ -300,16 +323,16 @@ def build(gameplay, setup):
         value = label(name, "", 130, y, 300, 66, size, color, bold=True, align="left")
         times.add(value)
         time_values.append(value)
-    new_best = Node("NewBest", rect(235, 70, 140, 46), image(GREEN, 23, raycast=False), active=False)
-    new_best.add(label("Label", "NEW BEST", 0, 0, 130, 46, 24, WHITE, bold=True))
+    new_best = Node("NewBest", rect(225, 70, 170, 50), image(GREEN, 25, raycast=False), active=False)
+    new_best.add(label("Label", "NEW BEST", 0, 0, 160, 50, 28, WHITE, bold=True))
     times.add(new_best)
     win.add(times)
-    double = button("DoubleCoins", "\u25b6  WATCH VIDEO  \u00d72 COINS", 0, 225, 760, 110, ORANGE, [], size=42)
+    double = button("DoubleCoins", "WATCH A VIDEO: DOUBLE COINS", 0, 225, 760, 110, ORANGE, [], size=40, icon="video")
     double.components[2]["onClick"] = [on("doubleReward", double), on("showDoubleCoinsAd")]
-    next_btn = button("Next", "NEXT  \u25b6", 0, 370, 460, 120, GREEN, [on("nextLevel")], size=60)
-    win_restart = button("Restart", "\u21bb", -390, 370, 150, 110, PANEL_LIGHT, [on("restart")], size=64)
-    win_levels = button("Levels", "\u2630", 390, 370, 150, 110, PANEL_LIGHT, [on("Levelsbtn")], size=60, tag=BACK)
-    win_home = button("Home", "\u2302", -75, 75, 100, 100, PANEL_LIGHT, [on("main")], size=58, ax=1, ay=0)
+    next_btn = button("Next", "NEXT", 0, 370, 460, 120, GREEN, [on("nextLevel")], size=60, icon="play")
+    win_restart = button("Restart", None, -390, 370, 150, 110, PANEL_LIGHT, [on("restart")], size=52, icon="repeat")
+    win_levels = button("Levels", None, 390, 370, 150, 110, PANEL_LIGHT, [on("Levelsbtn")], size=52, tag=BACK, icon="bars")
+    win_home = button("Home", None, -75, 75, 100, 100, PANEL_LIGHT, [on("main")], size=48, ax=1, ay=0, icon="home")
     not_available = Node("NotAvailable", rect(0, 225, 820, 330), image([0.12, 0.14, 0.21, 0.98], 30), active=False)
     not_available.add(label("Title", "No video right now", 0, -90, 760, 80, 52, WHITE, bold=True),
                       label("Line", "Try again in a moment.", 0, -20, 760, 60, 36, MUTED),
@@ -331,7 +354,7 @@ def build(gameplay, setup):
                     component("Button", onClick=[on("starClicked", s)]))
         rate_card.add(star)
         stars.append(star)
-    rate_btn = button("Rate", "RATE  \u2605", 0, 120, 440, 120, ORANGE, [on("rateGame")], size=54, active=False)
+    rate_btn = button("Rate", "RATE", 0, 120, 440, 120, ORANGE, [on("rateGame")], size=54, active=False, icon="star")
     thanku_btn = button("ThankYou", "THANK YOU", 0, 120, 440, 120, GREEN, [on("thankuClicked")], size=50, active=False)
     later = button("Later", "not now", 0, 260, 300, 70, PANEL_LIGHT, [on("main")], size=32, radius=20, tag=BACK)
     internet = notice("InternetWarning", "No internet connection", 0, 200, 700)
@@ -377,6 +400,6 @@ def build(gameplay, setup):
         rateBtn=rate_btn, thankuBtn=thanku_btn, dummyColor=unlit, stars=stars, coinTxtWin=win_coins,
         doubleCoinBtn=double)
     return dict(canvas=canvas, gameplay=gameplay_fields, left=left, right=right, wheel=wheel, gas=gas, brake=brake,
-                start_panel=start_panel, level_txt=level_txt, skip=skip, map_button=map_btn, demo=demo,
+                pedals=[gas, brake], hud=hud, start_panel=start_panel, level_txt=level_txt, skip=skip, map_button=map_btn, map_frame=map_frame, demo=demo,
                 demo_close=demo_close, complete_panel=complete_panel, win_level=win_level, win_coins=win_coins,
                 fail_flash=fail_flash, level_data_users=[run_clock, start_panel.components[-1]])

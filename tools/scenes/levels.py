@@ -710,8 +710,9 @@ def coin_node(k, pos, heading):
                                       smoothness=0.85, emission=0.2, spin=180),
                 component("SphereCollider", is_trigger=True, radius=0.9),
                 tag="Coin", position=r3(pos), euler=[90, round(heading, 3), 0], scale=[1.1, 0.16, 1.1])
-    # The pickup burst and its "+10", switched on when the coin is taken; gone within half a second.
-    coin.add(Node("Flash", component("Burst", color=[1, 0.86, 0.25, 1], label="+10", duration=0.45, sparks=12, size=1),
+    # The pickup burst, switched on when the coin is taken; gone within half a second (the HUD shows the
+    # "+10").
+    coin.add(Node("Flash", component("Burst", color=[1, 0.86, 0.25, 1], duration=0.45, sparks=12, size=1),
                   active=False))
     return coin
 

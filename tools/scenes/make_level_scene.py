@@ -23,6 +23,9 @@ from scene_builder import Node, bind, component, write_scene  # noqa: E402
 
 LEVEL_COUNT = 40
 LEVELS_DIR = os.path.join(ASSETS, "levels")
+# The map's part of the screen (x, y, width, height): small enough in the top right corner to leave
+# the road ahead clear; hud.py frames it.
+MAP_VIEWPORT = [0.835, 0.13, 0.15, 0.2]
 
 
 def level_files():
@@ -100,23 +103,28 @@ def build():
     main_cam = Node("MainCamera", component("Camera", field_of_view=62, near_clip=0.3, far_clip=2200, depth=0),
                     component("ChaseCamera", distance=6, height=3, smoothing=8, look_ahead=10, look_height=1.4), active=False, position=[0, 30, -8])
     # The map: high over the car and looking ahead of it, about 160 m of road from top to bottom; it
-    # hides under every panel that covers the HUD.
+    # hides under every panel that covers the HUD, and under the start overlay's band.
     g = ui["gameplay"]
     covers = [g["pausePanel"], g["controlPanel"], g["respawnPanel"], g["failPanel"], ui["complete_panel"], g["winRatePanel"],
-              g["dummyPanel"], g["loadingPanel"], g["VedioNotAvailable"], ui["demo"]]
+              g["dummyPanel"], g["loadingPanel"], g["VedioNotAvailable"], ui["demo"], ui["start_panel"]]
     map_cam = Node("MapCamera", component("Camera", field_of_view=50, near_clip=1, far_clip=600, depth=1,
                                           clear="Color", background=[0.06, 0.07, 0.1, 1],
-                                          viewport=[0.8, 0.16, 0.18, 0.24], enabled=False, map_view=True,
+                                          viewport=MAP_VIEWPORT, enabled=False, map_view=True,
                                           hidden_while=covers),
                    component("ChaseCamera", distance=0.5, height=170, smoothing=8, look_height=0, look_ahead=30),
                    component("ActiveSwitch"))
     start_cam = Node("StartCamera", component("Camera", field_of_view=60, near_clip=0.3, far_clip=2200, depth=2),
                      active=False)
-    ui["map_button"].components[2]["onClick"] = [bind(map_cam, "ActiveSwitch", "toggle")]
+    ui["map_button"].components[2]["onClick"] = [bind(map_cam, "ActiveSwitch", "toggle"),
+                                                  bind(ui["map_frame"], "ActiveSwitch", "toggle")]
     # The button goes with the map under the same panels (not the loading cover: before the
     # fly-over ends the level keeps the button off itself).
     ui["canvas"].components.append(component("HiddenWhile", target=ui["map_button"],
                                               covers=[c for c in covers if c is not g["loadingPanel"]]))
+    # The map's frame goes with the map's picture.
+    ui["canvas"].components.append(component("HiddenWhile", target=ui["map_frame"], covers=covers))
+    # The pedals fade while the car is behind them on screen.
+    ui["hud"].components.append(component("PedalFade", camera=main_cam, pedals=ui["pedals"], faded=0.3))
     start_anim = Node("StartAnim", children=fly_over(infos[0]["route"]))
 
     sun = Node("Sun", component("Light", color=[1, 0.96, 0.88], intensity=1.15, ambient=0.6, shadows=True,

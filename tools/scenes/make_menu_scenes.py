@@ -12,8 +12,9 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from scene_builder import Node, bind, component, write_scene  # noqa: E402
 from cars import load_json, model_component, part_node, unique_names  # noqa: E402
-from ui import (BACK, BACKDROP, BLUE, GOLD, GREEN, GREY, INK, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED,  # noqa: E402,F401
-                WHITE, backdrop, button, image, label, pop_tween, popping_panel, rect, stretch, text)
+from ui import (BUTTON_EDGE, BUTTON_SHADOW, MOTION, BACK, BACKDROP, BLUE, GOLD, GREEN, GREY, INK, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED,  # noqa: E402,F401
+                WHITE, backdrop, button, card_image, exit_anim, icon_label, image, label, pop_tween, popping_panel, rect,
+                stretch, text)
 from ui import loading_panel as loading_panel_of, settings_panel  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -97,19 +98,20 @@ def build_main():
 
     # Main panel: the first screen.
     main_panel = Node("MainPanel", stretch(), active=True)
-    main_panel.add(Node("TitleBand", rect(400, -175, 1180, 290), image([0.04, 0.05, 0.09, 0.55], 60, raycast=False)),
-                   label("Title", "STUNTLINE", 400, -220, 1100, 170, 140, GOLD, bold=True),
-                   label("Tagline", "stunt roads in the sky", 400, -110, 1100, 60, 44, WHITE))
-    main_panel.add(button("Play", "PLAY", -480, -40, 560, 140, ORANGE, [on_main("play")], size=64))
-    main_panel.add(button("Settings", "SETTINGS", -480, 120, 560, 110, BLUE, [on_main("controls")]))
+    main_panel.add(Node("TitleBand", rect(430, -175, 1000, 290), image([0.04, 0.05, 0.09, 0.55], 60, raycast=False)),
+                   label("Title", "STUNTLINE", 430, -220, 940, 170, 140, GOLD, bold=True),
+                   label("Tagline", "stunt roads in the sky", 430, -110, 940, 60, 44, WHITE))
+    main_panel.add(button("Play", "PLAY", -480, -40, 560, 140, ORANGE, [on_main("play")], size=64, icon="play"))
+    main_panel.add(button("Settings", "SETTINGS", -480, 120, 560, 110, BLUE, [on_main("controls")], icon="cog"))
     rate_panel_holder = {}
-    rate_main = button("RateButton", "RATE US  \u2605", -480, 255, 560, 110, GREEN, [], size=44)
-    rate_dummy = label("RatedThanks", "\u2605 thanks for rating \u2605", -480, 255, 560, 110, 40, GOLD, active=False)
+    rate_main = button("RateButton", "RATE US", -480, 255, 560, 110, GREEN, [], size=44, icon="star")
+    rate_dummy = label("RatedThanks", "thanks for rating!", -480, 255, 560, 110, 40, GOLD, bold=True, active=False)
     main_panel.add(rate_main, rate_dummy)
-    main_back = button("QuitButton", "QUIT", -480, 390, 560, 100, RED, [on_main("quitGame")], size=42, tag=BACK)
+    main_back = button("QuitButton", "QUIT", -480, 390, 560, 100, RED, [on_main("quitGame")], size=42, tag=BACK,
+                       icon="power")
     main_panel.add(main_back)
     links = Node("Links", rect(-480, 490, 900, 60))
-    links.add(button("RateUsLink", "rate us", -300, 0, 260, 56, PANEL_LIGHT, [on_main("rateUs")], size=30, radius=16),
+    links.add(button("RateUsLink", "store page", -300, 0, 260, 56, PANEL_LIGHT, [on_main("rateUs")], size=30, radius=16),
               button("MoreGamesLink", "more games", 0, 0, 260, 56, PANEL_LIGHT, [on_main("moreGames")], size=30, radius=16),
               button("PrivacyLink", "privacy", 300, 0, 260, 56, PANEL_LIGHT, [on_main("privacyPolicy")], size=30, radius=16))
     main_panel.add(links)
@@ -120,11 +122,14 @@ def build_main():
     # A dark band keeps the name readable over the busy garage.
     name_band = Node("NameBand", rect(380, -300, 820, 120), image([0.04, 0.05, 0.09, 0.55], 60, raycast=False))
     car_panel.add(name_band, car_name)
-    prev_btn = button("PrevCar", "\u2039", -80, 40, 130, 170, PANEL, [on_main("previousCar"), on_main("Next", False)], size=110)
-    next_btn = button("NextCar", "\u203a", 840, 40, 130, 170, PANEL, [on_main("nextCar"), on_main("Next", True)], size=110)
+    # Under the turntable, either side of SELECT: beside the car they covered the noses of the longer ones.
+    prev_btn = button("PrevCar", None, -40, 390, 150, 120, PANEL, [on_main("previousCar"), on_main("Next", False)], size=60,
+                      icon="chevron_left")
+    next_btn = button("NextCar", None, 800, 390, 150, 120, PANEL, [on_main("nextCar"), on_main("Next", True)], size=60,
+                      icon="chevron_right")
     car_panel.add(prev_btn, next_btn)
     # Beside the buy button, clear of the car's wheels.
-    price_tag = Node("PriceTag", rect(-75, 390, 340, 100), image(PANEL, 50), active=False)
+    price_tag = Node("PriceTag", rect(-320, 390, 340, 100), image(PANEL, 50), active=False)
     price_txt = label("Price", "0", 30, 0, 240, 90, 56, GOLD, bold=True)
     price_tag.add(Node("Coin", rect(-115, 0, 64, 64), image(GOLD, raycast=False, sprite="coin")), price_txt)
     car_panel.add(price_tag)
@@ -133,7 +138,7 @@ def build_main():
     stat_bars = []
     for i, caption in enumerate(["TOP SPEED", "ACCELERATION", "GRIP"]):
         y = -75 + i * 75
-        stats.add(label(caption.title().replace(" ", ""), caption, 0, y - 20, 460, 34, 26, MUTED, bold=True, align="left"))
+        stats.add(label(caption.title().replace(" ", ""), caption, 0, y - 22, 460, 40, 30, MUTED, bold=True, align="left"))
         track = Node(caption.title().replace(" ", "") + "Track", rect(0, y + 14, 460, 22),
                      image([0.2, 0.22, 0.3, 1], 11, raycast=False))
         fill = Node("Fill", stretch(), image(ORANGE, 11, raycast=False))
@@ -141,8 +146,8 @@ def build_main():
         stats.add(track)
         stat_bars.append(fill)
     car_panel.add(stats)
-    buy_btn = button("Buy", "BUY", 380, 390, 440, 120, ORANGE, [on_main("purchaseCar")], size=56, active=False)
-    select_btn = button("Select", "SELECT", 380, 390, 440, 120, GREEN, [on_main("selectCar")], size=56, active=False)
+    buy_btn = button("Buy", "BUY", 380, 390, 500, 120, ORANGE, [on_main("purchaseCar")], size=50, active=False)
+    select_btn = button("Select", "SELECT", 380, 390, 500, 120, GREEN, [on_main("selectCar")], size=56, active=False)
     car_panel.add(buy_btn, select_btn)
     car_back = back_button("CarBack", M, "Main", "backCarPanel", active=False)
     car_panel.add(car_back)
@@ -153,18 +158,23 @@ def build_main():
     # Dims the garage, which stays visible underneath for a moment, and keeps its buttons from a press.
     level_panel.add(Node("Dim", stretch(), image([0, 0, 0, 0.7])))
     # Opaque, so the garage's arrows and car name do not show through it.
-    level_frame = Node("LevelFrame", rect(0, 40, 1500, 860), image(PANEL[:3] + [1], 40),
-                       component("Tween", kind="move", **{"from": [0, 1200, 0], "to": [0, 40, 0]}, duration=0.35,
+    level_frame = Node("LevelFrame", rect(0, 40, 1500, 860), card_image(PANEL[:3] + [1]),
+                       component("Tween", kind="move", **{"from": [0, 1200, 0], "to": [0, 40, 0]}, duration=MOTION,
                                  easing="out_cubic"))
     level_panel.add(level_frame)
     level_frame.add(label("Title", "SELECT LEVEL", 0, -360, 900, 100, 64, WHITE, bold=True))
     level_back = back_button("LevelBack", M, "Main", "backLevelPanel", x=130, y=70)
     level_frame.add(level_back)
-    dummy_panel = Node("LevelInfo", rect(0, 0, 900, 500), image(PANEL_LIGHT, 30), active=False)
-    dummy_panel.add(label("Text", "New levels are on the way.\nFinish all forty to be ready!", 0, -60, 800, 200, 44),
-                    button("Close", "OK", 0, 150, 260, 100, BLUE, [on_main("closeLevelDummyPanel")], tag=BACK))
-    level_frame.add(button("Info", "?", -80, 70, 90, 90, PANEL_LIGHT,
-                           [bind(dummy_panel, "ActiveSwitch", "show")], ax=1, ay=0, size=50))
+    # The "?" explains the page: how levels open, what earns the stars, what coins are for.
+    dummy_panel = Node("LevelInfo", rect(0, 0, 1100, 640), image(PANEL_LIGHT, 30), active=False)
+    dummy_panel.add(label("Title", "HOW TO PLAY", 0, -240, 900, 90, 60, GOLD, bold=True),
+                    label("Levels", "Ten levels a page: finish one to open the next.", 0, -130, 1000, 70, 38),
+                    label("Stars", "Three stars: finish within par, take every coin, never fall.", 0, -45, 1000, 70, 38),
+                    label("Coins", "Coins buy cars in the garage, or skip a level for 90.", 0, 40, 1000, 70, 38),
+                    label("Tip", "Point at a level to see its par and your best time.", 0, 120, 1000, 60, 34, MUTED),
+                    button("Close", "OK", 0, 230, 260, 100, BLUE, [on_main("closeLevelDummyPanel")], tag=BACK))
+    level_frame.add(button("Info", None, -80, 70, 90, 90, PANEL_LIGHT,
+                           [bind(dummy_panel, "ActiveSwitch", "show")], ax=1, ay=0, size=44, icon="question"))
     dummy_panel.components.append(component("ActiveSwitch"))
     pages, level_buttons, locks = [], [], []
     for j in range(PAGES):
@@ -187,18 +197,23 @@ def build_main():
             page.add(lvl)
             level_buttons.append(lvl)
             if n > 1:
-                # The number stays readable beside the padlock.
-                lock = Node(f"Lock{n}", rect(x, y, 230, 230), image([0.12, 0.13, 0.18, 1], 26))
-                lock.add(label("Number", str(n), -45, 0, 120, 120, 72, [0.6, 0.62, 0.68, 1], bold=True),
-                         Node("Shackle", rect(55, -18, 50, 50), image([0.6, 0.62, 0.68, 1], 25, raycast=False)),
-                         Node("Hole", rect(55, -18, 28, 28), image([0.12, 0.13, 0.18, 1], 14, raycast=False)),
-                         Node("Body", rect(55, 20, 78, 56), image([0.6, 0.62, 0.68, 1], 10, raycast=False)))
+                # The number keeps the tile's middle; the padlock is a badge in the corner, clear of any
+                # two-digit number.
+                # As deep as the tile it covers, so that none of the tile shows under it.
+                lock = Node(f"Lock{n}", rect(x, y, 230, 230),
+                            image([0.12, 0.13, 0.18, 1], 26, shadow=BUTTON_SHADOW, edge=BUTTON_EDGE))
+                lock.add(label("Number", str(n), 0, 10, 200, 140, 96, [0.5, 0.52, 0.58, 1], bold=True),
+                         Node("Badge", rect(78, -78, 58, 58), image([0.2, 0.22, 0.3, 1], 29, raycast=False),
+                              children=[Node("Padlock", rect(0, 0, 40, 40),
+                                             image([0.72, 0.74, 0.8, 1], raycast=False, sprite="lock"))]))
                 page.add(lock)
                 locks.append(lock)
         if j < PAGES - 1:
-            page.add(button("NextPage", "\u203a", 700, 60, 90, 200, PANEL_LIGHT, [on_main("nextPanel", j + 1)], size=90))
+            page.add(button("NextPage", None, 700, 60, 90, 200, PANEL_LIGHT, [on_main("nextPanel", j + 1)], size=50,
+                            icon="chevron_right"))
         if j > 0:
-            page.add(button("PrevPage", "\u2039", -700, 60, 90, 200, PANEL_LIGHT, [on_main("previousPanel", j)], size=90))
+            page.add(button("PrevPage", None, -700, 60, 90, 200, PANEL_LIGHT, [on_main("previousPanel", j)], size=50,
+                            icon="chevron_left"))
         page.add(label("PageNumber", f"{j + 1} / {PAGES}", 0, 395, 300, 50, 32, MUTED))
         level_frame.add(page)
         pages.append(page)
@@ -220,19 +235,20 @@ def build_main():
 
     # Top bar: coins and the store button.
     topbar = Node("TopBar", rect(0, 55, 1920, 110, 0.5, 0), image([1, 1, 1, 0.7]))
-    topbar.add(label("Name", "STUNTLINE", 250, 0, 440, 90, 52, INK, "left", True, ax=0))
+    # No name here: the main panel's title says it once, and the other screens have titles of their own.
     # Clear of the store button, so a long balance stays readable (it shrinks to fit).
     coin_text_node = label("Coins", "0", -250, 0, 240, 90, 56, INK, "left", True, ax=1)
     coin_text_node.components.append(component("Tween", kind="punch_scale", **{"from": [1, 1, 1], "to": [1.35, 1.35, 1]},
                                                duration=0.45, play_on_enable=False))
     topbar.add(Node("CoinIcon", rect(-420, 0, 70, 70, 1, 0.5), image(GOLD, raycast=False, sprite="coin")), coin_text_node)
-    store_btn = button("StoreButton", "+", -70, 0, 100, 84, GREEN, [on_main("showStore")], size=64, ax=1, radius=22)
+    store_btn = button("StoreButton", None, -70, 0, 100, 84, GREEN, [on_main("showStore")], size=44, ax=1, radius=22,
+                       icon="plus")
     topbar.add(store_btn)
 
     # Coin store.
     store_panel = Node("StorePanel", stretch(), component("StoreCoinsController"), active=False)
     store_panel.add(backdrop())
-    store_frame = Node("StoreFrame", rect(0, 50, 1300, 760), image(PANEL, 40), *popping_panel())
+    store_frame = Node("StoreFrame", rect(0, 50, 1300, 760), card_image(), *popping_panel())
     store_panel.add(store_frame)
     store_frame.add(label("Title", "COIN STORE", 0, -310, 900, 100, 64, WHITE, bold=True),
                     label("Hint", "watch a video, get coins", 0, -235, 900, 60, 38, MUTED))
@@ -243,7 +259,10 @@ def build_main():
                  Node("Watch", rect(0, 140, 260, 70), image(ORANGE, 20, raycast=False),
                       children=[label("Label", "WATCH AD", 0, 0, 260, 70, 36, WHITE, bold=True)]))
         store_frame.add(card)
-    store_frame.add(button("Bonus", "DAILY BONUS +100", 0, 300, 460, 80, GREEN, [on_main("rewardCoinsStore")], size=34))
+    bonus = button("Bonus", "DAILY BONUS +100", 0, 300, 560, 80, GREEN, [on_main("rewardCoinsStore")], size=34)
+    # Once paid, the button counts down to the next bonus instead of doing nothing visible.
+    bonus.components.append(component("DailyBonusButton", caption=bonus.children[0], due=GREEN, waiting=PANEL_LIGHT))
+    store_frame.add(bonus)
     store_warning = label("StoreWarning", "No internet connection", 0, 230, 800, 60, 40, RED, active=False)
     store_back = back_button("StoreBack", M, "Main", "closeStore", active=False, x=130, y=70)
     store_frame.add(store_warning, store_back)
@@ -251,22 +270,22 @@ def build_main():
     # Rating prompt.
     rate_panel = Node("RatePanel", stretch(), active=False)
     rate_panel.add(backdrop())
-    rate_frame = Node("RateFrame", rect(0, 40, 1000, 620), image(PANEL, 40), *popping_panel())
+    rate_frame = Node("RateFrame", rect(0, 40, 1000, 620), card_image(), *popping_panel())
     rate_panel.add(rate_frame)
     rate_frame.add(label("Title", "ENJOYING STUNTLINE?", 0, -220, 900, 90, 56, WHITE, bold=True))
     dummy_color = Node("UnlitStar", rect(0, 0, 10, 10), image([0.35, 0.37, 0.42, 1], raycast=False), active=False)
     rate_frame.add(dummy_color)
     stars = []
     for s in range(5):
-        star = button(f"Star{s + 1}", "\u2605", -300 + s * 150, -70, 130, 130, [0.35, 0.37, 0.42, 1],
-                      [on_main("starClicked", s), on_main("enableCloseBtn")], size=90, radius=65)
+        star = button(f"Star{s + 1}", None, -300 + s * 150, -70, 130, 130, [0.35, 0.37, 0.42, 1],
+                      [on_main("starClicked", s), on_main("enableCloseBtn")], size=70, radius=65, icon="star")
         rate_frame.add(star)
         stars.append(star)
     rate_btn = button("Rate", "RATE", 0, 110, 400, 110, ORANGE, [on_main("rateClicked")], size=52, active=False)
     thanku_btn = button("ThankYou", "THANK YOU", 0, 110, 400, 110, GREEN, [on_main("thankuClicked")], size=46, active=False)
     rate_warning = label("RateWarning", "No internet connection", 0, 200, 800, 60, 38, RED, active=False)
-    close_btn = button("Close", "\u2715", -60, 60, 90, 90, PANEL_LIGHT, [on_main("closeRatePanel")], ax=1, ay=0, size=50,
-                       tag=BACK)
+    close_btn = button("Close", None, -60, 60, 90, 90, PANEL_LIGHT, [on_main("closeRatePanel")], ax=1, ay=0, size=44,
+                       tag=BACK, icon="times")
     rate_frame.add(rate_btn, thanku_btn, rate_warning, close_btn,
                    button("Review", "write a review", 0, 260, 360, 60, PANEL_LIGHT, [on_main("showRatePanel")], size=30,
                           radius=16))
@@ -277,7 +296,7 @@ def build_main():
     # Quit dialog.
     quit_panel = Node("QuitPanel", stretch(), active=False)
     quit_panel.add(backdrop())
-    quit_img = Node("QuitFrame", rect(0, 0, 860, 460), image(PANEL, 40), *popping_panel())
+    quit_img = Node("QuitFrame", rect(0, 0, 860, 460), card_image(), *popping_panel())
     quit_panel.add(quit_img)
     quit_img.add(label("Question", "Leave Stuntline?", 0, -110, 800, 100, 60, WHITE, bold=True),
                  button("Yes", "YES", -190, 90, 320, 120, RED, [on_main("quit")], size=52),
@@ -287,7 +306,7 @@ def build_main():
     dialogs = Node("Dialogs", stretch())
     consent = Node("DialogConsent", stretch(), active=False)
     consent.add(backdrop())
-    consent_frame = Node("ConsentFrame", rect(0, 0, 1200, 640), image(PANEL, 40), *popping_panel())
+    consent_frame = Node("ConsentFrame", rect(0, 0, 1200, 640), card_image(), *popping_panel())
     consent.add(consent_frame)
     consent_frame.add(
         label("Title", "YOUR PRIVACY", 0, -230, 1000, 90, 60, WHITE, bold=True),

@@ -16,6 +16,20 @@ GOLD = [1, 0.82, 0.2, 1]
 MUTED = [0.75, 0.78, 0.86, 1]
 BACK = "BackButton"  # the tag of the buttons that the device's back key (Esc) presses
 
+# The skin: every panel pops or slides in this long, with one easing, and shows depth.
+MOTION = 0.2
+CARD_SHADOW = 36        # blur of a dialog card's shadow
+BUTTON_SHADOW = 14      # blur of a button's shadow
+BUTTON_EDGE = 9         # how deep a button's edge is, the way it goes down when pressed
+BUTTON_SHADING = 0.14   # a button's face, lighter at the top
+
+# Fork Awesome's code points for the icons the screens use (fonts-fork-awesome).
+ICONS = {"play": "\uf04b", "forward": "\uf04e", "repeat": "\uf01e", "undo": "\uf0e2", "bars": "\uf0c9",
+         "home": "\uf015", "cog": "\uf013", "times": "\uf00d", "star": "\uf005", "chevron_left": "\uf053",
+         "chevron_right": "\uf054", "check": "\uf00c", "plus": "\uf067", "question": "\uf128", "video": "\uf03d",
+         "gift": "\uf06b", "power": "\uf011", "lock": "\uf023", "shield": "\uf132", "cart": "\uf07a",
+         "gamepad": "\uf11b", "map": "\uf279", "trophy": "\uf091", "clock": "\uf017"}
+
 
 def rect(x=0, y=0, w=100, h=100, ax=0.5, ay=0.5):
     return component("Rect", anchor=[ax, ay], position=[x, y], size=[w, h])
@@ -25,38 +39,74 @@ def stretch():
     return component("Rect", stretch=True)
 
 
-def image(color, radius=0.0, raycast=True, sprite=None):
+def image(color, radius=0.0, raycast=True, sprite=None, shadow=0, edge=0, gradient=0):
     c = component("Image", color=color, corner_radius=radius, raycast=raycast)
     if sprite:
         c["sprite"] = sprite
+    for key, value in (("shadow", shadow), ("edge", edge), ("gradient", gradient)):
+        if value:
+            c[key] = value
     return c
 
 
-def text(s, size=48, color=WHITE, align="center", bold=False):
-    return component("Text", text=s, font_size=size, color=color, align=align, bold=bold)
+def card_image(color=PANEL, radius=40):
+    """A dialog card: the panel colour over a soft shadow."""
+    return image(color, radius, shadow=CARD_SHADOW, gradient=0.05)
+
+
+def text(s, size=48, color=WHITE, align="center", bold=False, font=None):
+    # Bold texts are titles, buttons and numbers: the display face; the rest is small print.
+    return component("Text", text=s, font_size=size, color=color, align=align, bold=bold,
+                     font=font if font is not None else ("display" if bold else ""))
+
+
+def icon_label(name, icon, x=0, y=0, size=48, color=WHITE, w=None, h=None, ax=0.5, ay=0.5, active=True):
+    """An icon from the icon font, centred in its box."""
+    return Node(name, rect(x, y, w or size * 1.4, h or size * 1.4, ax, ay),
+                text(ICONS[icon], int(round(size)), color, font="icon"), active=active)
 
 
 def label(name, s, x=0, y=0, w=600, h=80, size=48, color=WHITE, align="center", bold=False, ax=0.5, ay=0.5, active=True):
     return Node(name, rect(x, y, w, h, ax, ay), text(s, size, color, align, bold), active=active)
 
 
-def pop_tween(duration=0.25, sound=None):
+def exit_anim():
+    """A card leaves the way it came: shrinking a little and fading, in the skin's time."""
+    return component("ExitAnimation", duration=MOTION, scale=0.85)
+
+
+def pop_tween(duration=MOTION, sound=None):
     extra = {"sound": sound} if sound else {}
     return component("Tween", kind="scale", **{"from": [0.85, 0.85, 1], "to": [1, 1, 1]}, duration=duration,
                      easing="out_back", **extra)
 
 
-def popping_panel(duration=0.25):
-    """A dialog frame's pop and the whoosh it opens with (an effect: the effects switch silences it)."""
-    return [component("AudioSource", clip="whoosh", volume=0.6), pop_tween(duration, sound="whoosh")]
+def popping_panel(duration=MOTION):
+    """A dialog frame's pop and the whoosh it opens with (an effect: the effects switch silences it), and its
+    way out."""
+    return [component("AudioSource", clip="whoosh", volume=0.6), pop_tween(duration, sound="whoosh"), exit_anim()]
 
 
 def button(name, caption, x, y, w, h, color, bindings, size=46, ax=0.5, ay=0.5, active=True, radius=26,
-           interactable=True, extra=(), tag=None):
-    node = Node(name, rect(x, y, w, h, ax, ay), image(color, radius),
+           interactable=True, extra=(), tag=None, icon=None):
+    """A button with depth: a shaded face on a darker edge over a soft shadow; pressed, the face goes
+    down onto the edge. `icon` puts an icon before the caption (or alone, without one)."""
+    small = h < 70
+    node = Node(name, rect(x, y, w, h, ax, ay),
+                image(color, radius, shadow=BUTTON_SHADOW * (0.6 if small else 1), edge=BUTTON_EDGE * (0.6 if small else 1),
+                      gradient=BUTTON_SHADING),
                 component("Button", interactable=interactable, onClick=bindings), *extra, active=active, tag=tag)
     if caption:
-        node.add(Node("Label", stretch(), text(caption, size, WHITE, bold=True)))
+        label_node = Node("Label", stretch(), text(caption, size, WHITE, bold=True))
+        node.add(label_node)
+        if icon:
+            # The caption moves right to make room; the icon sits just before its first letter.
+            shift = size * 0.45
+            label_node.components[0] = rect(shift, 0, w - shift, h)
+            caption_width = len(caption) * size * 0.66
+            node.add(icon_label("Icon", icon, shift / 2 - caption_width / 2 - size * 0.6, 0, max(28, size * 0.8)))
+    elif icon:
+        node.add(icon_label("Icon", icon, 0, 0, size, w=w, h=h))
     return node
 
 
@@ -71,8 +121,8 @@ def settings_panel():
     the frame; the caller adds the frame's bottom row, whose DONE button goes back to its own screen."""
     control_panel = Node("ControlPanel", stretch(), active=False)
     control_panel.add(backdrop())
-    control_frame = Node("ControlFrame", rect(0, 40, 1100, 780), image(PANEL, 40),
-                         component("AudioSource", clip="click"), pop_tween(sound="whoosh"))
+    control_frame = Node("ControlFrame", rect(0, 40, 1100, 780), card_image(), pop_tween(sound="whoosh"), exit_anim(),
+                         component("AudioSource", clip="click"))
     control_panel.add(control_frame)
     control_frame.add(label("Title", "SETTINGS", 0, -320, 800, 100, 64, WHITE, bold=True),
                       label("SteeringTitle", "STEERING", 0, -210, 800, 60, 40, MUTED))
@@ -85,8 +135,12 @@ def settings_panel():
                                       ("Wheel", "WHEEL", 340, "selectSteering")]:
         choice = button(name, caption, x, -120, 300, 110, GREY, [on_controls(handler)], size=40)
         choice.components[2]["dim_when_off"] = False  # the chosen one cannot be pressed, yet is no disabled button
-        badge = Node("Chosen", rect(120, -50, 64, 64), image(GOLD, 32, raycast=False), active=False)
-        badge.add(label("Mark", "\u2713", 0, 0, 64, 64, 40, INK, bold=True))
+        # The skin's colours over the choice handlers' green and white, which stay underneath.
+        face = Node("Face", stretch(), image(PANEL_LIGHT, 26, raycast=False, edge=BUTTON_EDGE, gradient=BUTTON_SHADING))
+        face.parent = choice
+        choice.children.insert(0, face)
+        badge = Node("Chosen", rect(120, -50, 64, 64), image(WHITE, 32, raycast=False, shadow=8), active=False)
+        badge.add(icon_label("Mark", "check", 0, 0, 34, INK, w=64, h=64))
         # A gold bar under the chosen one's name: it stands out before any choice is made too, while the
         # choices are still all grey.
         chosen_bar = Node("ChosenBar", rect(0, 40, 220, 12), image(GOLD, 6, raycast=False), active=False)
@@ -94,15 +148,16 @@ def settings_panel():
         choices.append(choice)
     choice_btn, choice_tilt, choice_wheel = choices
     control_frame.add(choice_btn, choice_tilt, choice_wheel)
-    tilt_note = label("TiltNote", "no tilt sensor: keyboard or gamepad steer", 0, -45, 520, 40, 26, MUTED, active=False)
+    tilt_note = label("TiltNote", "no tilt sensor: keyboard or gamepad steer", 0, -42, 1000, 44, 30, MUTED, active=False)
     control_frame.add(tilt_note)
-    control_frame.components.append(component("SchemeChoices", choices=choices, tiltNote=tilt_note))
-    control_frame.add(label("SoundTitle", "SOUND", -250, 0, 400, 60, 40, MUTED),
-                      label("MusicTitle", "MUSIC", 250, 0, 400, 60, 40, MUTED))
-    sound_on = button("SoundOn", "EFFECTS OFF", -250, 90, 420, 100, RED, [on_controls("soundOnBtn")], size=38)
-    sound_off = button("SoundOff", "EFFECTS ON", -250, 90, 420, 100, GREEN, [on_controls("soundOffBtn")], size=38)
-    music_on = button("MusicOn", "MUSIC OFF", 250, 90, 420, 100, RED, [on_controls("musicOnBtn")], size=38)
-    music_off = button("MusicOff", "MUSIC ON", 250, 90, 420, 100, GREEN, [on_controls("musicOffBtn")], size=38)
+    control_frame.components.append(component("SchemeChoices", choices=choices, tiltNote=tilt_note, chosenColor=GOLD,
+                                              otherColor=PANEL_LIGHT))
+    control_frame.add(label("SoundTitle", "SOUND", -250, 22, 400, 50, 38, MUTED),
+                      label("MusicTitle", "MUSIC", 250, 22, 400, 50, 38, MUTED))
+    sound_on = button("SoundOn", "EFFECTS OFF", -250, 102, 420, 96, RED, [on_controls("soundOnBtn")], size=38)
+    sound_off = button("SoundOff", "EFFECTS ON", -250, 102, 420, 96, GREEN, [on_controls("soundOffBtn")], size=38)
+    music_on = button("MusicOn", "MUSIC OFF", 250, 102, 420, 96, RED, [on_controls("musicOnBtn")], size=38)
+    music_off = button("MusicOff", "MUSIC ON", 250, 102, 420, 96, GREEN, [on_controls("musicOffBtn")], size=38)
     control_frame.add(sound_on, sound_off, music_on, music_off)
     control_frame.components.insert(0, component(
         "Controls", btn=choice_btn, tilt=choice_tilt, steering=choice_wheel, soundOn=sound_on, soundOff=sound_off,

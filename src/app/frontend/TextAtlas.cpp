@@ -23,7 +23,8 @@ std::shared_ptr<void> open_font(const std::filesystem::path& file) {
 
 }  // namespace
 
-TextAtlas::TextAtlas(engine::Log& log, const std::filesystem::path& font_dir)
+TextAtlas::TextAtlas(engine::Log& log, const std::filesystem::path& font_dir, const std::filesystem::path& display_font,
+                     const std::filesystem::path& icon_font)
     : log_(log), pixels_(static_cast<std::size_t>(kSize) * kSize, 0) {
     regular_ = open_font(font_dir / "DejaVuSans.ttf");
     bold_ = open_font(font_dir / "DejaVuSans-Bold.ttf");
@@ -31,7 +32,64 @@ TextAtlas::TextAtlas(engine::Log& log, const std::filesystem::path& font_dir)
     if (!regular_) {
         log_.warning("no font at " + (font_dir / "DejaVuSans.ttf").string() +
                      " (Debian package fonts-dejavu-core): texts are not drawn");
+        return;
     }
+    display_ = open_font(display_font);
+    if (!display_) {
+        log_.warning("no display font at " + display_font.string() +
+                     " (Debian package fonts-league-spartan): titles and buttons use DejaVu Sans Bold");
+        display_ = bold_;
+    }
+    icon_ = open_font(icon_font);
+    if (!icon_) {
+        log_.warning("no icon font at " + icon_font.string() + " (Debian package fonts-fork-awesome): icons are not drawn");
+    }
+}
+
+namespace {
+
+// The next code point of UTF-8 text, or U+FFFD for a broken sequence; advances `i`.
+Uint32 next_code_point(std::string_view s, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = byte(i);
+    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    Uint32 cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        if ((byte(i + static_cast<std::size_t>(k)) & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (byte(i + static_cast<std::size_t>(k)) & 0x3F);
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    return cp;
+}
+
+bool face_has_every_character(TTF_Font* font, std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const Uint32 cp = next_code_point(text, i);
+        if (cp == '\n' || cp == ' ') continue;
+        if (!TTF_GlyphIsProvided32(font, cp)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void* TextAtlas::face_for(const Request& r) const {
+    switch (r.font) {
+        case TextFont::Icon: return icon_.get();
+        case TextFont::Display: {
+            auto* display = static_cast<TTF_Font*>(display_.get());
+            return face_has_every_character(display, r.text) ? display_.get() : bold_.get();
+        }
+        case TextFont::Plain: break;
+    }
+    return (r.bold ? bold_ : regular_).get();
 }
 
 TextAtlas::~TextAtlas() = default;
@@ -109,14 +167,16 @@ std::optional<TextPlacer::Placed> TextAtlas::place(const Request& r) {
     if (r.text.empty() || !regular_) return std::nullopt;
     int size = std::clamp(r.pixel_size, 1, kMaxPixelSize);
     std::string key(r.text);
-    key += '\x1f' + std::to_string(size) + (r.bold ? "b" : "r") + std::to_string(r.max_width) +
+    key += '\x1f' + std::to_string(size) + (r.bold ? "b" : "r") + static_cast<char>('0' + static_cast<int>(r.font)) +
+           std::to_string(r.max_width) +
            static_cast<char>('0' + static_cast<int>(r.align)) + 'h' + std::to_string(r.max_height);
     if (auto it = entries_.find(key); it != entries_.end()) {
         it->second.used = frame_;
         return it->second.placed;
     }
 
-    auto* font = static_cast<TTF_Font*>((r.bold ? bold_ : regular_).get());
+    auto* font = static_cast<TTF_Font*>(face_for(r));
+    if (!font) return std::nullopt;
     TextMetrics metrics{[font](std::string_view line, int px) {
                             TTF_SetFontSize(font, px);
                             int w = 0, h = 0;

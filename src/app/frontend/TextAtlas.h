@@ -5,8 +5,11 @@
 // the shelf used least recently (and not in this frame) is emptied for the new text, so texts that
 // change all the time (a run clock, a speedometer) recycle their own old rows instead of forcing a
 // refill. Only when everything in the atlas is in use this frame is it cleared and refilled.
-// The fonts are DejaVu Sans and DejaVu Sans Bold from Debian's fonts-dejavu-core; without them texts
-// are not drawn (one warning).
+// The plain faces are DejaVu Sans and DejaVu Sans Bold from Debian's fonts-dejavu-core; without them
+// texts are not drawn (one warning). The display face (League Spartan ExtraBold, fonts-league-spartan)
+// draws titles, buttons and numbers, and Fork Awesome (fonts-fork-awesome) the icons; without either
+// the bold face stands in (one warning), and a display text with a character its face lacks (an
+// arrow, a star) is drawn in the bold face whole, so no character goes missing.
 
 #include <cstdint>
 #include <filesystem>
@@ -23,8 +26,12 @@ namespace app {
 class TextAtlas final : public TextPlacer {
 public:
     static constexpr int kSize = 2048;
+    static constexpr const char* kDisplayFont = "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-ExtraBold.otf";
+    static constexpr const char* kIconFont = "/usr/share/fonts/truetype/fork-awesome/forkawesome-webfont.ttf";
     // `font_dir` holds DejaVuSans.ttf and DejaVuSans-Bold.ttf. Needs SDL_ttf initialised (TTF_Init).
-    TextAtlas(engine::Log& log, const std::filesystem::path& font_dir);
+    TextAtlas(engine::Log& log, const std::filesystem::path& font_dir,
+              const std::filesystem::path& display_font = kDisplayFont,
+              const std::filesystem::path& icon_font = kIconFont);
     ~TextAtlas() override;
     TextAtlas(const TextAtlas&) = delete;
     TextAtlas& operator=(const TextAtlas&) = delete;
@@ -68,7 +75,8 @@ private:
     void clear();
 
     engine::Log& log_;
-    std::shared_ptr<void> regular_, bold_;  // TTF_Font
+    void* face_for(const Request& request) const;  // TTF_Font*
+    std::shared_ptr<void> regular_, bold_, display_, icon_;  // TTF_Font
     bool warned_too_large_ = false;
     std::vector<std::uint8_t> pixels_;
     std::vector<Shelf> shelves_;

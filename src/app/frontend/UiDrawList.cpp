@@ -1,6 +1,7 @@
 #include "app/frontend/UiDrawList.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -42,11 +43,47 @@ void UiDrawList::build(const engine::Engine& engine, float pixels_per_unit, cons
         xf.m = glm::mat2(glm::vec2(kScreen.x / ref.x, 0), glm::vec2(0, kScreen.y / ref.y));
         walk(*g, engine::UiRect{{0, 0}, ref}, xf, kScreen.x / ref.x, states, text, nullptr);
     }
+    add_exits();
+}
+
+void UiDrawList::add_exits() {
+    const double now = clock_ ? clock_()
+                              : std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    for (auto it = exits_.begin(); it != exits_.end();) {
+        Exit& e = it->second;
+        if (e.seen) {
+            e.seen = false;
+            ++it;
+            continue;
+        }
+        if (e.started < 0) e.started = now;
+        const float a = static_cast<float>((now - e.started) / std::max(e.duration, 0.01f));
+        if (a >= 1 || a < 0) {
+            it = exits_.erase(it);
+            continue;
+        }
+        const float eased = 1 - (1 - a) * (1 - a);
+        const float s = 1 - (1 - e.scale) * eased;
+        for (UiQuad q : e.quads) {
+            q.center = e.centre + (q.center - e.centre) * s;
+            q.axis_x *= s;
+            q.axis_y *= s;
+            q.color.a *= 1 - eased;
+            quads_.push_back(q);
+        }
+        ++it;
+    }
 }
 
 void UiDrawList::walk(const engine::GameObject& g, const engine::UiRect& parent_rect, const Xform& parent,
-                      float text_scale, const ButtonStates& states, TextPlacer* text, const Tint* tint) {
+                      float text_scale, const ButtonStates& states, TextPlacer* text, const Tint* tint, float alpha) {
     if (!g.active_in_hierarchy()) return;
+    if (auto* group = g.get_component<engine::CanvasGroup>(); group && group->enabled())
+        alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
+    if (alpha <= 0) return;
+    const std::size_t first_quad = quads_.size();
+    auto* exit = g.get_component<engine::ExitAnimation>();
+    if (exit && !exit->enabled()) exit = nullptr;
     engine::UiRect rect = parent_rect;
     Xform xf = parent;
     const bool is_canvas = g.get_component<engine::Canvas>() != nullptr;
@@ -59,13 +96,32 @@ void UiDrawList::walk(const engine::GameObject& g, const engine::UiRect& parent_
     auto* button = g.get_component<engine::Button>();
     if (button && !button->enabled()) button = nullptr;
     const bool pressed = button && button->interactable && states.pressed == &g;
+    auto* own_image = g.get_component<engine::Image>();
+    if (own_image && !own_image->enabled()) own_image = nullptr;
+    const bool has_edge = own_image && own_image->edge > 0;
+    // A button with an edge goes down onto it while held and springs back over a few frames.
+    float sink = 0;
+    if (button && has_edge) {
+        auto it = press_depth_.find(&g);
+        const float before = it == press_depth_.end() ? 0.0f : it->second;
+        sink = pressed ? 1.0f : before * 0.55f;
+        if (sink < 0.02f) {
+            sink = 0;
+            if (it != press_depth_.end()) press_depth_.erase(it);
+        } else {
+            press_depth_[&g] = sink;
+        }
+    }
     glm::mat2 local = engine::ui_scale_turn(g);
-    if (pressed) local *= 0.96f;
+    if (pressed && !has_edge) local *= 0.96f;
     if (local != glm::mat2(1)) {
         glm::vec2 c = rect.center();
         xf.m = parent.m * local;
         xf.t = parent.m * (c - local * c) + parent.t;
     }
+    // The shadow and the edge stay where they are; the face and what is on it go down.
+    if (own_image && (own_image->shadow > 0 || has_edge)) add_depth(*own_image, rect, xf, own_image->color());
+    if (sink > 0) xf.t += xf.m * glm::vec2(0, own_image->edge * sink);
 
     Tint own;
     if (button) {
@@ -87,7 +143,18 @@ void UiDrawList::walk(const engine::GameObject& g, const engine::UiRect& parent_
         frame.axis_y = xf.m[1];
         button_frames_[&g] = frame;
     }
-    for (auto& ch : g.children()) walk(*ch, rect, xf, text_scale, states, text, tint);
+    if (alpha < 1)
+        for (std::size_t i = first_quad; i < quads_.size(); ++i) quads_[i].color.a *= alpha;
+    for (auto& ch : g.children()) walk(*ch, rect, xf, text_scale, states, text, tint, alpha);
+    if (exit) {
+        Exit& e = exits_[&g];
+        e.quads.assign(quads_.begin() + static_cast<std::ptrdiff_t>(first_quad), quads_.end());
+        e.centre = xf.apply(rect.center());
+        e.duration = exit->duration;
+        e.scale = exit->scale;
+        e.started = -1;
+        e.seen = true;
+    }
 }
 
 UiShape UiDrawList::sprite_shape(const std::string& sprite, float& param) {
@@ -97,6 +164,7 @@ UiShape UiDrawList::sprite_shape(const std::string& sprite, float& param) {
         {"arrow_right", {UiShape::Arrow, 1}}, {"arrow_up", {UiShape::Arrow, 2}},
         {"arrow_down", {UiShape::Arrow, 3}},  {"lock", {UiShape::Lock, 0}},
         {"coin", {UiShape::Coin, 0}},         {"steering_wheel", {UiShape::SteeringWheel, 0}},
+        {"frame", {UiShape::Outline, 6}},
     };
     if (sprite.empty()) return UiShape::RoundedRect;
     auto it = table.find(sprite);
@@ -107,6 +175,35 @@ UiShape UiDrawList::sprite_shape(const std::string& sprite, float& param) {
     }
     param = it->second.second;
     return it->second.first;
+}
+
+void UiDrawList::add_depth(const engine::Image& image, const engine::UiRect& r, const Xform& xf, glm::vec4 color) {
+    if (color.a <= 0 || image.fill() <= 0 || r.size().x <= 0 || r.size().y <= 0) return;
+    const float radius = std::clamp(image.corner_radius, 0.0f, std::min(r.size().x, r.size().y) * 0.5f);
+    if (image.shadow > 0) {
+        UiQuad s;
+        const float blur = image.shadow;
+        s.center = xf.apply(r.center() + glm::vec2(0, image.edge + blur * 0.35f));
+        s.half = r.size() * 0.5f + glm::vec2(blur);
+        s.axis_x = xf.m[0];
+        s.axis_y = xf.m[1];
+        s.color = {0, 0, 0, 0.38f * color.a};
+        s.radius = radius;
+        s.shape = UiShape::SoftShadow;
+        s.param = blur;
+        quads_.push_back(s);
+    }
+    if (image.edge > 0) {
+        UiQuad e;
+        e.center = xf.apply(r.center() + glm::vec2(0, image.edge));
+        e.half = r.size() * 0.5f;
+        e.axis_x = xf.m[0];
+        e.axis_y = xf.m[1];
+        e.color = {glm::vec3(color) * 0.55f, color.a};
+        e.radius = radius;
+        e.fill = image.fill();
+        quads_.push_back(e);
+    }
 }
 
 void UiDrawList::add_image(const engine::Image& image, const engine::UiRect& r, const Xform& xf, glm::vec4 color) {
@@ -121,6 +218,7 @@ void UiDrawList::add_image(const engine::Image& image, const engine::UiRect& r, 
     q.radius = std::clamp(image.corner_radius, 0.0f, std::min(q.half.x, q.half.y));
     q.fill = image.fill();
     q.shape = sprite_shape(image.sprite, q.param);
+    if (q.shape == UiShape::RoundedRect) q.param = std::clamp(image.gradient, 0.0f, 1.0f);
     quads_.push_back(q);
 }
 
@@ -129,9 +227,10 @@ void UiDrawList::add_text_element(const engine::Text& t, const engine::UiRect& r
     if (t.text().empty() || t.color.a <= 0) return;
     float units_to_px = pixels_per_unit_ * text_scale;
     TextAlign align = t.align == "left" ? TextAlign::Left : t.align == "right" ? TextAlign::Right : TextAlign::Center;
+    const TextFont font = t.font == "display" ? TextFont::Display : t.font == "icon" ? TextFont::Icon : TextFont::Plain;
     TextPlacer::Request req{t.text(), std::max(1, static_cast<int>(std::lround(t.font_size * units_to_px))), t.bold,
                             std::max(1, static_cast<int>(std::floor(r.size().x * units_to_px))), align,
-                            std::max(1, static_cast<int>(std::floor(r.size().y * units_to_px)))};
+                            std::max(1, static_cast<int>(std::floor(r.size().y * units_to_px))), font};
     auto placed = text.place(req);
     if (!placed) return;
     glm::vec2 size = placed->pixels / units_to_px;  // in the canvas's own units

@@ -92,6 +92,14 @@ void main() {
         float d;
         if (shape == 0) {
             d = round_rect(p, h, v_params.x);
+            // Shading: lighter at the top, darker at the bottom (y grows downwards).
+            rgb *= 1.0 - v_params.w * p.y / max(h.y, 1e-3);
+        } else if (shape == 10) {
+            // A soft shadow: the shape inset by its blur, faded over twice the blur.
+            float blur = max(v_params.w, 1e-3);
+            float r = max(v_params.x, 0.0);
+            float sd = round_rect(p, max(h - blur, vec2(1e-3)), max(min(r, min(h.x, h.y) - blur), 0.0));
+            alpha = 1.0 - smoothstep(-blur, blur, sd);
         } else if (shape == 2) {
             d = length(p) - s;
         } else if (shape == 3) {
@@ -124,8 +132,10 @@ void main() {
         } else {
             d = abs(round_rect(p, h - v_params.w * 0.5, v_params.x)) - v_params.w * 0.5;
         }
-        float w = max(fwidth(d), 1e-4);
-        alpha = clamp(0.5 - d / w, 0.0, 1.0);
+        if (shape != 10) {
+            float w = max(fwidth(d), 1e-4);
+            alpha = clamp(0.5 - d / w, 0.0, 1.0);
+        }
     }
     if (v_params.y < 1.0) {
         float edge = -h.x + 2.0 * h.x * v_params.y;

@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <ctime>
@@ -36,6 +37,14 @@ std::int32_t SystemCalendar::today() const {
     const sys_days day = year{local.tm_year + 1900} / month{static_cast<unsigned>(local.tm_mon + 1)} /
                          static_cast<unsigned>(local.tm_mday);
     return static_cast<std::int32_t>(day.time_since_epoch().count());
+}
+
+std::int32_t SystemCalendar::seconds_into_day() const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    // A leap second reads 60: still this day.
+    return std::min(86399, local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
 }
 
 bool RecordingBrowser::open(std::string_view url) {

@@ -59,12 +59,15 @@ class Calendar {
 public:
     virtual ~Calendar() = default;
     [[nodiscard]] virtual std::int32_t today() const = 0;
+    // Seconds since the local midnight that began `today` (0 to 86399): how long until the next day.
+    [[nodiscard]] virtual std::int32_t seconds_into_day() const = 0;
 };
 
 // The machine's clock and time zone.
 class SystemCalendar final : public Calendar {
 public:
     [[nodiscard]] std::int32_t today() const override;
+    [[nodiscard]] std::int32_t seconds_into_day() const override;
 };
 
 // A day set by hand.
@@ -72,10 +75,13 @@ class FixedCalendar final : public Calendar {
 public:
     explicit FixedCalendar(std::int32_t day = 20000) : day_(day) {}
     [[nodiscard]] std::int32_t today() const override { return day_; }
+    [[nodiscard]] std::int32_t seconds_into_day() const override { return seconds_; }
     void set_today(std::int32_t day) { day_ = day; }
+    void set_seconds_into_day(std::int32_t seconds) { seconds_ = seconds; }
 
 private:
     std::int32_t day_;
+    std::int32_t seconds_ = 0;
 };
 
 class Analytics {

@@ -123,7 +123,8 @@ void register_ui_classes(ClassRegistry& registry) {
         .field("stretch", &Rect::stretch);
 
     auto image = registry.add<Image>("Image");
-    image.field("raycast", &Image::raycast).field("corner_radius", &Image::corner_radius).field("sprite", &Image::sprite);
+    image.field("raycast", &Image::raycast).field("corner_radius", &Image::corner_radius).field("sprite", &Image::sprite)
+        .field("shadow", &Image::shadow).field("edge", &Image::edge).field("gradient", &Image::gradient);
     image.info().fields.push_back(FieldInfo{
         "color", registry.type_of<glm::vec4>(), false,
         [](Component* c) { return Value::from(static_cast<Image*>(c)->color()); },
@@ -138,11 +139,17 @@ void register_ui_classes(ClassRegistry& registry) {
         .field("color", &Text::color)
         .field("align", &Text::align)
         .field("bold", &Text::bold)
+        .field("font", &Text::font)
         .field("raycast", &Text::raycast);
     text.info().fields.push_back(FieldInfo{
         "text", registry.type_of<std::string>(), false,
         [](Component* c) { return Value::from(static_cast<Text*>(c)->text()); },
         [](Component* c, const Value& v) { static_cast<Text*>(c)->set_text(v.text); }});
+
+    registry.add<CanvasGroup>("CanvasGroup").field("alpha", &CanvasGroup::alpha);
+    registry.add<ExitAnimation>("ExitAnimation")
+        .field("duration", &ExitAnimation::duration)
+        .field("scale", &ExitAnimation::scale);
 
     registry.add<Button>("Button")
         .field("interactable", &Button::interactable)

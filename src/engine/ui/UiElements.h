@@ -73,6 +73,12 @@ public:
     bool raycast = true;     // takes touches
     float corner_radius = 0;
     std::string sprite;      // a named picture of the frontend; empty for a plain shape
+    // The skin's depth, in canvas units (all 0: flat): a soft shadow of this blur under the shape, a
+    // darker edge this deep below it (a button's face goes down onto it while pressed), and the face's
+    // shading from a lighter top to a darker bottom (0 to 1).
+    float shadow = 0;
+    float edge = 0;
+    float gradient = 0;
 
 private:
     friend void register_ui_classes(ClassRegistry&);
@@ -88,11 +94,29 @@ public:
     glm::vec4 color{1, 1, 1, 1};
     std::string align = "center";  // left, center, right
     bool bold = false;
+    // Which face draws it: "" the plain one for small print, "display" the game's headline face (titles,
+    // buttons, numbers), "icon" the icon font (the text is the icon's code point).
+    std::string font;
     bool raycast = false;
 
 private:
     friend void register_ui_classes(ClassRegistry&);
     std::string text_;
+};
+
+// Fades a whole subtree on screen: every image and text under it is drawn `alpha` times as opaque as
+// its own colour says (colours themselves stay as set). Touches are not affected.
+class CanvasGroup final : public Component {
+public:
+    float alpha = 1;
+};
+
+// The way a panel leaves the screen: once it is switched off, the window keeps drawing its last look for
+// `duration` seconds, shrinking towards `scale` and fading out. A look only: it is gone for touches at once.
+class ExitAnimation final : public Component {
+public:
+    float duration = 0.2f;
+    float scale = 0.85f;
 };
 
 // A pressable element. Its bindings run in order on a press while it is interactable.

@@ -87,7 +87,9 @@ void LevelLoading::loadPlayer() {
     if (static_cast<std::size_t>(openedLevel) < startCubes.size() && startCubes[static_cast<std::size_t>(openedLevel)] && player)
         copy_pose(*startCubes[static_cast<std::size_t>(openedLevel)], *player);
     set_active(player, true);
-    if (openedLevel != 0) start_routine(enableStartCam());
+    // The fly-over introduces the game once a launch; a restart of the first level after it goes
+    // straight to GET READY like any other level.
+    if (openedLevel != 0 || flyOverPlayed) start_routine(enableStartCam());
     else playStartAnim();
     set_active(mainCam, true);
 }
@@ -97,6 +99,7 @@ void LevelLoading::loadPlayer() {
 void LevelLoading::playStartAnim() {
     if (startAnimCubes.empty() || !startCam || !startAnimCubes[0]) return;
     copy_pose(*startAnimCubes[0], *startCam);
+    flyOverPlayed = true;
     set_active(startCam, true);
     ++startIndex;
     start_routine(moveCam(1));
@@ -135,7 +138,8 @@ engine::Routine LevelLoading::moveCam(float wait) {
         set_active(startPanel, false);
         show_hud();
         show_steering_controls();
-        set_active(demoPanel, true);
+        // The card once an installation: a player who closed it once knows the controls.
+        if (prefs().read(keys::ControlsCardSeen) != 1) set_active(demoPanel, true);
         co_return;
     }
     ++startIndex;
@@ -179,7 +183,10 @@ engine::Routine LevelLoading::enableStartCam() {
     co_await engine::next_frame();
 }
 
-void LevelLoading::closeDemo() { set_active(demoPanel, false); }
+void LevelLoading::closeDemo() {
+    set_active(demoPanel, false);
+    prefs().write(keys::ControlsCardSeen, 1);
+}
 
 // ---------------------------------------------------------------- win
 
@@ -281,6 +288,7 @@ void register_level_loading(engine::ClassRegistry& registry) {
         .field("playerCar", &LevelLoading::playerCar)
         .field("startIndex", &LevelLoading::startIndex)
         .static_field("instance", &LevelLoading::instance)
+        .static_field("flyOverPlayed", &LevelLoading::flyOverPlayed)
         .handler("loadPlayer", &LevelLoading::loadPlayer)
         .handler("SkipButtonCamAnim", &LevelLoading::SkipButtonCamAnim)
         .handler("closeDemo", &LevelLoading::closeDemo)

@@ -36,6 +36,8 @@ public:
     std::int32_t playerCar = 0;
     std::int32_t startIndex = 0;
     static inline engine::Ref<LevelLoading> instance;
+    // Class-wide for the launch: the first level's fly-over has played, so a restart skips it.
+    static inline bool flyOverPlayed = false;
 
     void awake() override;
     void start() override;

@@ -72,6 +72,8 @@ void Main::start() {
         Controls::isSound = true;
         prefs().write(keys::car_owned(0), 1);
         engine().analytics().custom_event("Version_11");
+        // Never answered: ask before the first advert shows, once a launch; Settings keeps the panel.
+        if (prefs().read(keys::newconsent) == 0) showDialog(Dialog::DialogConsent);
     }
     setRateButton();
     prefs().write(keys::Player, 0);

@@ -19,6 +19,8 @@ inline constexpr std::string_view newconsent = "newconsent";  // advert consent:
 // The local calendar day (days since 1970-01-01) on which the coin store's daily bonus was last paid;
 // 0: never.
 inline constexpr std::string_view DailyBonusDay = "DailyBonusDay";
+// 1: the controls card of the first level was seen and closed; it shows once per installation.
+inline constexpr std::string_view ControlsCardSeen = "ControlsCardSeen";
 
 // "Player" followed by the car index in decimal ("Player0", "Player10"): 1 when that car is owned.
 // Not the same key as `Player`.

@@ -19,6 +19,11 @@ void SchemeChoices::update() {
         if (auto* badge = choice->find_child("Chosen")) badge->set_active(chosen);
         if (auto* bar = choice->find_child("ChosenBar")) bar->set_active(chosen);
         auto* image = choice->get_component<engine::Image>();
+        if (auto* face = choice->find_child("Face"))
+            if (auto* face_image = face->get_component<engine::Image>()) {
+                face_image->set_color(chosen ? chosenColor : otherColor);
+                image = face_image;
+            }
         auto* label = choice->find_child("Label");
         if (auto* text = label ? label->get_component<engine::Text>() : nullptr; text && image) {
             const glm::vec4 c = image->color();
@@ -34,7 +39,9 @@ void SchemeChoices::update() {
 void register_scheme_choices(engine::ClassRegistry& registry) {
     registry.add<SchemeChoices>("SchemeChoices")
         .field("choices", &SchemeChoices::choices)
-        .field("tiltNote", &SchemeChoices::tiltNote);
+        .field("tiltNote", &SchemeChoices::tiltNote)
+        .field("chosenColor", &SchemeChoices::chosenColor)
+        .field("otherColor", &SchemeChoices::otherColor);
 }
 
 }  // namespace game

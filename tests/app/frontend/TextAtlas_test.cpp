@@ -110,5 +110,32 @@ TEST_F(TextAtlasTest, AnAtlasFullOfTextsInUseIsClearedAndATextTooLargeLeavesItAl
     EXPECT_EQ(capture->lines().size(), 1u);
 }
 
+TEST_F(TextAtlasTest, DisplayTextsUseTheirFaceAndFallBackWholeForACharacterItLacks) {
+    if (!std::filesystem::exists(TextAtlas::kDisplayFont) || !std::filesystem::exists(TextAtlas::kIconFont))
+        GTEST_SKIP() << "no display or icon font (fonts-league-spartan, fonts-fork-awesome)";
+    auto size_of = [&](std::string_view text, TextFont font, bool bold = true) {
+        TextPlacer::Request r{text, 40, bold, 2000, TextAlign::Center};
+        r.font = font;
+        auto p = atlas->place(r);
+        return p ? p->pixels : glm::vec2(-1);
+    };
+    EXPECT_NE(size_of("STUNTLINE", TextFont::Display), size_of("STUNTLINE", TextFont::Plain))
+        << "the display face is another face than the bold one";
+    // League Spartan has no star: the whole text falls back to the bold face, star included.
+    EXPECT_EQ(size_of("RATE \u2605", TextFont::Display), size_of("RATE \u2605", TextFont::Plain));
+    const glm::vec2 play_icon = size_of("\uf04b", TextFont::Icon, false);
+    EXPECT_GT(play_icon.x, 10) << "an icon is drawn from the icon font";
+    EXPECT_EQ(capture->lines().size(), 0u);
+
+    // A missing display face: the bold face stands in, with a warning; a missing icon font draws no icons.
+    TextAtlas bare(log, kFonts, "/nonexistent/display.otf", "/nonexistent/icons.ttf");
+    TextPlacer::Request r{"GO", 40, true, 2000, TextAlign::Center};
+    r.font = TextFont::Display;
+    EXPECT_TRUE(bare.place(r));
+    r.font = TextFont::Icon;
+    EXPECT_FALSE(bare.place(r));
+    EXPECT_EQ(capture->lines().size(), 2u);
+}
+
 }  // namespace
 }  // namespace app

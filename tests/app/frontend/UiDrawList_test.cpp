@@ -69,6 +69,78 @@ TEST_F(UiDrawListTest, QuadsComeInHitTestOrderWithTheirLayout) {
     EXPECT_EQ(q[3].half, glm::vec2(20, 20));
 }
 
+TEST_F(UiDrawListTest, AButtonWithDepthSitsOnItsEdgeGoesDownOntoItAndSpringsBack) {
+    open(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Go", "components": [{"type": "Rect", "size": [200, 100]},
+                                      {"type": "Image", "color": [0.5, 0.5, 0.5, 1], "shadow": 12, "edge": 8, "gradient": 0.2},
+                                      {"type": "Button"}],
+         "children": [{"name": "Label", "components": [{"type": "Text", "text": "GO"}]}]}]})");
+    auto* go = engine->find_path("/Canvas/Go");
+    auto& q = build();
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_EQ(q[0].shape, UiShape::SoftShadow);
+    EXPECT_GT(q[0].half.x, 100) << "the shadow spreads past the face";
+    EXPECT_EQ(q[1].center, glm::vec2(960, 548)) << "the edge shows under the face";
+    EXPECT_LT(q[1].color.r, 0.5f);
+    EXPECT_EQ(q[2].center, glm::vec2(960, 540));
+    EXPECT_FLOAT_EQ(q[2].param, 0.2f) << "the face's shading";
+
+    // Held: the face and its caption go down onto the edge, which stays; no shrinking.
+    auto& held = build({go, go});
+    EXPECT_EQ(held[1].center, glm::vec2(960, 548));
+    EXPECT_EQ(held[2].center, glm::vec2(960, 548));
+    EXPECT_EQ(held[3].center.y, 548);
+    EXPECT_EQ(held[2].axis_x.x, 1);
+    // Let go: back up over a few frames, not at once.
+    const float first = build()[2].center.y;
+    EXPECT_GT(first, 540);
+    EXPECT_LT(first, 548);
+    float y = first;
+    for (int i = 0; i < 12; ++i) y = build()[2].center.y;
+    EXPECT_EQ(y, 540);
+}
+
+TEST_F(UiDrawListTest, ACanvasGroupFadesItsWholeSubtreeAndLeavesTheColoursAlone) {
+    open(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Pedal", "components": [{"type": "Image", "color": [0, 1, 0, 0.8]}, {"type": "CanvasGroup", "alpha": 0.5}],
+         "children": [{"name": "Label", "components": [{"type": "Text", "text": "GAS"}]},
+                      {"name": "Inner", "components": [{"type": "CanvasGroup", "alpha": 0.5}, {"type": "Image"}]}]},
+        {"name": "Other", "components": [{"type": "Image"}]}]})");
+    auto& q = build();
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_FLOAT_EQ(q[0].color.a, 0.4f);
+    EXPECT_FLOAT_EQ(q[1].color.a, 0.5f) << "its text too";
+    EXPECT_FLOAT_EQ(q[2].color.a, 0.25f) << "groups inside groups multiply";
+    EXPECT_FLOAT_EQ(q[3].color.a, 1) << "nothing outside it";
+    EXPECT_FLOAT_EQ(engine->find_path("/Canvas/Pedal")->get_component<engine::Image>()->color().a, 0.8f);
+}
+
+TEST_F(UiDrawListTest, APanelSwitchedOffShrinksAndFadesOutOverItsExitTime) {
+    open(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Card", "components": [{"type": "Rect", "position": [100, 0], "size": [400, 200]}, {"type": "Image"},
+                                        {"type": "ExitAnimation", "duration": 0.2, "scale": 0.8}],
+         "children": [{"name": "Label", "components": [{"type": "Text", "text": "PAUSED"}]}]}]})");
+    double now = 10;
+    list.set_clock([&] { return now; });
+    ASSERT_EQ(build().size(), 2u);
+    engine->find_path("/Canvas/Card")->set_active(false);
+    auto& gone = build();
+    ASSERT_EQ(gone.size(), 2u) << "its last look, image and text";
+    EXPECT_FLOAT_EQ(gone[0].color.a, 1);
+    now += 0.1;
+    auto& half = build();
+    ASSERT_EQ(half.size(), 2u);
+    EXPECT_LT(half[0].color.a, 0.5f);
+    EXPECT_LT(half[0].axis_x.x, 1);
+    EXPECT_GT(half[0].axis_x.x, 0.8f);
+    EXPECT_EQ(half[0].center, glm::vec2(1060, 540)) << "about its own centre";
+    now += 0.15;
+    EXPECT_TRUE(build().empty());
+    // Shown again, it is drawn as it is, with nothing left of its exit.
+    engine->find_path("/Canvas/Card")->set_active(true);
+    EXPECT_EQ(build().size(), 2u);
+}
+
 TEST_F(UiDrawListTest, ButtonsTintTheirTargetGraphicByState) {
     open(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Own", "components": [{"type": "Rect", "size": [200, 100]},

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "app/level/LevelHarness.h"
+#include "engine/ui/UiElements.h"
 
 namespace app::test {
 namespace {
@@ -114,6 +115,11 @@ TEST_F(LeavingTheLevelTest, ASkipCostsNinetyCoinsAndCountsTheLevelAsPlayed) {
         if (c.coins_after == c.coins) {
             // Too few: the notice for one real second, even with time nearly stopped, and the level stays.
             EXPECT_TRUE(active(kFail + "/CoinsWarning"));
+            // Beside the button it explains, not over it.
+            auto warning = engine::ui_rect(*engine().find_path(kFail + "/CoinsWarning"));
+            auto skip = engine::ui_rect(*engine().find_path(kFail + "/Skip"));
+            ASSERT_TRUE(warning && skip);
+            EXPECT_TRUE(warning->min.y >= skip->max.y || warning->max.y <= skip->min.y);
             engine().time().set_time_scale(0.001);
             advance(0.95);
             EXPECT_TRUE(active(kFail + "/CoinsWarning"));

@@ -86,6 +86,54 @@ TEST_F(LevelWorldTest, TheFirstLevelFliesOverTheRoadAndEndsWithTheTutorial) {
     EXPECT_TRUE(active("/Canvas/MapButton"));
 }
 
+TEST_F(LevelWorldTest, TheFlyOverPlaysOnceALaunchAndTheControlsCardOnceAnInstall) {
+    enter_level(1);
+    ASSERT_TRUE(press("/Canvas/SkipButton"));
+    until_hud();
+    ASSERT_TRUE(active("/Canvas/DemoPanel"));
+    ASSERT_TRUE(press("/Canvas/DemoPanel/Card/Close"));
+    EXPECT_EQ(pref("ControlsCardSeen"), 1);
+
+    // A restart goes straight to GET READY, like any later level.
+    ASSERT_TRUE(press("/Canvas/HUD/TopBar/Pause"));
+    ASSERT_TRUE(press("/Canvas/PausePanel/Card/Restart"));
+    for (int i = 0; i < 10 && get("/Canvas/StartPanel.activeInHierarchy") != "true"; ++i) frames(1);
+    EXPECT_TRUE(active("/Canvas/StartPanel"));
+    EXPECT_FALSE(active("/StartCamera"));
+    EXPECT_FALSE(active("/Canvas/SkipButton"));
+    advance(1.7);
+    EXPECT_TRUE(active("/Canvas/HUD"));
+    EXPECT_FALSE(active("/Canvas/DemoPanel"));
+
+    // The next launch flies over again, and the card, once closed, stays away.
+    enter_level(1);
+    EXPECT_TRUE(active("/StartCamera"));
+    ASSERT_TRUE(press("/Canvas/SkipButton"));
+    until_hud();
+    EXPECT_TRUE(active("/Canvas/HUD"));
+    frames(2);
+    EXPECT_FALSE(active("/Canvas/DemoPanel"));
+}
+
+TEST_F(LevelWorldTest, ThePedalsFadeWhileTheCarIsBehindThemOnScreen) {
+    enter_level(4);
+    until_hud();
+    auto alpha = [&](const char* pedal) { return get(std::string("/Canvas/HUD/") + pedal + "#CanvasGroup.alpha"); };
+    advance(0.5);
+    EXPECT_EQ(alpha("Gas"), "1") << "seen from behind, the car is in the middle of the screen";
+    // The camera held where the car shows low on the right, under the gas pedal (canvas 1740, 880):
+    // 6 m ahead of the camera, 5.2 m to its right and 2.3 m below (a 62 degree view, 16:9).
+    chase().set_enabled(false);
+    engine::GameObject& camera = *engine().find_path("/MainCamera");
+    camera.set_position(car().position() + glm::vec3(-5.21f, 3.02f, -6));
+    camera.set_euler({0, 0, 0});
+    advance(0.5);
+    EXPECT_EQ(alpha("Gas"), "0.3");
+    camera.set_position(car().position() + glm::vec3(0, 3, -9));
+    advance(0.5);
+    EXPECT_EQ(alpha("Gas"), "1") << "back once the car is clear";
+}
+
 TEST_F(LevelWorldTest, LaterLevelsShowTheOverlayAndTheHudAfterOnePointSixSeconds) {
     enter_level(4);
     EXPECT_TRUE(active("/Canvas/StartPanel"));

@@ -11,6 +11,34 @@ protected:
     static std::string quoted(long long n) { return "\"" + std::to_string(n) + "\""; }
 };
 
+TEST_F(WinRewardsTest, APickupPopsItsTenAndTheCompletePanelRevealsStarsOneByOneAndCountsTheCoins) {
+    play_level(2);
+    const std::string pop = kHud + "/TopBar/RunCoins/Pop";
+    EXPECT_FALSE(active(pop));
+    pick_up(1);
+    frames(1);
+    EXPECT_TRUE(active(pop));
+    EXPECT_EQ(text(pop), "\"+10\"");
+    advance(0.8);
+    EXPECT_FALSE(active(pop)) << "gone once it has risen and faded";
+
+    const std::size_t chimes = runtime->audio().plays_of("pickup");
+    finish_level();  // the panel has been up about a tenth of a second
+    auto scale = [&](int star) { return engine().find_path(kWin + "/Star" + std::to_string(star))->local_scale().x; };
+    EXPECT_EQ(scale(1), 0) << "no star before the first one's turn";
+    EXPECT_EQ(text(kWin + "/CoinsShown"), "\"0\"");
+    advance(0.35);
+    EXPECT_GT(scale(1), 0);
+    EXPECT_EQ(scale(3), 0) << "one by one";
+    advance(2);
+    for (int s = 1; s <= 3; ++s) EXPECT_FLOAT_EQ(scale(s), 1) << s;
+    std::size_t earned = 0;
+    for (int s = 1; s <= 3; ++s) earned += get(kWin + "/Star" + std::to_string(s) + ".color") != "(0.35, 0.37, 0.42, 1)";
+    ASSERT_GT(earned, 0u) << "no fall and within par";
+    EXPECT_EQ(runtime->audio().plays_of("pickup") - chimes, earned) << "a chime for each star earned";
+    EXPECT_EQ(text(kWin + "/CoinsShown"), text(kWin + "/Coins")) << "counted up to the run's coins";
+}
+
 TEST_F(WinRewardsTest, PickupsCountTenOnTheHudAndAtTheFinishAndAVideoDoublesThem) {
     for (int pickups : {0, 7}) {
         SCOPED_TRACE(pickups);

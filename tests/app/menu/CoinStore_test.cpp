@@ -105,6 +105,29 @@ TEST_F(CoinStoreTest, TheDailyBonusPaysOnceACalendarDay) {
     }
 }
 
+TEST_F(CoinStoreTest, ThePaidBonusCountsDownToTheNextOne) {
+    calendar.set_today(20400);
+    calendar.set_seconds_into_day(14 * 3600);
+    open_store(10);
+    const std::string label = kStore + "/Bonus/Label.text";
+    EXPECT_EQ(get(label), "\"DAILY BONUS +100\"");
+    ASSERT_TRUE(press(kStore + "/Bonus"));
+    frames(1);
+    EXPECT_EQ(get(label), "\"NEXT BONUS IN 10:00:00\"");
+    calendar.set_seconds_into_day(86399);
+    frames(1);
+    EXPECT_EQ(get(label), "\"NEXT BONUS IN 0:00:01\"");
+    calendar.set_today(20401);
+    calendar.set_seconds_into_day(0);
+    frames(1);
+    EXPECT_EQ(get(label), "\"DAILY BONUS +100\"") << "a new day: the bonus is due again";
+    // Paid "tomorrow" by a clock that was set back since: the wait runs to the day after.
+    set_pref("DailyBonusDay", 20402);
+    calendar.set_seconds_into_day(23 * 3600);
+    frames(1);
+    EXPECT_EQ(get(label), "\"NEXT BONUS IN 25:00:00\"");
+}
+
 class RatingTest : public GameTest {
 protected:
     void open_rating() {

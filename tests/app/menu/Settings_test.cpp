@@ -52,9 +52,12 @@ TEST_F(SettingsTest, EveryChoiceKeepsItsNameReadableAndTheChosenOneWearsItsBadge
             EXPECT_EQ(active(kControls + "/" + c + "/Chosen"), is_chosen) << c;
             EXPECT_EQ(active(kControls + "/" + c + "/ChosenBar"), is_chosen) << c;
             EXPECT_EQ(get(kControls + "/" + c + "#Button.dim_when_off"), "false") << c;
-            // Dark on the white choices, white on the green one.
+            // In the skin's colours over the handlers' green and white: the chosen one gold with a dark
+            // name, the others dark with a white one.
+            EXPECT_EQ(get(kControls + "/" + c + "/Face.color"), is_chosen ? "(1, 0.82, 0.2, 1)" : "(0.16, 0.19, 0.28, 1)")
+                << c;
             EXPECT_EQ(get(kControls + "/" + c + "/Label#Text.color"),
-                      is_chosen ? "(1, 1, 1, 1)" : "(0.09, 0.1, 0.14, 1)") << c;
+                      is_chosen ? "(0.09, 0.1, 0.14, 1)" : "(1, 1, 1, 1)") << c;
         }
     }
 }
@@ -131,6 +134,27 @@ TEST_F(SettingsTest, ConsentAnswersAreStoredAndThePanelCloses) {
     EXPECT_TRUE(logged(LogLevel::Info, "consent gdpr after = True"));
     Inspector(engine()).call("Main.showDialog", "None");
     EXPECT_FALSE(active("/Canvas/Dialogs/DialogConsent")) << "None hides every dialog";
+}
+
+TEST_F(SettingsTest, AFirstStartAsksForAdvertConsentOverTheMenuUntilItIsAnswered) {
+    consent_answered = false;
+    const std::string dialog = "/Canvas/Dialogs/DialogConsent";
+    launch_to_menu();
+    EXPECT_TRUE(active(dialog));
+    EXPECT_FALSE(press(kMainPanel + "/Play")) << "the panel takes the menu's touches until it is answered";
+    // The menu again in the same launch (back from a level): once a launch is enough.
+    ASSERT_TRUE(engine().load_scene("Main"));
+    advance(0.5);
+    EXPECT_FALSE(active(dialog));
+
+    launch_to_menu();
+    EXPECT_TRUE(active(dialog)) << "still never answered: asked again at the next launch";
+    advance(0.4);
+    ASSERT_TRUE(press(dialog + "/ConsentFrame/Accept"));
+    EXPECT_EQ(pref("newconsent"), 1);
+    EXPECT_FALSE(active(dialog));
+    launch_to_menu();
+    EXPECT_FALSE(active(dialog)) << "answered: only Settings brings it back";
 }
 
 }  // namespace
