@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
         config.ad_bridge = o.jvm_bridge ? app::AdBridge::Jvm : app::AdBridge::InProcess;
         // The autopilot and replays play on a scratch save: a demo never changes the player's progress.
         if (o.autoplay || o.replay) config.memory_store = true;
+        config.ghosts = !o.autoplay && !o.replay;
         if (frontend) {
             config.audio_backend = [assets = o.assets_dir](engine::Log& log) -> std::unique_ptr<engine::AudioBackend> {
                 return app::MixerAudio::open(log, assets);

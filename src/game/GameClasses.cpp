@@ -15,7 +15,10 @@
 #include "game/menu/splash.h"
 #include "game/settings/Controls.h"
 #include "game/settings/SchemeChoices.h"
+#include "game/ghost/GhostCar.h"
+#include "game/hud/RunClock.h"
 #include "vehicle/CarController.h"
+#include "vehicle/SteeringSettings.h"
 
 namespace game {
 
@@ -32,9 +35,52 @@ void register_game_classes(engine::ClassRegistry& registry) {
     register_main(registry);
     register_garage_card(registry);
     register_level_classes(registry);
+    register_ghost_car(registry);
     register_level_tiles(registry);
     // The car's engine is a sound effect: it follows the effects switch.
     vehicle::CarController::effects_enabled = [] { return Controls::isFX; };
+}
+
+struct ClassWideState::Values {
+    bool isMainOnce = Main::isMainOnce;
+    std::int32_t totalLevels = Main::totalLevels;
+    bool isFX = Controls::isFX, isSound = Controls::isSound;
+    bool btns = Controls::btnsbool, tilt = Controls::tiltbool, wheel = Controls::steeringbool;
+    engine::Ref<Controls> controls = Controls::instance;
+    engine::Ref<SoundManager> sound = SoundManager::instance;
+    engine::Ref<GamePlay> gameplay = GamePlay::instance;
+    std::int32_t collectable = GamePlay::collectableValue;
+    engine::Ref<LevelLoading> loading = LevelLoading::instance;
+    engine::Ref<engine::GameObject> checkpoint = LevelLoading::checkPoint;
+    engine::Ref<Collectables> collectables = Collectables::instance;
+    engine::Ref<RunClock> clock = RunClock::instance;
+    engine::Ref<GhostCar> ghost = GhostCar::instance;
+    bool accelerometer = vehicle::SteeringSettings::accelerometer, steering_wheel = vehicle::SteeringSettings::wheel;
+};
+
+ClassWideState::ClassWideState() : values_(new Values) {}
+
+ClassWideState::~ClassWideState() {
+    const Values& v = *values_;
+    Main::isMainOnce = v.isMainOnce;
+    Main::totalLevels = v.totalLevels;
+    Controls::isFX = v.isFX;
+    Controls::isSound = v.isSound;
+    Controls::btnsbool = v.btns;
+    Controls::tiltbool = v.tilt;
+    Controls::steeringbool = v.wheel;
+    Controls::instance = v.controls;
+    SoundManager::instance = v.sound;
+    GamePlay::instance = v.gameplay;
+    GamePlay::collectableValue = v.collectable;
+    LevelLoading::instance = v.loading;
+    LevelLoading::checkPoint = v.checkpoint;
+    Collectables::instance = v.collectables;
+    RunClock::instance = v.clock;
+    GhostCar::instance = v.ghost;
+    vehicle::SteeringSettings::accelerometer = v.accelerometer;
+    vehicle::SteeringSettings::wheel = v.steering_wheel;
+    delete values_;
 }
 
 void reset_launch_state() {

@@ -117,6 +117,13 @@ def build(gameplay, setup):
     clock_value = label("Time", "0:00.0", 0, -16, 420, 80, 64, WHITE, bold=True)
     par_value = label("Par", "", 0, 44, 420, 40, 30, GOLD, bold=True)
     clock.add(clock_value, par_value)
+    # The time of the ghost raced before the level has a best of the player's own, and the split
+    # time shown for two seconds at each checkpoint and at the finish.
+    target_value = label("Target", "", 0, 82, 420, 34, 26, MUTED, bold=True)
+    split = Node("Split", rect(0, 142, 230, 70), image([0.02, 0.03, 0.06, 0.6], 35, raycast=False), active=False)
+    split_value = label("Value", "+0.00", 0, 0, 230, 70, 54, WHITE, bold=True)
+    split.add(split_value)
+    clock.add(target_value, split)
     top.add(pause, level_no, clock, balance, run_coins)
     hud.add(top)
     # The speedometer, between the steering and the pedals.
@@ -300,6 +307,9 @@ def build(gameplay, setup):
         value = label(name, "", 130, y, 300, 66, size, color, bold=True, align="left")
         times.add(value)
         time_values.append(value)
+    # The gap of the whole run to the best it raced.
+    gap_win = label("Gap", "", 255, -62, 110, 50, 34, WHITE, bold=True, align="right")
+    times.add(gap_win)
     new_best = Node("NewBest", rect(235, 70, 140, 46), image(GREEN, 23, raycast=False), active=False)
     new_best.add(label("Label", "NEW BEST", 0, 0, 130, 46, 24, WHITE, bold=True))
     times.add(new_best)
@@ -374,4 +384,5 @@ def build(gameplay, setup):
     return dict(canvas=canvas, gameplay=gameplay_fields, left=left, right=right, wheel=wheel, gas=gas, brake=brake,
                 start_panel=start_panel, level_txt=level_txt, skip=skip, map_button=map_btn, demo=demo,
                 demo_close=demo_close, complete_panel=complete_panel, win_level=win_level, win_coins=win_coins,
-                fail_flash=fail_flash, level_data_users=[run_clock, start_panel.components[-1]])
+                fail_flash=fail_flash, level_data_users=[run_clock, start_panel.components[-1]],
+                split=split, split_value=split_value, gap_win=gap_win, target_value=target_value)

@@ -48,6 +48,8 @@ public:
 
     [[nodiscard]] bool started() const { return started_; }
     [[nodiscard]] bool running() const { return started_ && !finished_; }
+    // Running but held: the car stands under the first level's controls tutorial.
+    [[nodiscard]] bool holds() const;
     [[nodiscard]] double seconds() const;
     [[nodiscard]] saved_state::RunOutcome outcome() const;
     // The level being played, from 1.

@@ -1,0 +1,319 @@
+#include "game/ghost/GhostCar.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "engine/Engine.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/time/Time.h"
+#include "game/ObjectHelpers.h"
+#include "game/hud/GamePlay.h"
+#include "game/hud/RunClock.h"
+#include "game/level/LevelLoading.h"
+#include "game/saved_state/LevelResults.h"
+#include "game/saved_state/SavedStateKeys.h"
+#include "vehicle/CarController.h"
+
+namespace game {
+
+namespace {
+
+constexpr double kSplitSeconds = 2;
+constexpr glm::vec4 kAhead{0.35f, 0.95f, 0.45f, 1};
+constexpr glm::vec4 kBehind{1.0f, 0.38f, 0.32f, 1};
+constexpr std::size_t kKeptReplays = 8;
+
+std::map<std::string, std::shared_ptr<const DriveReplay>>& replays() {
+    static std::map<std::string, std::shared_ptr<const DriveReplay>> cache;
+    return cache;
+}
+
+// "+0.80", "-1.24": a gap of seconds to hundredths.
+std::string gap_text(double seconds) {
+    const long long h = std::llround(std::abs(seconds) * 100);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%c%lld.%02lld", seconds < 0 && h > 0 ? '-' : '+', h / 100, h % 100);
+    return buf;
+}
+
+// A see-through copy of `from`'s look under `to`: the same tree of shapes, nothing that collides,
+// triggers or drives.
+void mirror_look(const engine::GameObject& from, engine::GameObject& to, float alpha) {
+    if (const auto* m = from.get_component<engine::MeshRenderer>()) {
+        auto& r = to.add_component<engine::MeshRenderer>();
+        r.shape = m->shape;
+        r.color = m->color;
+        r.color.a *= alpha;
+        r.texture = m->texture;
+        r.tiling = m->tiling;
+        r.world_uv = m->world_uv;
+        r.smoothness = m->smoothness;
+        r.emission = std::max(m->emission, 0.25f);
+        r.cast_shadows = false;
+        r.material = m->material;
+        r.spin = m->spin;
+    }
+    for (const auto& child : from.children()) {
+        auto& copy = to.create_child(child->name());
+        copy.set_local_position(child->local_position());
+        copy.set_local_euler(child->local_euler());
+        copy.set_local_scale(child->local_scale());
+        mirror_look(*child, copy, alpha);
+        copy.set_active(child->active_self());
+    }
+}
+
+// The child indices that lead from `root` down to `object`; empty when it is not below it.
+std::vector<std::size_t> path_below(const engine::GameObject& root, const engine::GameObject* object) {
+    std::vector<std::size_t> path;
+    for (const engine::GameObject* g = object; g && g != &root; g = g->parent()) {
+        const auto* parent = g->parent();
+        if (!parent) return {};
+        const auto kids = parent->children();
+        std::size_t i = 0;
+        while (i < kids.size() && kids[i].get() != g) ++i;
+        path.insert(path.begin(), i);
+    }
+    return object && object->is_descendant_of(root) ? path : std::vector<std::size_t>{};
+}
+
+}  // namespace
+
+void GhostCar::awake() { instance = this; }
+
+void GhostCar::on_destroy() {
+    if (car_ && car_->on_step) car_->on_step = nullptr;
+}
+
+bool GhostCar::enabled(engine::PrefStore& prefs) { return prefs.read(saved_state::keys::Ghosts) != 2; }
+
+void GhostCar::forget_replays() { replays().clear(); }
+
+std::int32_t GhostCar::level() const {
+    return LevelLoading::instance ? LevelLoading::instance->openedLevel + 1 : prefs().read(saved_state::keys::OpenedLevel);
+}
+
+// The one place the ghost takes its time from: the run's clock, which starts when the driving does.
+double GhostCar::clock_seconds() const {
+    return RunClock::instance && RunClock::instance->started() ? RunClock::instance->seconds() : 0;
+}
+
+void GhostCar::update() {
+    instance = this;
+    if (!hooked_) hook_car();
+    if (!loaded_ && hooked_) load_ghost();
+    place_ghost();
+    if (split_until_ >= 0 && time().time() >= split_until_) {
+        split_until_ = -1;
+        set_active(split, false);
+    }
+}
+
+void GhostCar::hook_car() {
+    auto* car = GamePlay::instance ? GamePlay::instance->CarControler.get() : nullptr;
+    if (!car || !engine().find_service<DriveReplayer>()) return;
+    car_ = car;
+    engine::Ref<GhostCar> self(this);
+    car->on_step = [self](const vehicle::CarControls& c) {
+        if (self) self->on_car_step(c);
+    };
+    hooked_ = true;
+}
+
+void GhostCar::on_car_step(const vehicle::CarControls& c) {
+    auto* clock = RunClock::instance.get();
+    // Only the driving counts: the clock's start to the finish, less what it held while the car stood.
+    if (!clock || !clock->running() || clock->holds()) return;
+    const engine::GameObject* checkpoint = LevelLoading::checkPoint.get();
+    if (checkpoint && checkpoint != last_checkpoint_) {
+        last_checkpoint_ = checkpoint;
+        if (ghost_drive_) {
+            for (const auto& [name, at] : ghost_drive_->replay->splits)
+                if (name == checkpoint->name()) {
+                    show_split((static_cast<double>(steps_.size()) - static_cast<double>(at)) * engine::Time::kFixedStep);
+                    break;
+                }
+        }
+    }
+    if (steps_.size() >= kMaxDriveSteps) {
+        too_long_ = true;
+        return;
+    }
+    steps_.push_back(c);
+}
+
+void GhostCar::show_split(double gap_seconds) {
+    if (!splitTxt) return;
+    splitTxt->set_text(gap_text(gap_seconds));
+    splitTxt->color = gap_seconds <= 0 ? kAhead : kBehind;
+    set_active(split, true);
+    split_until_ = time().time() + kSplitSeconds;
+}
+
+std::optional<GhostCar::Loaded> GhostCar::verified(const std::string& bytes, const std::string& source,
+                                                   bool set_aside_when_bad) {
+    const std::int32_t lvl = level();
+    auto refuse = [&](const std::string& why) -> std::optional<Loaded> {
+        if (set_aside_when_bad) {
+            prefs().write_blob(set_aside_key(lvl), bytes);
+            prefs().write_blob(drive_key(lvl), "");
+            log().warning("The best run kept for level " + std::to_string(lvl) + " " + why +
+                          ": set it aside as \"" + set_aside_key(lvl) + "\" and race without it; the best time stays");
+        } else {
+            log().warning(source + " " + why + ": no ghost");
+        }
+        return std::nullopt;
+    };
+    Loaded loaded;
+    try {
+        loaded.drive = decode_drive(bytes);
+    } catch (const DriveError& e) {
+        return refuse(std::string("cannot be read (") + e.what() + ")");
+    }
+    const auto& d = loaded.drive;
+    if (d.level != lvl) return refuse("is a drive of level " + std::to_string(d.level));
+    const auto cars = LevelLoading::instance ? LevelLoading::instance->playerCars.size() : 0;
+    if (d.car < 0 || static_cast<std::size_t>(d.car) >= cars) return refuse("is driven by car " + std::to_string(d.car) + ", which the game does not have");
+    if (!d.target) {
+        const std::int32_t best = prefs().read(saved_state::keys::best_time(lvl));
+        if (best != d.hundredths)
+            return refuse("holds the time " + saved_state::format_hundredths(d.hundredths) + ", not the level's best " +
+                          saved_state::format_hundredths(best));
+    }
+    auto& cache = replays();
+    if (auto it = cache.find(bytes); it != cache.end()) {
+        loaded.replay = it->second;
+    } else {
+        auto* replayer = engine().find_service<DriveReplayer>();
+        if (!replayer) return std::nullopt;
+        loaded.replay = std::make_shared<const DriveReplay>(replayer->replay(d));
+        if (cache.size() >= kKeptReplays) cache.erase(cache.begin());
+        cache.emplace(bytes, loaded.replay);
+    }
+    if (!reproduces(*loaded.replay, d.hundredths)) {
+        const auto& r = *loaded.replay;
+        return refuse(r.finished ? "no longer reproduces its time " + saved_state::format_hundredths(d.hundredths) +
+                                       " (played again it takes " + saved_state::format_hundredths(r.hundredths) + ")"
+                                 : "no longer reproduces its time (played again " + r.failure + ")");
+    }
+    return loaded;
+}
+
+void GhostCar::load_ghost() {
+    loaded_ = true;
+    if (!enabled(prefs())) return;
+    const std::int32_t lvl = level();
+    const std::string bytes = prefs().read_blob(drive_key(lvl));
+    if (bytes.empty()) return;
+    ghost_drive_ = verified(bytes, "The best run of level " + std::to_string(lvl), true);
+    if (ghost_drive_) build_ghost(ghost_drive_->drive.car);
+}
+
+void GhostCar::build_ghost(std::int32_t car) {
+    if (!LevelLoading::instance || static_cast<std::size_t>(car) >= LevelLoading::instance->playerCars.size()) return;
+    const auto& model = LevelLoading::instance->playerCars[static_cast<std::size_t>(car)];
+    if (!model) return;
+    auto& root = game_object().create_child("Ghost");
+    mirror_look(*model, root, alpha);
+    ghost_ = &root;
+    ghost_wheels_.clear();
+    if (const auto* controller = model->get_component<vehicle::CarController>()) {
+        for (const auto& wheel : controller->wheels) {
+            engine::GameObject* found = &root;
+            const auto path = path_below(*model, wheel.get());
+            for (std::size_t i : path) found = found ? found->child(i) : nullptr;
+            ghost_wheels_.emplace_back(path.empty() ? nullptr : found);
+        }
+    }
+    place_ghost();
+}
+
+void GhostCar::place_ghost() {
+    if (!ghost_ || !ghost_drive_) return;
+    const auto& track = ghost_drive_->replay->track;
+    if (track.empty()) return;
+    const double steps = std::max(0.0, clock_seconds() / engine::Time::kFixedStep);
+    const std::size_t i = static_cast<std::size_t>(std::min(steps, static_cast<double>(track.size() - 1)));
+    const std::size_t j = std::min(i + 1, track.size() - 1);
+    const float f = j == i ? 0.0f : static_cast<float>(steps - static_cast<double>(i));
+    const CarPose& a = track[i];
+    const CarPose& b = track[j];
+    ghost_->set_position(glm::mix(a.position, b.position, f));
+    ghost_->set_rotation(glm::slerp(a.rotation, b.rotation, f));
+    const glm::mat4 world = ghost_->world_matrix();
+    const glm::quat turn = ghost_->rotation();
+    for (std::size_t w = 0; w < ghost_wheels_.size() && w < 4; ++w) {
+        if (!ghost_wheels_[w]) continue;
+        ghost_wheels_[w]->set_position(glm::vec3(world * glm::vec4(glm::mix(a.wheel_position[w], b.wheel_position[w], f), 1)));
+        ghost_wheels_[w]->set_rotation(turn * glm::slerp(a.wheel_rotation[w], b.wheel_rotation[w], f));
+    }
+}
+
+std::string GhostCar::kept_drive(std::int32_t hundredths) {
+    auto* replayer = engine().find_service<DriveReplayer>();
+    if (!replayer || !car_ || steps_.empty()) return {};
+    if (too_long_) {
+        log().info("the run of level " + std::to_string(level()) + " is too long to keep its drive; its time is kept");
+        return {};
+    }
+    BestDrive d;
+    d.level = level();
+    d.car = prefs().read(saved_state::keys::Player);
+    d.hundredths = hundredths;
+    d.version = STUNTLINE_VERSION;
+    d.steps = steps_;
+    std::string bytes = encode_drive(d);
+    // The drive counts only if it makes the time again: a pause or a slip of the frame clock would
+    // keep a ghost that drives another run.
+    auto replay = std::make_shared<const DriveReplay>(replayer->replay(d));
+    if (!reproduces(*replay, hundredths)) {
+        log().warning("The run of level " + std::to_string(d.level) + " in " + saved_state::format_hundredths(hundredths) +
+                      " does not replay to its time (" +
+                      (replay->finished ? "played again it takes " + saved_state::format_hundredths(replay->hundredths)
+                                        : "played again " + replay->failure) +
+                      "): its time is kept without a ghost");
+        return {};
+    }
+    auto& cache = replays();
+    if (cache.size() >= kKeptReplays) cache.erase(cache.begin());
+    cache[bytes] = std::move(replay);
+    return bytes;
+}
+
+void GhostCar::finished(std::int32_t hundredths, std::int32_t best_before) {
+    std::int32_t against = best_before;
+    if (against == 0 && ghost_drive_) against = ghost_drive_->drive.hundredths;
+    if (against == 0) {
+        if (gapWin) gapWin->set_text("");
+        return;
+    }
+    const double gap = (hundredths - against) / 100.0;
+    if (gapWin) {
+        gapWin->set_text(gap_text(gap));
+        gapWin->color = gap <= 0 ? kAhead : kBehind;
+    }
+    show_split(gap);
+}
+
+std::string GhostCar::describe() const {
+    if (!ghost_drive_) return "none";
+    const auto& d = ghost_drive_->drive;
+    char secs[32];
+    std::snprintf(secs, sizeof secs, "%d.%02d", d.hundredths / 100, d.hundredths % 100);
+    return "level " + std::to_string(d.level) + ", " + secs + " s, car " + std::to_string(d.car) + ", " +
+           (d.target ? "target" : "own");
+}
+
+void register_ghost_car(engine::ClassRegistry& registry) {
+    registry.add<GhostCar>("GhostCar")
+        .field("split", &GhostCar::split)
+        .field("splitTxt", &GhostCar::splitTxt)
+        .field("gapWin", &GhostCar::gapWin)
+        .field("targetTxt", &GhostCar::targetTxt)
+        .field("alpha", &GhostCar::alpha)
+        .static_field("instance", &GhostCar::instance);
+}
+
+}  // namespace game
