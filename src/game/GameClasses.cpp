@@ -58,7 +58,8 @@ struct ClassWideState::Values {
     bool accelerometer = vehicle::SteeringSettings::accelerometer, steering_wheel = vehicle::SteeringSettings::wheel;
 };
 
-ClassWideState::ClassWideState() : values_(new Values) {}
+// The other world starts from a launch's state, so that nothing of this one reaches into it.
+ClassWideState::ClassWideState() : values_(new Values) { reset_launch_state(); }
 
 ClassWideState::~ClassWideState() {
     const Values& v = *values_;
@@ -96,6 +97,8 @@ void reset_launch_state() {
     LevelLoading::instance = nullptr;
     LevelLoading::checkPoint = nullptr;
     Collectables::instance = nullptr;
+    RunClock::instance = nullptr;
+    GhostCar::instance = nullptr;
 }
 
 }  // namespace game

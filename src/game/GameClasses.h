@@ -9,7 +9,8 @@ void register_game_classes(engine::ClassRegistry& registry);
 void reset_launch_state();
 
 // Holds the game's class-wide values while another world of the game runs in the same process (a
-// kept drive played again), and puts them back when it ends: each world's objects set them.
+// kept drive played again), and puts them back when it ends: each world's objects set them. The
+// other world starts from a launch's state.
 class ClassWideState {
 public:
     ClassWideState();

@@ -1,8 +1,11 @@
 #include <cmath>
 
+#include <gmock/gmock.h>
+
 #include "app/AutoPlayer.h"
 #include "app/level/LevelHarness.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/ghost/BestDrive.h"
 #include "game/ghost/GhostCar.h"
 #include "game/hud/RunClock.h"
@@ -76,6 +79,108 @@ TEST_F(GhostsTest, ABestRunKeepsItsDriveAndIsRacedAsAGhostThatDrivesItToTheCenti
     EXPECT_EQ(pref("BestTime2"), best);
     EXPECT_EQ(ghost().describe(), "level 2, " + std::to_string(best / 100) + "." +
                                       (best % 100 < 10 ? "0" : "") + std::to_string(best % 100) + " s, car 0, own");
+}
+
+// A kept drive that is not the best run's any more (edited, damaged, or the game changed) never
+// shows: it is set aside with a warning, and the best time stays.
+TEST_F(GhostsTest, ADriveThatNoLongerMakesItsTimeIsSetAsideAndTheBestTimeKept) {
+    ASSERT_TRUE(autopilot(2).finished);
+    const std::int32_t best = pref("BestTime2");
+    const std::string good = runtime->prefs().read_blob("Drive2");
+    ASSERT_FALSE(good.empty());
+    game::BestDrive edited = game::decode_drive(good);
+    for (std::size_t i = 200; i < 400 && i < edited.steps.size(); ++i) edited.steps[i].steer = 1;  // into the void
+    std::string damaged = good;
+    damaged[damaged.size() / 2] ^= 0x40;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::int32_t best;
+        const char* says;
+    } cases[] = {
+        {"another drive under the same time", game::encode_drive(edited), best, "no longer reproduces its time"},
+        {"a damaged drive", damaged, best, "cannot be read (it is damaged"},
+        {"a best time edited lower", good, best - 150, "not the level's best"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        play_level(2, [&](engine::PrefStore& p) {
+            p.write("BestTime2", c.best);
+            p.write_blob("Drive2", c.bytes);
+            p.write_blob("Drive2.setaside", "");
+        });
+        frames(2);
+        EXPECT_EQ(ghost().describe(), "none");
+        EXPECT_EQ(ghost().ghost_object(), nullptr);
+        bool warned = false;
+        for (const auto& line : runtime->capture().lines())
+            warned = warned || (line.level == engine::LogLevel::Warning && line.text.find(c.says) != std::string::npos &&
+                                line.text.find("set it aside") != std::string::npos);
+        EXPECT_TRUE(warned) << "no warning saying \"" << c.says << "\"";
+        EXPECT_EQ(pref("BestTime2"), c.best) << "the best time is the player's, whatever its drive";
+        EXPECT_EQ(runtime->prefs().read_blob("Drive2"), "");
+        EXPECT_EQ(runtime->prefs().read_blob("Drive2.setaside"), c.bytes) << "set aside, not thrown away";
+    }
+}
+
+// The ghost drives its run while the player's car stands at the start: it passes the coins, the
+// checkpoint and the finish line and none of them notices.
+TEST_F(GhostsTest, TheGhostTakesNoCoinAndTriggersNothingAndWaitsAtTheFinish) {
+    ASSERT_TRUE(autopilot(2).finished);
+    const std::int32_t best = pref("BestTime2");
+    play_level(2);
+    engine::GameObject* g = ghost().ghost_object();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->get_component_in_children<engine::Collider>(), nullptr);
+    EXPECT_NE(g->get_component_in_children<engine::MeshRenderer>(), nullptr);
+    EXPECT_LT(g->get_component_in_children<engine::MeshRenderer>()->color.a, 1.0f) << "the ghost is see-through";
+    const glm::vec3 start = car().game_object().position();
+    advance(best / 100.0 + 3);
+    EXPECT_EQ(game::GamePlay::collectableValue, 0);
+    EXPECT_EQ(game::LevelLoading::checkPoint.get(), nullptr);
+    EXPECT_FALSE(active(kWin));
+    EXPECT_FALSE(game::RunClock::instance->outcome().fell);
+    EXPECT_LT(glm::distance(car().game_object().position(), start), 0.5f);
+    engine::GameObject* line = engine().find_path(level_path() + "/Finish");
+    const glm::vec3 waiting = g->position();
+    EXPECT_LT(glm::distance(waiting, line->position()), 15.0f) << "the ghost waits at the finish";
+    advance(1);
+    EXPECT_EQ(g->position(), waiting);
+}
+
+// Ahead at the checkpoint in green with a minus, behind at the finish in red with a plus, and the
+// complete panel's gap to the best without NEW BEST.
+TEST_F(GhostsTest, SplitTimesSayHowFarAheadOrBehindTheBestRunTheCarIs) {
+    ASSERT_TRUE(autopilot(2).finished);
+    const std::int32_t best = pref("BestTime2");
+    const auto ghost_splits = [&] { return ghost().replay()->splits; };
+    play_level(2);
+    ASSERT_NE(ghost().replay(), nullptr);
+    const auto splits = ghost_splits();
+    ASSERT_EQ(splits.size(), 1u);
+    EXPECT_EQ(splits[0].first, "CheckPoint1");
+    const double ghost_at = static_cast<double>(splits[0].second) * 0.02;
+    ASSERT_GT(ghost_at, 3);
+    const std::string split = kHud + "/TopBar/Clock/Split";
+    EXPECT_FALSE(active(split));
+    // On the checkpoint three seconds before the ghost.
+    while (game::RunClock::instance->seconds() < ghost_at - 3) frames(1);
+    car().game_object().set_position(engine().find_path(level_path() + "/CheckPoints/CheckPoint1")->position());
+    frames(3);
+    ASSERT_TRUE(active(split));
+    const std::string shown = get(split + "/Value.text");
+    EXPECT_THAT(shown, ::testing::MatchesRegex("\"-(2\\.9|3\\.0)[0-9]\"")) << shown;
+    EXPECT_GT(engine().find_path(split + "/Value")->get_component<engine::Text>()->color.g, 0.8f) << "green";
+    advance(2.1);
+    EXPECT_FALSE(active(split)) << "a split shows for two seconds";
+
+    // Over the finish line a second and a half after the best run.
+    while (game::RunClock::instance->seconds() < best / 100.0 + 1.5) frames(1);
+    finish_level();
+    EXPECT_THAT(get(kWin + "/Times/Gap.text"), ::testing::MatchesRegex("\"\\+1\\.[45][0-9]\""));
+    EXPECT_LT(engine().find_path(kWin + "/Times/Gap")->get_component<engine::Text>()->color.g, 0.5f) << "red";
+    EXPECT_FALSE(active(kWin + "/Times/NewBest"));
+    EXPECT_EQ(pref("BestTime2"), best);
 }
 
 }  // namespace
