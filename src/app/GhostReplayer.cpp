@@ -1,5 +1,8 @@
 #include "app/GhostReplayer.h"
 
+#include <cstdio>
+#include <fstream>
+
 #include "app/AutoPlayer.h"
 #include "app/Runtime.h"
 #include "engine/time/Time.h"
@@ -77,6 +80,25 @@ private:
 };
 
 }  // namespace
+
+std::filesystem::path GhostReplayer::target_file(const std::filesystem::path& assets_dir, std::int32_t level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.ghost", static_cast<int>(level));
+    return assets_dir / "ghosts" / name;
+}
+
+std::string GhostReplayer::target(std::int32_t level) {
+    std::ifstream in(target_file(assets_dir_, level), std::ios::binary);
+    if (!in) return {};
+    std::string bytes;
+    char chunk[4096];
+    // No drive is larger than what a file of a megabyte holds; the rest is refused as damage.
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > (std::size_t{1} << 20)) break;
+    }
+    return bytes;
+}
 
 game::DriveReplay GhostReplayer::replay(const game::BestDrive& drive) {
     game::ClassWideState keep;  // restored last, after the replay's world is gone

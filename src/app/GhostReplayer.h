@@ -13,6 +13,9 @@ class GhostReplayer final : public game::DriveReplayer {
 public:
     explicit GhostReplayer(std::filesystem::path assets_dir) : assets_dir_(std::move(assets_dir)) {}
     [[nodiscard]] game::DriveReplay replay(const game::BestDrive& drive) override;
+    // assets/ghosts/levelNN.ghost
+    [[nodiscard]] std::string target(std::int32_t level) override;
+    [[nodiscard]] static std::filesystem::path target_file(const std::filesystem::path& assets_dir, std::int32_t level);
 
 private:
     std::filesystem::path assets_dir_;

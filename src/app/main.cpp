@@ -10,6 +10,7 @@
 #include "app/AutoPlayer.h"
 #include "app/ControlTapes.h"
 #include "app/Driver.h"
+#include "app/GhostFiles.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
 #include "app/frontend/Frontend.h"
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
         return parsed.exit_code;
     }
     const app::Options& o = *parsed.options;
+    if (o.export_ghost) return app::export_ghost(o, std::cout, std::cerr);
+    if (o.import_ghost) return app::import_ghost(o, std::cout, std::cerr);
 
     std::ifstream script_file;
     std::istream* script = nullptr;

@@ -96,7 +96,8 @@ bool in_range(float v, float lo, float hi) { return v >= lo && v <= hi; }
 }  // namespace
 
 std::string drive_key(std::int32_t level) { return saved_state::keys::drive(level); }
-std::string set_aside_key(std::int32_t level) { return "Drive" + std::to_string(level) + ".setaside"; }
+std::string imported_key(std::int32_t level) { return "Ghost" + std::to_string(level); }
+std::string set_aside_key(std::string_view key) { return std::string(key) + ".setaside"; }
 
 std::string encode_drive(const BestDrive& d) {
     std::string out(kMagic);

@@ -41,8 +41,10 @@ public:
 [[nodiscard]] std::string encode_drive(const BestDrive& drive);
 [[nodiscard]] BestDrive decode_drive(std::string_view bytes);  // throws DriveError
 
-// The store's name of a level's drive, and of one set aside because it no longer reproduced its time.
+// The store's names of a level's drives: the player's best, and a run imported from a file.
 [[nodiscard]] std::string drive_key(std::int32_t level);
-[[nodiscard]] std::string set_aside_key(std::int32_t level);
+[[nodiscard]] std::string imported_key(std::int32_t level);
+// Where a drive that no longer reproduces its time is kept aside: the name with ".setaside".
+[[nodiscard]] std::string set_aside_key(std::string_view key);
 
 }  // namespace game

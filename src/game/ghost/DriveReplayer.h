@@ -38,6 +38,8 @@ class DriveReplayer {
 public:
     virtual ~DriveReplayer() = default;
     [[nodiscard]] virtual DriveReplay replay(const BestDrive& drive) = 0;
+    // The level's shipped target drive, as bytes; empty when it has none.
+    [[nodiscard]] virtual std::string target(std::int32_t level) = 0;
 };
 
 // Whether a replay reproduces the time kept with its drive. The clock counts frames, so a run played

@@ -152,21 +152,24 @@ void GhostCar::show_split(double gap_seconds) {
     split_until_ = time().time() + kSplitSeconds;
 }
 
-std::optional<GhostCar::Loaded> GhostCar::verified(const std::string& bytes, const std::string& source,
-                                                   bool set_aside_when_bad) {
+std::optional<GhostCar::Loaded> GhostCar::verified(const std::string& bytes, Kind kind, const std::string& key) {
     const std::int32_t lvl = level();
+    static constexpr const char* kinds[] = {"best run", "imported run", "target run"};
+    const std::string what =
+        std::string("The ") + kinds[static_cast<int>(kind)] + " kept for level " + std::to_string(lvl);
     auto refuse = [&](const std::string& why) -> std::optional<Loaded> {
-        if (set_aside_when_bad) {
-            prefs().write_blob(set_aside_key(lvl), bytes);
-            prefs().write_blob(drive_key(lvl), "");
-            log().warning("The best run kept for level " + std::to_string(lvl) + " " + why +
-                          ": set it aside as \"" + set_aside_key(lvl) + "\" and race without it; the best time stays");
+        if (!key.empty()) {
+            prefs().write_blob(set_aside_key(key), bytes);
+            prefs().write_blob(key, "");
+            log().warning(what + " " + why + ": set it aside as \"" + set_aside_key(key) +
+                          "\" and race without it; the best time stays");
         } else {
-            log().warning(source + " " + why + ": no ghost");
+            log().warning(what + " " + why + ": no ghost");
         }
         return std::nullopt;
     };
     Loaded loaded;
+    loaded.kind = kind;
     try {
         loaded.drive = decode_drive(bytes);
     } catch (const DriveError& e) {
@@ -175,8 +178,9 @@ std::optional<GhostCar::Loaded> GhostCar::verified(const std::string& bytes, con
     const auto& d = loaded.drive;
     if (d.level != lvl) return refuse("is a drive of level " + std::to_string(d.level));
     const auto cars = LevelLoading::instance ? LevelLoading::instance->playerCars.size() : 0;
-    if (d.car < 0 || static_cast<std::size_t>(d.car) >= cars) return refuse("is driven by car " + std::to_string(d.car) + ", which the game does not have");
-    if (!d.target) {
+    if (d.car < 0 || static_cast<std::size_t>(d.car) >= cars)
+        return refuse("is driven by car " + std::to_string(d.car) + ", which the game does not have");
+    if (kind == Kind::Own) {
         const std::int32_t best = prefs().read(saved_state::keys::best_time(lvl));
         if (best != d.hundredths)
             return refuse("holds the time " + saved_state::format_hundredths(d.hundredths) + ", not the level's best " +
@@ -205,10 +209,25 @@ void GhostCar::load_ghost() {
     loaded_ = true;
     if (!enabled(prefs())) return;
     const std::int32_t lvl = level();
-    const std::string bytes = prefs().read_blob(drive_key(lvl));
-    if (bytes.empty()) return;
-    ghost_drive_ = verified(bytes, "The best run of level " + std::to_string(lvl), true);
-    if (ghost_drive_) build_ghost(ghost_drive_->drive.car);
+    std::optional<Loaded> best;
+    for (const auto& [kind, key] : {std::pair{Kind::Own, drive_key(lvl)}, std::pair{Kind::Imported, imported_key(lvl)}}) {
+        const std::string bytes = prefs().read_blob(key);
+        if (bytes.empty()) continue;
+        auto loaded = verified(bytes, kind, key);
+        if (loaded && (!best || loaded->drive.hundredths < best->drive.hundredths)) best = std::move(loaded);
+    }
+    if (!best && prefs().read(saved_state::keys::best_time(lvl)) == 0) {
+        auto* replayer = engine().find_service<DriveReplayer>();
+        const std::string bytes = replayer ? replayer->target(lvl) : std::string();
+        if (!bytes.empty()) best = verified(bytes, Kind::Target, "");
+    }
+    ghost_drive_ = std::move(best);
+    if (!ghost_drive_) return;
+    build_ghost(ghost_drive_->drive.car);
+    if (targetTxt)
+        targetTxt->set_text(ghost_drive_->kind == Kind::Target
+                                ? "TARGET " + saved_state::format_hundredths(ghost_drive_->drive.hundredths)
+                                : "");
 }
 
 void GhostCar::build_ghost(std::int32_t car) {
@@ -302,8 +321,9 @@ std::string GhostCar::describe() const {
     const auto& d = ghost_drive_->drive;
     char secs[32];
     std::snprintf(secs, sizeof secs, "%d.%02d", d.hundredths / 100, d.hundredths % 100);
+    static constexpr const char* kinds[] = {"own", "imported", "target"};
     return "level " + std::to_string(d.level) + ", " + secs + " s, car " + std::to_string(d.car) + ", " +
-           (d.target ? "target" : "own");
+           kinds[static_cast<int>(ghost_drive_->kind)];
 }
 
 void register_ghost_car(engine::ClassRegistry& registry) {

@@ -10,6 +10,9 @@
 // Ghosts need the application's replayer (DriveReplayer): without one (a replay's own world) this
 // keeps no drive and shows nothing. The player switches them off in SETTINGS ("Ghosts" = 2).
 //
+// The ghost raced is the faster of the player's best run and a run imported from a file; before
+// either, the level's shipped target (the autopilot's drive), whose time the HUD shows as TARGET.
+//
 // Scene file: {"type": "GhostCar", "splitTxt": "/Canvas/HUD/Split/Value", "split": "/Canvas/HUD/Split",
 //              "gapWin": ..., "targetTxt": ...}
 
@@ -59,7 +62,7 @@ public:
     // The finish: the gap of the whole run to the best it raced (`best_before`; 0: none).
     void finished(std::int32_t hundredths, std::int32_t best_before);
 
-    // The ghost being raced: "level 3, 41.26 s, car 2, own" / "... target", or "none".
+    // The ghost being raced: "level 3, 41.26 s, car 2, own" / "... imported" / "... target", or "none".
     [[nodiscard]] std::string describe() const;
     // The replay of the ghost being raced; none without a ghost.
     [[nodiscard]] const DriveReplay* replay() const { return ghost_drive_ ? ghost_drive_->replay.get() : nullptr; }
@@ -73,14 +76,16 @@ public:
     static void forget_replays();
 
 private:
+    enum class Kind { Own, Imported, Target };
     struct Loaded {
         BestDrive drive;
         std::shared_ptr<const DriveReplay> replay;
+        Kind kind = Kind::Own;
     };
     void hook_car();
     void load_ghost();
-    [[nodiscard]] std::optional<Loaded> verified(const std::string& bytes, const std::string& source,
-                                                 bool set_aside_when_bad);
+    // The drive in `bytes` when it may be raced; else a warning, and one from the store (`key`) is set aside.
+    [[nodiscard]] std::optional<Loaded> verified(const std::string& bytes, Kind kind, const std::string& key);
     void build_ghost(std::int32_t car);
     void place_ghost();
     void on_car_step(const vehicle::CarControls& c);

@@ -1,8 +1,13 @@
+#include <sys/wait.h>
+
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include <gmock/gmock.h>
 
 #include "app/AutoPlayer.h"
+#include "app/Driver.h"
 #include "app/level/LevelHarness.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
@@ -181,6 +186,83 @@ TEST_F(GhostsTest, SplitTimesSayHowFarAheadOrBehindTheBestRunTheCarIs) {
     EXPECT_LT(engine().find_path(kWin + "/Times/Gap")->get_component<engine::Text>()->color.g, 0.5f) << "red";
     EXPECT_FALSE(active(kWin + "/Times/NewBest"));
     EXPECT_EQ(pref("BestTime2"), best);
+}
+
+std::uint32_t crc32(const std::string& s) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : s) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+// A ghost shared through a file: exported, refused when it does not fit (with the file, what is
+// wrong and exit 2, the store untouched), imported and raced.
+TEST_F(GhostsTest, AGhostIsExportedToAFileAndImportedOnlyWhenItMakesItsTime) {
+    ASSERT_TRUE(autopilot(2).finished);
+    const std::string kept = runtime->prefs().read_blob("Drive2");
+    runtime.reset();
+    std::filesystem::create_directories(data_dir);
+    auto run = [&](const std::string& args) {
+        const std::string cmd = std::string(STUNTLINE_BINARY) + " --data-dir " + data_dir.string() + " " + args + " 2>&1";
+        std::string out;
+        FILE* pipe = ::popen(cmd.c_str(), "r");
+        char buf[4096];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+        const int status = ::pclose(pipe);
+        return std::pair{WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    };
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(data_dir / name, std::ios::binary) << bytes;
+        return (data_dir / name).string();
+    };
+    const std::string file = (data_dir / "two.ghost").string();
+    auto [code, out] = run("--export-ghost 2 " + file);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_THAT(out, ::testing::HasSubstr("wrote the best run of level 2"));
+    std::ifstream in(file, std::ios::binary);
+    const std::string exported((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(exported, kept);
+    EXPECT_EQ(run("--export-ghost 5 " + file).first, 2) << "level 5 has no best run";
+
+    std::string other = exported.substr(0, exported.size() - 4);
+    other[8] = 3;  // the same drive, said to be of level 3
+    const std::uint32_t c = crc32(other);
+    for (int i = 0; i < 4; ++i) other += static_cast<char>((c >> (8 * i)) & 0xFF);
+    std::string damaged = exported;
+    damaged[40] ^= 1;
+    const struct {
+        std::string file;
+        const char* says;
+    } refused[] = {
+        {write("three.ghost", other), "does not reproduce its time"},
+        {write("damaged.ghost", damaged), "damaged"},
+        {write("empty.ghost", ""), "not a drive"},
+        {(data_dir / "missing.ghost").string(), "no such file"},
+        {data_dir.string(), "not a regular file"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.file);
+        auto [code, out] = run("--import-ghost " + r.file);
+        EXPECT_EQ(code, 2);
+        EXPECT_THAT(out, ::testing::HasSubstr("cannot import the ghost '" + r.file + "': "));
+        EXPECT_THAT(out, ::testing::HasSubstr(r.says));
+    }
+    launch();
+    for (int level : {2, 3}) EXPECT_EQ(runtime->prefs().read_blob("Ghost" + std::to_string(level)), "") << "the store changed";
+    runtime.reset();
+
+    auto [imported, said] = run("--import-ghost " + file);
+    EXPECT_EQ(imported, 0) << said;
+    play_level(2, [](engine::PrefStore& p) { p.write_blob("Drive2", ""); });
+    std::ostringstream query, errors;
+    Driver driver(*runtime, query, errors);
+    EXPECT_EQ(driver.run_line("ghost", 1), -1);
+    const std::int32_t best = pref("BestTime2");
+    char secs[32];
+    std::snprintf(secs, sizeof secs, "%d.%02d", best / 100, best % 100);
+    EXPECT_EQ(query.str(), std::string("ghost = level 2, ") + secs + " s, car 0, imported\n");
 }
 
 }  // namespace
