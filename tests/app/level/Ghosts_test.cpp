@@ -188,6 +188,16 @@ TEST_F(GhostsTest, SplitTimesSayHowFarAheadOrBehindTheBestRunTheCarIs) {
     EXPECT_EQ(pref("BestTime2"), best);
 }
 
+// Before a level has a best of the player's own, its shipped target is raced and its time shown.
+TEST_F(GhostsTest, AFreshLevelRacesItsTargetAndShowsItsTime) {
+    play_level(2);
+    frames(2);
+    const std::string description = ghost().describe();
+    EXPECT_THAT(description, ::testing::MatchesRegex("level 2, [0-9]+\\.[0-9][0-9] s, car 0, target")) << description;
+    EXPECT_THAT(get(kHud + "/TopBar/Clock/Target.text"), ::testing::MatchesRegex("\"TARGET 0:[0-9][0-9]\\.[0-9][0-9]\""));
+    EXPECT_NE(ghost().ghost_object(), nullptr);
+}
+
 std::uint32_t crc32(const std::string& s) {
     std::uint32_t c = 0xFFFFFFFFu;
     for (unsigned char b : s) {
