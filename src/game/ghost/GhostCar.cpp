@@ -89,6 +89,12 @@ void GhostCar::on_destroy() {
 
 bool GhostCar::enabled(engine::PrefStore& prefs) { return prefs.read(saved_state::keys::Ghosts) != 2; }
 
+void GhostCar::show(bool on) {
+    if (on && !ghost_drive_ && loaded_) loaded_ = false;  // loads at the next frame
+    set_active(ghost_, on);
+    if (targetTxt && !on) targetTxt->set_text("");
+}
+
 void GhostCar::forget_replays() { replays().clear(); }
 
 std::int32_t GhostCar::level() const {

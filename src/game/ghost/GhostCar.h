@@ -55,6 +55,8 @@ public:
 
     // The player's setting; on unless switched off.
     [[nodiscard]] static bool enabled(engine::PrefStore& prefs);
+    // The setting changed during the level: the ghost goes or comes back (loaded first if need be).
+    void show(bool on);
 
     // What the finish keeps with a new best of `hundredths`: the encoded drive of this run when a
     // replay of it reproduces that time, else nothing (the time is kept without a ghost).

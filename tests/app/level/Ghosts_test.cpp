@@ -198,6 +198,31 @@ TEST_F(GhostsTest, AFreshLevelRacesItsTargetAndShowsItsTime) {
     EXPECT_NE(ghost().ghost_object(), nullptr);
 }
 
+// SETTINGS switches the ghost off and on again, at once, and the choice is kept in the save store.
+TEST_F(GhostsTest, TheSettingsSwitchHidesTheGhostAndIsKept) {
+    play_level(2);
+    frames(2);
+    ASSERT_NE(ghost().ghost_object(), nullptr);
+    ASSERT_TRUE(press(kPauseButton));
+    ASSERT_TRUE(press(kPause + "/Settings"));
+    EXPECT_TRUE(active(kSettings + "/GhostsOff")) << "ghosts are on at first";
+    ASSERT_TRUE(press(kSettings + "/GhostsOff"));
+    EXPECT_EQ(pref("Ghosts"), 2);
+    EXPECT_FALSE(ghost().ghost_object()->active_in_hierarchy());
+    EXPECT_TRUE(active(kSettings + "/GhostsOn"));
+
+    play_level(2);  // a new launch: off, as it was left
+    frames(2);
+    EXPECT_EQ(ghost().describe(), "none");
+    ASSERT_TRUE(press(kPauseButton));
+    ASSERT_TRUE(press(kPause + "/Settings"));
+    ASSERT_TRUE(press(kSettings + "/GhostsOn"));
+    frames(2);
+    EXPECT_EQ(pref("Ghosts"), 1);
+    ASSERT_NE(ghost().ghost_object(), nullptr);
+    EXPECT_TRUE(ghost().ghost_object()->active_in_hierarchy());
+}
+
 std::uint32_t crc32(const std::string& s) {
     std::uint32_t c = 0xFFFFFFFFu;
     for (unsigned char b : s) {
