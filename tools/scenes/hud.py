@@ -316,8 +316,9 @@ def build(gameplay, setup):
     win.add(times)
     double = button("DoubleCoins", "\u25b6  WATCH VIDEO  \u00d72 COINS", 0, 225, 760, 110, ORANGE, [], size=42)
     double.components[2]["onClick"] = [on("doubleReward", double), on("showDoubleCoinsAd")]
-    next_btn = button("Next", "NEXT  \u25b6", 0, 370, 460, 120, GREEN, [on("nextLevel")], size=60)
-    win_restart = button("Restart", "\u21bb", -390, 370, 150, 110, PANEL_LIGHT, [on("restart")], size=64)
+    next_btn = button("Next", "NEXT  \u25b6", 40, 370, 400, 120, GREEN, [on("nextLevel")], size=60)
+    # The level again at once, against its best run (the one just driven, when it was a new best).
+    win_restart = button("RaceGhost", "\u21bb  RACE GHOST", -430, 370, 300, 110, PANEL_LIGHT, [on("restart")], size=36)
     win_levels = button("Levels", "\u2630", 390, 370, 150, 110, PANEL_LIGHT, [on("Levelsbtn")], size=60, tag=BACK)
     win_home = button("Home", "\u2302", -75, 75, 100, 100, PANEL_LIGHT, [on("main")], size=58, ax=1, ay=0)
     not_available = Node("NotAvailable", rect(0, 225, 820, 330), image([0.12, 0.14, 0.21, 0.98], 30), active=False)

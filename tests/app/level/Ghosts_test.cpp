@@ -186,6 +186,14 @@ TEST_F(GhostsTest, SplitTimesSayHowFarAheadOrBehindTheBestRunTheCarIs) {
     EXPECT_LT(engine().find_path(kWin + "/Times/Gap")->get_component<engine::Text>()->color.g, 0.5f) << "red";
     EXPECT_FALSE(active(kWin + "/Times/NewBest"));
     EXPECT_EQ(pref("BestTime2"), best);
+
+    // RACE GHOST: the level again straight away, against the same best run.
+    ASSERT_TRUE(press(kWin + "/RaceGhost"));
+    for (int i = 0; i < 100 && !active(kHud); ++i) advance(0.1);
+    ASSERT_TRUE(active(kHud));
+    EXPECT_EQ(engine().active_scene_name(), "GamePlay");
+    ASSERT_NE(ghost().replay(), nullptr);
+    EXPECT_THAT(ghost().describe(), ::testing::EndsWith("car 0, own"));
 }
 
 // Before a level has a best of the player's own, its shipped target is raced and its time shown.
