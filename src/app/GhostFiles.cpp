@@ -135,11 +135,9 @@ int import_ghost(const Options& o, std::ostream& out, std::ostream& err) {
     // drives differently, does not make its time.
     GhostReplayer replayer(o.assets_dir);
     const game::DriveReplay replay = replayer.replay(drive);
-    if (!game::reproduces(replay, drive.hundredths)) {
+    if (const std::string why = game::why_not_reproduced(replay, drive); !why.empty()) {
         std::string what = "it does not reproduce its time " + saved_state::format_hundredths(drive.hundredths) +
-                           " on level " + std::to_string(drive.level) + " of this game";
-        what += replay.finished ? " (played again it takes " + saved_state::format_hundredths(replay.hundredths) + ")"
-                                : " (played again " + replay.failure + ")";
+                           " on level " + std::to_string(drive.level) + " of this game (" + why + ")";
         if (drive.version != STUNTLINE_VERSION) what += "; it was recorded by version " + engine::printable(drive.version);
         return fail(what);
     }

@@ -50,6 +50,7 @@ public:
             done_ = true;
             result.finished = true;
             result.hundredths = saved_state::to_hundredths(clock->seconds());
+            result.finish_step = next_;
             result.track.push_back(pose_of(car));
             return;
         }

@@ -22,10 +22,8 @@ TEST_P(ShippedTarget, MakesItsTimeOnTheLevelAsItIsNow) {
     EXPECT_EQ(drive.car, 0);
     EXPECT_TRUE(drive.target);
     const game::DriveReplay replay = replayer.replay(drive);
-    EXPECT_TRUE(game::reproduces(replay, drive.hundredths))
-        << "level " << level << ": the target of " << drive.hundredths << " hundredths "
-        << (replay.finished ? "now takes " + std::to_string(replay.hundredths) : replay.failure)
-        << "; record the targets again: cmake --build build/debug --target ghosts";
+    EXPECT_EQ(game::why_not_reproduced(replay, drive), "")
+        << "level " << level << ": record the targets again: cmake --build build/debug --target ghosts";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedTarget, ::testing::Range(1, 41),

@@ -28,6 +28,7 @@ struct CarPose {
 struct DriveReplay {
     bool finished = false;
     std::int32_t hundredths = 0;  // the replayed run's time, when it finished
+    std::size_t finish_step = 0;  // the steps of the drive it took to get there
     std::vector<CarPose> track;   // from the clock's start, one pose a step; the last stands at the finish
     // The checkpoints passed, in order: the object's name and the steps from the clock's start.
     std::vector<std::pair<std::string, std::size_t>> splits;
@@ -42,11 +43,23 @@ public:
     [[nodiscard]] virtual std::string target(std::int32_t level) = 0;
 };
 
-// Whether a replay reproduces the time kept with its drive. The clock counts frames, so a run played
-// again with its steps falling differently between frames can end a frame or two apart.
-[[nodiscard]] inline bool reproduces(const DriveReplay& r, std::int32_t hundredths) {
-    constexpr std::int32_t kFrameSlack = 4;
-    return r.finished && r.hundredths >= hundredths - kFrameSlack && r.hundredths <= hundredths + kFrameSlack;
+// Why a replay does not reproduce the run its drive was recorded from; empty when it does. The drive
+// must reach the finish with its last step, to the bit; its time must be what its steps take. The clock
+// counts frames, and a frame of a slow window holds several steps, so the time may differ from the
+// steps' by a frame at each end.
+[[nodiscard]] inline std::string why_not_reproduced(const DriveReplay& r, const BestDrive& d) {
+    constexpr std::int32_t kFrameSlack = 20;  // hundredths
+    if (!r.finished) return "played again " + r.failure;
+    const auto steps = static_cast<std::int32_t>(d.steps.size());
+    if (r.finish_step != d.steps.size())
+        return "played again it crosses the finish " + std::to_string(r.finish_step) + " steps in, not with its last (" +
+               std::to_string(steps) + ")";
+    const std::int32_t by_steps = steps * 2;  // a step is 0.02 s
+    if (d.hundredths < by_steps - kFrameSlack || d.hundredths > by_steps + kFrameSlack)
+        return "its " + std::to_string(steps) + " steps take " + std::to_string(by_steps / 100) + "." +
+               (by_steps % 100 < 10 ? "0" : "") + std::to_string(by_steps % 100) + " s";
+    return {};
 }
+[[nodiscard]] inline bool reproduces(const DriveReplay& r, const BestDrive& d) { return why_not_reproduced(r, d).empty(); }
 
 }  // namespace game

@@ -202,12 +202,8 @@ std::optional<GhostCar::Loaded> GhostCar::verified(const std::string& bytes, Kin
         if (cache.size() >= kKeptReplays) cache.erase(cache.begin());
         cache.emplace(bytes, loaded.replay);
     }
-    if (!reproduces(*loaded.replay, d.hundredths)) {
-        const auto& r = *loaded.replay;
-        return refuse(r.finished ? "no longer reproduces its time " + saved_state::format_hundredths(d.hundredths) +
-                                       " (played again it takes " + saved_state::format_hundredths(r.hundredths) + ")"
-                                 : "no longer reproduces its time (played again " + r.failure + ")");
-    }
+    if (const std::string why = why_not_reproduced(*loaded.replay, d); !why.empty())
+        return refuse("no longer reproduces its time " + saved_state::format_hundredths(d.hundredths) + " (" + why + ")");
     return loaded;
 }
 
@@ -293,12 +289,9 @@ std::string GhostCar::kept_drive(std::int32_t hundredths) {
     // The drive counts only if it makes the time again: a pause or a slip of the frame clock would
     // keep a ghost that drives another run.
     auto replay = std::make_shared<const DriveReplay>(replayer->replay(d));
-    if (!reproduces(*replay, hundredths)) {
+    if (const std::string why = why_not_reproduced(*replay, d); !why.empty()) {
         log().warning("The run of level " + std::to_string(d.level) + " in " + saved_state::format_hundredths(hundredths) +
-                      " does not replay to its time (" +
-                      (replay->finished ? "played again it takes " + saved_state::format_hundredths(replay->hundredths)
-                                        : "played again " + replay->failure) +
-                      "): its time is kept without a ghost");
+                      " does not replay to its time (" + why + "): its time is kept without a ghost");
         return {};
     }
     auto& cache = replays();
