@@ -90,12 +90,13 @@ def main():
         if "ghost" in line.lower() or "replay" in line or "drive" in line:
             print("  " + line)
 
-    # Raced: the car starts a moment after the ghost, so the ghost is just ahead of it.
+    # Raced: the car starts a moment after the ghost did (the first run stood a little longer at the
+    # start), so the ghost is just ahead of it.
     w.send("press /Canvas/CompletePanel/Card/RaceGhost")
     if not w.wait_until("/Canvas/HUD.active", "true", step=0.5):
         raise SystemExit("the level did not start again")
     print(w.ask("ghost", "ghost = "))
-    w.send("advance 0.6", "autopilot keys", "advance 3.5", "screenshot " + os.path.join(a.out, "ghost.png"))
+    w.send("advance 2.2", "autopilot keys", "advance 3.5", "screenshot " + os.path.join(a.out, "ghost.png"))
     if w.wait_until("/Canvas/HUD/TopBar/Clock/Split.active", "true", step=0.1, limit=120):
         w.send("screenshot " + os.path.join(a.out, "split.png"))
         print("split", w.get("/Canvas/HUD/TopBar/Clock/Split/Value.text"))

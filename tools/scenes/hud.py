@@ -307,10 +307,10 @@ def build(gameplay, setup):
         value = label(name, "", 130, y, 300, 66, size, color, bold=True, align="left")
         times.add(value)
         time_values.append(value)
-    # The gap of the whole run to the best it raced.
-    gap_win = label("Gap", "", 255, -62, 110, 50, 34, WHITE, bold=True, align="right")
+    # The gap of the whole run to the best it raced, beside the best.
+    gap_win = label("Gap", "", 245, 70, 120, 50, 34, WHITE, bold=True, align="right")
     times.add(gap_win)
-    new_best = Node("NewBest", rect(235, 70, 140, 46), image(GREEN, 23, raycast=False), active=False)
+    new_best = Node("NewBest", rect(235, 4, 140, 46), image(GREEN, 23, raycast=False), active=False)
     new_best.add(label("Label", "NEW BEST", 0, 0, 130, 46, 24, WHITE, bold=True))
     times.add(new_best)
     win.add(times)

@@ -44,13 +44,13 @@ void mirror_look(const engine::GameObject& from, engine::GameObject& to, float a
     if (const auto* m = from.get_component<engine::MeshRenderer>()) {
         auto& r = to.add_component<engine::MeshRenderer>();
         r.shape = m->shape;
-        r.color = m->color;
-        r.color.a *= alpha;
+        // The car's own colours washed towards a pale blue, so it reads as a ghost and not a rival car.
+        r.color = glm::vec4(glm::mix(glm::vec3(m->color), glm::vec3(0.6f, 0.85f, 1.0f), 0.45f), m->color.a * alpha);
         r.texture = m->texture;
         r.tiling = m->tiling;
         r.world_uv = m->world_uv;
         r.smoothness = m->smoothness;
-        r.emission = std::max(m->emission, 0.25f);
+        r.emission = std::max(m->emission, 0.4f);
         r.cast_shadows = false;
         r.material = m->material;
         r.spin = m->spin;
