@@ -239,6 +239,8 @@ void GhostCar::build_ghost(std::int32_t car) {
     auto& root = game_object().create_child("Ghost");
     mirror_look(*model, root, alpha);
     ghost_ = &root;
+    local_poses_ = game_object().world_matrix() == glm::mat4(1);
+    placed_at_ = -1;
     ghost_wheels_.clear();
     if (const auto* controller = model->get_component<vehicle::CarController>()) {
         for (const auto& wheel : controller->wheels) {
@@ -255,20 +257,39 @@ void GhostCar::place_ghost() {
     if (!ghost_ || !ghost_drive_) return;
     const auto& track = ghost_drive_->replay->track;
     if (track.empty()) return;
-    const double steps = std::max(0.0, clock_seconds() / engine::Time::kFixedStep);
-    const std::size_t i = static_cast<std::size_t>(std::min(steps, static_cast<double>(track.size() - 1)));
+    const double steps = std::min(std::max(0.0, clock_seconds() / engine::Time::kFixedStep),
+                                  static_cast<double>(track.size() - 1));
+    // Standing at the start or waiting at the finish, it stays where it is.
+    if (steps == placed_at_) return;
+    placed_at_ = steps;
+    const std::size_t i = static_cast<std::size_t>(steps);
     const std::size_t j = std::min(i + 1, track.size() - 1);
     const float f = j == i ? 0.0f : static_cast<float>(steps - static_cast<double>(i));
     const CarPose& a = track[i];
     const CarPose& b = track[j];
-    ghost_->set_position(glm::mix(a.position, b.position, f));
-    ghost_->set_rotation(glm::slerp(a.rotation, b.rotation, f));
-    const glm::mat4 world = ghost_->world_matrix();
-    const glm::quat turn = ghost_->rotation();
+    const glm::vec3 position = glm::mix(a.position, b.position, f);
+    const glm::quat rotation = glm::slerp(a.rotation, b.rotation, f);
+    // Its own object stands at the origin (checked when it was built): the ghost's pose is its local one,
+    // and each wheel's is its local one within the body, with no matrix to invert.
+    if (local_poses_) {
+        ghost_->set_local_position(position);
+        ghost_->set_local_euler(engine::euler_from_quat(rotation));
+    } else {
+        ghost_->set_position(position);
+        ghost_->set_rotation(rotation);
+    }
     for (std::size_t w = 0; w < ghost_wheels_.size() && w < 4; ++w) {
-        if (!ghost_wheels_[w]) continue;
-        ghost_wheels_[w]->set_position(glm::vec3(world * glm::vec4(glm::mix(a.wheel_position[w], b.wheel_position[w], f), 1)));
-        ghost_wheels_[w]->set_rotation(turn * glm::slerp(a.wheel_rotation[w], b.wheel_rotation[w], f));
+        engine::GameObject* wheel = ghost_wheels_[w].get();
+        if (!wheel) continue;
+        const glm::vec3 p = glm::mix(a.wheel_position[w], b.wheel_position[w], f);
+        const glm::quat q = glm::slerp(a.wheel_rotation[w], b.wheel_rotation[w], f);
+        if (local_poses_ && wheel->parent() == ghost_.get()) {
+            wheel->set_local_position(p);
+            wheel->set_local_euler(engine::euler_from_quat(q));
+        } else {
+            wheel->set_position(glm::vec3(ghost_->world_matrix() * glm::vec4(p, 1)));
+            wheel->set_rotation(rotation * q);
+        }
     }
 }
 

@@ -104,6 +104,8 @@ private:
     double split_until_ = -1;
     std::optional<Loaded> ghost_drive_;
     ObjectRef ghost_;
+    bool local_poses_ = false;  // this object stands at the origin: the ghost's poses are set as local ones
+    double placed_at_ = -1;     // the step (with its fraction) the ghost was last put at
     std::vector<ObjectRef> ghost_wheels_;
 };
 
