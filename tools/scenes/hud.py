@@ -222,7 +222,7 @@ def build(gameplay, setup):
 
     # ------------------------------------------------------------------ the level's settings panel
     control_panel, control_frame = settings_panel()
-    control_frame.add(button("Done", "DONE", 0, 360, 420, 100, BLUE, [on("closeControls")], size=44, tag=BACK))
+    control_frame.add(button("Done", "DONE", 0, 380, 420, 100, BLUE, [on("closeControls")], size=44, tag=BACK))
     canvas.add(control_panel)
 
     # ------------------------------------------------------------------ respawn offer

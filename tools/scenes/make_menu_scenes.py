@@ -209,9 +209,9 @@ def build_main():
 
     # Settings panel with the Controls behaviour (the level has the same one).
     control_panel, control_frame = settings_panel()
-    control_frame.add(button("PrivacyChoices", "ADVERT PRIVACY", -250, 360, 420, 90, PANEL_LIGHT,
+    control_frame.add(button("PrivacyChoices", "ADVERT PRIVACY", -250, 380, 420, 90, PANEL_LIGHT,
                              [on_main("showDialog", "DialogConsent")], size=34))
-    setting_back = button("SettingBack", "DONE", 250, 360, 420, 90, BLUE, [on_main("closeControl")], size=40, active=False,
+    setting_back = button("SettingBack", "DONE", 250, 380, 420, 90, BLUE, [on_main("closeControl")], size=40, active=False,
                           tag=BACK)
     control_frame.add(setting_back)
 

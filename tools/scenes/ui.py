@@ -60,9 +60,9 @@ def backdrop(name="Backdrop"):
 
 
 def settings_panel():
-    """The settings panel of the menu and of a level: the Controls behaviour's steering choices and its
-    sound and music switches, on a popping frame that carries the panel's click. Returns the panel and
-    the frame; the caller adds the frame's bottom row (at y 360), whose DONE button goes back to its own
+    """The settings panel of the menu and of a level: the Controls behaviour's steering choices, its
+    sound and music switches and the ghost's switch, on a popping frame that carries the panel's click. Returns the panel and
+    the frame; the caller adds the frame's bottom row (at y 380), whose DONE button goes back to its own
     screen."""
     control_panel = Node("ControlPanel", stretch(), active=False)
     control_panel.add(backdrop())
