@@ -55,6 +55,8 @@ struct ClassWideState::Values {
     engine::Ref<Collectables> collectables = Collectables::instance;
     engine::Ref<RunClock> clock = RunClock::instance;
     engine::Ref<GhostCar> ghost = GhostCar::instance;
+    std::int32_t watch_level = GhostCar::watchLevel, watch_car = GhostCar::watchCar;
+    bool back_to_levels = GhostCar::backToLevels;
     bool accelerometer = vehicle::SteeringSettings::accelerometer, steering_wheel = vehicle::SteeringSettings::wheel;
 };
 
@@ -79,6 +81,9 @@ ClassWideState::~ClassWideState() {
     Collectables::instance = v.collectables;
     RunClock::instance = v.clock;
     GhostCar::instance = v.ghost;
+    GhostCar::watchLevel = v.watch_level;
+    GhostCar::watchCar = v.watch_car;
+    GhostCar::backToLevels = v.back_to_levels;
     vehicle::SteeringSettings::accelerometer = v.accelerometer;
     vehicle::SteeringSettings::wheel = v.steering_wheel;
     delete values_;
@@ -99,6 +104,8 @@ void reset_launch_state() {
     Collectables::instance = nullptr;
     RunClock::instance = nullptr;
     GhostCar::instance = nullptr;
+    GhostCar::watchLevel = GhostCar::watchCar = 0;
+    GhostCar::backToLevels = false;
 }
 
 }  // namespace game

@@ -131,6 +131,9 @@ def build(gameplay, setup):
     speed_value = label("Value", "0", 0, -14, 300, 90, 76, WHITE, bold=True)
     speedo.add(speed_value, label("Unit", "km/h", 0, 42, 300, 36, 28, MUTED, bold=True))
     hud.add(speedo)
+    # While a best run is watched: the way back to the level selection (GhostCar binds it).
+    leave = button("Leave", "\u2715  LEAVE", 0, -250, 320, 90, RED, [], size=40, ax=0.5, ay=1, active=False)
+    hud.add(leave)
 
     dim = on("setControlsOpacity")
     left = driving_control("Left", 180, -180, 220, 220, CONTROL, 0, 1, dim, sprite="arrow_left", active=False)
@@ -386,4 +389,4 @@ def build(gameplay, setup):
                 start_panel=start_panel, level_txt=level_txt, skip=skip, map_button=map_btn, demo=demo,
                 demo_close=demo_close, complete_panel=complete_panel, win_level=win_level, win_coins=win_coins,
                 fail_flash=fail_flash, level_data_users=[run_clock, start_panel.components[-1]],
-                split=split, split_value=split_value, gap_win=gap_win, target_value=target_value)
+                split=split, split_value=split_value, gap_win=gap_win, target_value=target_value, leave=leave)

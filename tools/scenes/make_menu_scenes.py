@@ -163,7 +163,7 @@ def build_main():
     level_frame.add(button("Info", "?", -80, 70, 90, 90, PANEL_LIGHT,
                            [bind(dummy_panel, "ActiveSwitch", "show")], ax=1, ay=0, size=50))
     dummy_panel.components.append(component("ActiveSwitch"))
-    pages, level_buttons, locks = [], [], []
+    pages, level_buttons, locks, watch_buttons = [], [], [], []
     for j in range(PAGES):
         page = Node(f"Page{j + 1}", stretch(), active=(j == 0))
         for k in range(PER_PAGE):
@@ -181,6 +181,9 @@ def build_main():
                 tile_stars.add(Node(f"Star{s_i + 1}", rect(-60 + s_i * 60, 0, 50, 50),
                                     image([1, 1, 1, 0.22], raycast=False, sprite="star")))
             lvl.add(tile_stars, label("Best", "", 0, -88, 220, 40, 28, WHITE, bold=True, active=False))
+            # WATCH the best run, on a level whose best time has its drive (LevelTiles shows it).
+            watch_buttons.append((lvl.add(button("Watch", "\u25b6", -88, -88, 54, 54, GREEN, [], size=28, radius=27,
+                                                 active=False)), n))
             page.add(lvl)
             level_buttons.append(lvl)
             if n > 1:
@@ -206,6 +209,8 @@ def build_main():
                                                levelPar=[lv["par_time"] for lv in level_table()]))
     level_frame.components.append(component("LevelTiles", levelsData=levels_data, levels=level_buttons,
                                             infoTxt=level_info))
+    for watch, n in watch_buttons:
+        watch.components[2]["onClick"] = [bind(level_frame, "LevelTiles", "watch", n)]
 
     # Settings panel with the Controls behaviour (the level has the same one).
     control_panel, control_frame = settings_panel()

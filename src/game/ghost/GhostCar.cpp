@@ -15,6 +15,7 @@
 #include "game/saved_state/LevelResults.h"
 #include "game/saved_state/SavedStateKeys.h"
 #include "vehicle/CarController.h"
+#include "vehicle/ControlTape.h"
 
 namespace game {
 
@@ -24,6 +25,33 @@ constexpr double kSplitSeconds = 2;
 constexpr glm::vec4 kAhead{0.35f, 0.95f, 0.45f, 1};
 constexpr glm::vec4 kBehind{1.0f, 0.38f, 0.32f, 1};
 constexpr std::size_t kKeptReplays = 8;
+
+// Drives the car from a kept drive while a level is watched; otherwise it hands the step to the tape
+// that was there before (a recording or a replay of the whole game). It outlives every scene, as the
+// engine's tape must.
+class WatchTape final : public vehicle::ControlTape {
+public:
+    void step(const vehicle::CarController& car, vehicle::CarControls& controls) override {
+        if (!active) {
+            if (previous) previous->step(car, controls);
+            return;
+        }
+        controls = {};
+        auto* clock = RunClock::instance.get();
+        if (!clock || !clock->running() || clock->holds()) return;
+        if (next < steps.size()) controls = steps[next];
+        ++next;
+    }
+    vehicle::ControlTape* previous = nullptr;
+    bool active = false;
+    std::vector<vehicle::CarControls> steps;
+    std::size_t next = 0;
+};
+
+WatchTape& watch_tape() {
+    static WatchTape tape;
+    return tape;
+}
 
 std::map<std::string, std::shared_ptr<const DriveReplay>>& replays() {
     static std::map<std::string, std::shared_ptr<const DriveReplay>> cache;
@@ -85,6 +113,34 @@ void GhostCar::awake() { instance = this; }
 
 void GhostCar::on_destroy() {
     if (car_ && car_->on_step) car_->on_step = nullptr;
+    if (watching()) watch_tape().active = false;
+}
+
+void GhostCar::start_watching() {
+    loaded_ = true;
+    const std::int32_t lvl = level();
+    const std::string bytes = prefs().read_blob(drive_key(lvl));
+    ghost_drive_ = bytes.empty() ? std::nullopt : verified(bytes, Kind::Own, drive_key(lvl));
+    if (!ghost_drive_) {
+        log().warning("level " + std::to_string(lvl) + " has no best run to watch");
+        leaveWatch();
+        return;
+    }
+    auto& tape = watch_tape();
+    if (auto* current = engine().find_service<vehicle::ControlTape>(); current != &tape) tape.previous = current;
+    tape.steps = ghost_drive_->drive.steps;
+    tape.next = 0;
+    tape.active = true;
+    engine().provide<vehicle::ControlTape>(tape);
+    set_active(leaveBtn, true);
+    if (targetTxt) targetTxt->set_text("WATCHING THE BEST " + saved_state::format_hundredths(ghost_drive_->drive.hundredths));
+}
+
+void GhostCar::leaveWatch() {
+    watch_tape().active = false;
+    watchLevel = 0;
+    backToLevels = true;
+    engine().load_scene("Main");
 }
 
 bool GhostCar::enabled(engine::PrefStore& prefs) { return prefs.read(saved_state::keys::Ghosts) != 2; }
@@ -109,7 +165,12 @@ double GhostCar::clock_seconds() const {
 void GhostCar::update() {
     instance = this;
     if (!hooked_) hook_car();
-    if (!loaded_ && hooked_) load_ghost();
+    if (!loaded_ && hooked_) {
+        if (watching())
+            start_watching();
+        else
+            load_ghost();
+    }
     place_ghost();
     if (split_until_ >= 0 && time().time() >= split_until_) {
         split_until_ = -1;
@@ -135,7 +196,14 @@ void GhostCar::on_car_step(const vehicle::CarControls& c) {
     const engine::GameObject* checkpoint = LevelLoading::checkPoint.get();
     if (checkpoint && checkpoint != last_checkpoint_) {
         last_checkpoint_ = checkpoint;
-        if (ghost_drive_) {
+        if (watching()) {
+            // The run watched is the best itself: its time at the checkpoint, in white.
+            if (splitTxt) {
+                show_split(0);
+                splitTxt->set_text(saved_state::format_hundredths(static_cast<std::int32_t>(steps_.size() * 2)));
+                splitTxt->color = glm::vec4(1);
+            }
+        } else if (ghost_drive_) {
             for (const auto& [name, at] : ghost_drive_->replay->splits)
                 if (name == checkpoint->name()) {
                     show_split((static_cast<double>(steps_.size()) - static_cast<double>(at)) * engine::Time::kFixedStep);
@@ -295,7 +363,7 @@ void GhostCar::place_ghost() {
 
 std::string GhostCar::kept_drive(std::int32_t hundredths) {
     auto* replayer = engine().find_service<DriveReplayer>();
-    if (!replayer || !car_ || steps_.empty()) return {};
+    if (!replayer || !car_ || steps_.empty() || watching()) return {};
     if (too_long_) {
         log().info("the run of level " + std::to_string(level()) + " is too long to keep its drive; its time is kept");
         return {};
@@ -353,6 +421,8 @@ void register_ghost_car(engine::ClassRegistry& registry) {
         .field("gapWin", &GhostCar::gapWin)
         .field("targetTxt", &GhostCar::targetTxt)
         .field("alpha", &GhostCar::alpha)
+        .field("leaveBtn", &GhostCar::leaveBtn)
+        .handler("leaveWatch", &GhostCar::leaveWatch)
         .static_field("instance", &GhostCar::instance);
 }
 

@@ -48,6 +48,14 @@ public:
     float alpha = 0.4f;  // how solid the ghost is drawn
 
     static inline engine::Ref<GhostCar> instance;
+    // Watching a level's best run instead of driving it (set by the level selection's WATCH): the
+    // level, the car of the drive; and the way back to the level selection afterwards.
+    static inline std::int32_t watchLevel = 0, watchCar = 0;
+    static inline bool backToLevels = false;
+    ObjectRef leaveBtn;  // the HUD's LEAVE while watching
+    [[nodiscard]] static bool watching() { return watchLevel > 0; }
+    // Back to the level selection; nothing of the watched run is paid or kept.
+    void leaveWatch();
 
     void awake() override;
     void update() override;
@@ -85,6 +93,7 @@ private:
         Kind kind = Kind::Own;
     };
     void hook_car();
+    void start_watching();
     void load_ghost();
     // The drive in `bytes` when it may be raced; else a warning, and one from the store (`key`) is set aside.
     [[nodiscard]] std::optional<Loaded> verified(const std::string& bytes, Kind kind, const std::string& key);

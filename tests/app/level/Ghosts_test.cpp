@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -229,6 +230,52 @@ TEST_F(GhostsTest, TheSettingsSwitchHidesTheGhostAndIsKept) {
     EXPECT_EQ(pref("Ghosts"), 1);
     ASSERT_NE(ghost().ghost_object(), nullptr);
     EXPECT_TRUE(ghost().ghost_object()->active_in_hierarchy());
+}
+
+// WATCH on the level selection plays the best run again with the chase camera, the clock and the
+// splits, pays nothing and keeps nothing, and goes back to the level selection at the end or on LEAVE.
+TEST_F(GhostsTest, WatchingTheBestRunPaysAndKeepsNothing) {
+    ASSERT_TRUE(autopilot(2).finished);
+    launch_to_menu();
+    ASSERT_TRUE(press(kMainPanel + "/Play"));
+    ASSERT_TRUE(press(kCarPanel + "/Select"));
+    advance(0.5);
+    const std::string tile = kLevelFrame + "/Page1/Level";
+    EXPECT_TRUE(active(tile + "2/Watch"));
+    EXPECT_FALSE(active(tile + "3/Watch")) << "level 3 has no best run";
+    auto& prefs = runtime->prefs();
+    const std::map<std::string, std::int32_t> kept = {{"Coins", pref("Coins")}, {"BestTime2", pref("BestTime2")},
+                                                       {"Stars2", pref("Stars2")}, {"PlayedLevel", pref("PlayedLevel")},
+                                                       {"OpenedLevel", pref("OpenedLevel")}, {"Player", pref("Player")}};
+    set_pref("OpenedLevel", 1);
+    ASSERT_TRUE(press(tile + "2/Watch"));
+    for (int i = 0; i < 200 && !(engine().active_scene_name() == "GamePlay" && active(kHud)); ++i) advance(0.1);
+    ASSERT_TRUE(active(kHud));
+    EXPECT_EQ(game::LevelLoading::instance->openedLevel, 1) << "the watched level, not the saved one";
+    EXPECT_TRUE(active(kHud + "/Leave"));
+    const glm::vec3 start = car().game_object().position();
+    advance(3);
+    EXPECT_GT(glm::distance(car().game_object().position(), start), 5.0f) << "the best run drives the car";
+    EXPECT_GT(game::RunClock::instance->seconds(), 2.5);
+    for (int i = 0; i < 600 && engine().active_scene_name() == "GamePlay"; ++i) advance(0.1);
+    ASSERT_EQ(engine().active_scene_name(), "Main") << "back to the levels after the finish";
+    advance(0.5);
+    EXPECT_TRUE(active(kLevelFrame));
+    EXPECT_EQ(pref("OpenedLevel"), 1);
+    for (const auto& [key, value] : kept) {
+        if (key == "OpenedLevel" || key == "Player") continue;  // the menu's own, written on its start
+        EXPECT_EQ(pref(key), value) << key;
+    }
+    EXPECT_FALSE(prefs.read_blob("Drive2").empty());
+
+    // LEAVE on the way.
+    ASSERT_TRUE(press(tile + "2/Watch"));
+    for (int i = 0; i < 200 && !(engine().active_scene_name() == "GamePlay" && active(kHud)); ++i) advance(0.1);
+    advance(2);
+    ASSERT_TRUE(press(kHud + "/Leave"));
+    advance(1);
+    EXPECT_EQ(engine().active_scene_name(), "Main");
+    EXPECT_EQ(pref("Coins"), kept.at("Coins"));
 }
 
 std::uint32_t crc32(const std::string& s) {
