@@ -132,7 +132,7 @@ def build(gameplay, setup):
     speedo.add(speed_value, label("Unit", "km/h", 0, 42, 300, 36, 28, MUTED, bold=True))
     hud.add(speedo)
     # While a best run is watched: the way back to the level selection (GhostCar binds it).
-    leave = button("Leave", "\u2715  LEAVE", 0, -250, 320, 90, RED, [], size=40, ax=0.5, ay=1, active=False)
+    leave = button("Leave", "\u2715  LEAVE", 200, 200, 320, 90, RED, [], size=40, ax=0, ay=0, active=False)
     hud.add(leave)
 
     dim = on("setControlsOpacity")
