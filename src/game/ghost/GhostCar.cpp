@@ -191,6 +191,13 @@ void GhostCar::hook_car() {
 
 void GhostCar::on_car_step(const vehicle::CarControls& c) {
     auto* clock = RunClock::instance.get();
+    // Over the line: the gap of the whole run, for the second the HUD still shows.
+    if (clock && clock->started() && !clock->running() && !finish_split_shown_) {
+        finish_split_shown_ = true;
+        if (ghost_drive_ && !watching())
+            show_split((static_cast<double>(steps_.size()) - static_cast<double>(ghost_drive_->drive.steps.size())) *
+                       engine::Time::kFixedStep);
+    }
     // Only the driving counts: the clock's start to the finish, less what it held while the car stood.
     if (!clock || !clock->running() || clock->holds()) return;
     const engine::GameObject* checkpoint = LevelLoading::checkPoint.get();

@@ -109,7 +109,7 @@ private:
     std::vector<vehicle::CarControls> steps_;
     bool too_long_ = false;
     const engine::GameObject* last_checkpoint_ = nullptr;
-    std::size_t splits_passed_ = 0;
+    bool finish_split_shown_ = false;
     double split_until_ = -1;
     std::optional<Loaded> ghost_drive_;
     ObjectRef ghost_;

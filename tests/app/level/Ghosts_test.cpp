@@ -182,7 +182,12 @@ TEST_F(GhostsTest, SplitTimesSayHowFarAheadOrBehindTheBestRunTheCarIs) {
 
     // Over the finish line a second and a half after the best run.
     while (game::RunClock::instance->seconds() < best / 100.0 + 1.5) frames(1);
-    finish_level();
+    car().game_object().set_position(engine().find_path(level_path() + "/Finish")->position() + glm::vec3(0, 0.5f, 0));
+    frames(3);
+    ASSERT_TRUE(active(split)) << "the HUD shows the finish's split for the second it still shows";
+    EXPECT_THAT(get(split + "/Value.text"), ::testing::MatchesRegex("\"\\+1\\.[45][0-9]\""));
+    advance(1.1);
+    ASSERT_TRUE(active(kWin));
     EXPECT_THAT(get(kWin + "/Times/Gap.text"), ::testing::MatchesRegex("\"\\+1\\.[45][0-9]\""));
     EXPECT_LT(engine().find_path(kWin + "/Times/Gap")->get_component<engine::Text>()->color.g, 0.5f) << "red";
     EXPECT_FALSE(active(kWin + "/Times/NewBest"));
