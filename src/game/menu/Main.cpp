@@ -83,7 +83,9 @@ void Main::start() {
         shown->set_position(kDisplaySpot);
     }
     // Back from a level through its level-selection button: straight to the level selection.
-    // Back from watching a best run: the same, with nothing written for it.
+    // Back from watching a best run: the same, with nothing written for it. However the level was
+    // left (its pause menu too), the next one is played, not watched.
+    GhostCar::watchLevel = 0;
     if (prefs().read(keys::Levelbtn) == 1 || GhostCar::backToLevels) {
         play();
         selectCar();

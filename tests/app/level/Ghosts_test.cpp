@@ -281,6 +281,18 @@ TEST_F(GhostsTest, WatchingTheBestRunPaysAndKeepsNothing) {
     advance(1);
     EXPECT_EQ(engine().active_scene_name(), "Main");
     EXPECT_EQ(pref("Coins"), kept.at("Coins"));
+
+    // Left through the pause menu instead: the next level chosen is played, not watched.
+    ASSERT_TRUE(press(tile + "2/Watch"));
+    for (int i = 0; i < 200 && !(engine().active_scene_name() == "GamePlay" && active(kHud)); ++i) advance(0.1);
+    ASSERT_TRUE(press(kPauseButton));
+    ASSERT_TRUE(press(kPause + "/Levels"));
+    for (int i = 0; i < 100 && engine().active_scene_name() != "Main"; ++i) advance(0.1);
+    advance(1);
+    ASSERT_TRUE(press(tile + "3"));
+    for (int i = 0; i < 200 && !(engine().active_scene_name() == "GamePlay" && active(kHud)); ++i) advance(0.1);
+    EXPECT_EQ(game::LevelLoading::instance->openedLevel, 2);
+    EXPECT_FALSE(active(kHud + "/Leave"));
 }
 
 std::uint32_t crc32(const std::string& s) {
