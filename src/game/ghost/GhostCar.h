@@ -13,8 +13,12 @@
 // The ghost raced is the faster of the player's best run and a run imported from a file; before
 // either, the level's shipped target (the autopilot's drive), whose time the HUD shows as TARGET.
 //
-// Scene file: {"type": "GhostCar", "splitTxt": "/Canvas/HUD/Split/Value", "split": "/Canvas/HUD/Split",
-//              "gapWin": ..., "targetTxt": ...}
+// While a best run is watched (WATCH on the level selection) there is no ghost: the car itself drives
+// the kept drive, the HUD shows LEAVE, and the finish pays and keeps nothing.
+//
+// Scene file: {"type": "GhostCar", "split": "/Canvas/HUD/TopBar/Clock/Split",
+//              "splitTxt": "/Canvas/HUD/TopBar/Clock/Split/Value", "gapWin": ..., "targetTxt": ...,
+//              "leaveBtn": ...}
 
 #include <cstdint>
 #include <memory>
