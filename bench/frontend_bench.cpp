@@ -165,7 +165,9 @@ int main(int argc, char** argv) {
         {"garage", "", "advance 4.5\npress /Canvas/MainPanel/Play\nadvance 6\n", {{"Main", "garage (after 0.5 s of menu)"}}},
         {"showroom", "--assets " + showroom.string() + " --frames 360", "",
          {{"Showroom", "showroom: 10 cars, 52 UI elements"}}},
-        {"level HUD", "", kToLevel2 + "input throttle 1\nadvance 6\n", {{"GamePlay", "level 2 driving, HUD"}}},
+        {"level HUD", "", kToLevel2 + "input throttle 1\nadvance 6\n", {{"GamePlay", "level 2 driving, HUD, ghost"}}},
+        {"level HUD, no ghost", "", "setpref Ghosts 2\n" + kToLevel2 + "input throttle 1\nadvance 6\n",
+         {{"GamePlay", "level 2 driving, HUD, no ghost"}}},
         {"pause menu", "", kToLevel2 + "press /Canvas/HUD/TopBar/Pause\nadvance 6\n",
          {{"GamePlay", "level 2, pause menu over it"}}},
     };
@@ -195,6 +197,19 @@ int main(int argc, char** argv) {
         } else {
             minutes.emplace_back("--against", hud_minute(r));
         }
+    }
+    // The ghost's share of the level frame: its draw calls and its time before the swap.
+    const SceneFigures *with = nullptr, *without = nullptr;
+    for (auto& [what, r] : runs) {
+        if (what == "level HUD") with = find(r, "GamePlay");
+        if (what == "level HUD, no ghost") without = find(r, "GamePlay");
+    }
+    if (with && without && without->values.at("render_ms_avg") > 0) {
+        const double ms = with->values.at("render_ms_avg") - without->values.at("render_ms_avg");
+        std::printf("the ghost (level 2's target, drawn beside the car): %+.1f draw calls, %+.3f ms before the swap a "
+                    "frame, %.1f %% of the level frame (target: under 2 %%)\n",
+                    with->values.at("draw_calls_avg") - without->values.at("draw_calls_avg"), ms,
+                    100 * ms / without->values.at("render_ms_avg"));
     }
     std::printf("a minute of the HUD (level 2): the worst frame and text atlas clears\n");
     std::printf("  %-12s %10s %12s %8s %7s\n", "build", "worst ms", "worst own ms", "p95 ms", "clears");

@@ -7,6 +7,11 @@
 //                   built each frame (counter: quads). The UI renderer draws the whole list in one
 //                   instanced call whatever its length; frontend_bench reports the draw calls of the
 //                   windowed level frames, the 3D view with the HUD over it (target for the HUD: under 60).
+//   BM_LevelFrame/0, /1  a whole level frame of level 2 (world, car, cameras, interface) with the
+//                   clock running, without a ghost and racing the level's target ghost: the
+//                   difference is the ghost's own cost a frame (its pose track and its copy of the
+//                   car moved). Target: the ghost under 2 % of the level frame. Counters: the size
+//                   of the drive raced (the autopilot's, analogue steering) and of a minute of it.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +19,9 @@
 #include <string>
 
 #include "app/Runtime.h"
+#include "app/GhostReplayer.h"
+#include "game/ghost/BestDrive.h"
+#include "game/ghost/GhostCar.h"
 #include "app/frontend/UiDrawList.h"
 #include "tween/Tween.h"
 
@@ -76,6 +84,33 @@ void BM_HudDrawList(benchmark::State& state) {
     state.counters["quads"] = static_cast<double>(list.quads().size());
 }
 BENCHMARK(BM_HudDrawList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelFrame(benchmark::State& state) {
+    const bool ghost = state.range(0) == 1;
+    app::RuntimeConfig config;
+    config.memory_store = true;
+    config.console_log = false;
+    config.start_scene = "GamePlay";
+    config.ghosts = true;
+    app::Runtime runtime(config);
+    runtime.prefs().write("OpenedLevel", 2);
+    runtime.prefs().write("Ghosts", ghost ? 1 : 2);
+    runtime.start();
+    runtime.advance(2.5);
+    auto* g = game::GhostCar::instance.get();
+    if (!runtime.engine().find_path("/Canvas/HUD")->active_in_hierarchy() || !g ||
+        (g->ghost_object() != nullptr) != ghost)
+        state.SkipWithError("the level did not come up as asked");
+    // 1,200 frames of 1/60 s: 20 s of the target's 24.5, so the ghost moves in every frame measured.
+    for (auto _ : state) runtime.engine().run_virtual_frame();
+    // The size of the drive raced, and what a minute of such driving takes.
+    const std::string bytes = app::GhostReplayer(config.assets_dir).target(2);
+    const double minutes = static_cast<double>(game::decode_drive(bytes).steps.size()) * 0.02 / 60;
+    state.counters["drive_bytes"] = static_cast<double>(bytes.size());
+    state.counters["drive_bytes_a_minute"] = static_cast<double>(bytes.size()) / minutes;
+}
+BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Iterations(1200)->Repetitions(5)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "game/ghost/GhostCar.h"
 #include "app/Driver.h"
 
 #include <charconv>
@@ -267,6 +268,9 @@ int Driver::run_line(std::string_view line, int number) {
         } else if (cmd == "scene") {
             need(0, 0, "scene");
             out_ << "scene = " << Inspector::quote(runtime_.engine().active_scene_name()) << "\n";
+        } else if (cmd == "ghost") {
+            need(0, 0, "ghost");
+            out_ << "ghost = " << (game::GhostCar::instance ? game::GhostCar::instance->describe() : "none") << "\n";
         } else if (cmd == "timescale") {
             need(0, 0, "timescale");
             out_ << "timescale = " << Inspector::format_number(runtime_.engine().time().time_scale()) << "\n";

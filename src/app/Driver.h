@@ -16,6 +16,8 @@
 //   network on|off         network reachability
 //   scene                  prints scene = "Name"
 //   timescale              prints timescale = 1
+//   ghost                  prints the ghost raced: ghost = level 3, 41.26 s, car 2, own (or
+//                          imported, or target), or ghost = none
 //   log [N]                the last N log lines (default 20) as LEVEL text
 //   screenshot FILE        a PNG of the window as it shows now (runs with a window only)
 // `#` at the start of a word begins a comment. An unknown command, a reference that does not resolve

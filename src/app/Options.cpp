@@ -59,6 +59,13 @@ ParseResult parse_options(int argc, const char* const* argv) {
                    "The Java bridge of the advert library: in-process (default; no Java needed) or jvm (a JDK's JVM)")
         ->type_name("NAME");
 
+    std::vector<std::string> export_ghost;
+    cli.add_option("--export-ghost", export_ghost, "Write the best run of LEVEL to FILE, to share it")
+        ->type_name("LEVEL FILE")
+        ->expected(2);
+    std::string import_ghost;
+    cli.add_option("--import-ghost", import_ghost, "Make the run in FILE its level's ghost to race")->type_name("FILE");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -153,6 +160,20 @@ ParseResult parse_options(int argc, const char* const* argv) {
         if (screenshot.empty()) return bad("--screenshot needs a file name");
         o.screenshot = screenshot;
     }
+    if (cli.count("--export-ghost")) {
+        const auto level = small_number(export_ghost.size() == 2 ? export_ghost[0] : "", 1, 999);
+        if (!level) return bad("--export-ghost takes a level number and a file (got '" +
+                               (export_ghost.empty() ? std::string() : export_ghost[0]) + "')");
+        if (export_ghost[1].empty()) return bad("--export-ghost needs a file");
+        o.export_ghost = Options::GhostExport{*level, export_ghost[1]};
+    }
+    if (cli.count("--import-ghost")) {
+        if (import_ghost.empty()) return bad("--import-ghost needs a file");
+        if (o.export_ghost) return bad("--export-ghost and --import-ghost exclude each other");
+        o.import_ghost = import_ghost;
+    }
+    if ((o.export_ghost || o.import_ghost) && (o.autoplay || o.replay || o.script))
+        return bad("--export-ghost and --import-ghost do not go with --autoplay, --replay or --script");
     if (o.windowed && o.fullscreen) return bad("--windowed and --fullscreen exclude each other");
     if (o.headless) {
         for (const char* flag : {"--windowed", "--fullscreen", "--screenshot", "--frame-stats"})

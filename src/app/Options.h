@@ -31,6 +31,13 @@ struct Options {
     std::optional<std::filesystem::path> screenshot;  // PNG of the window at the end of the run
     bool frame_stats = false;            // print the renderer's per-frame figures at exit
     bool jvm_bridge = false;             // --bridge jvm: the advert library in Java, on a JVM
+    // Sharing ghosts instead of playing: the level's best run to a file, a file's run into the store.
+    struct GhostExport {
+        int level;
+        std::filesystem::path file;
+    };
+    std::optional<GhostExport> export_ghost;
+    std::optional<std::filesystem::path> import_ghost;
 };
 
 struct ParseResult {

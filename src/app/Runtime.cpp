@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AdServices.h"
+#include "app/GhostReplayer.h"
 #include "engine/core/JsonText.h"
 #include "engine/EngineClasses.h"
 #include "engine/platform/DataDir.h"
@@ -106,6 +107,10 @@ Runtime::Runtime(RuntimeConfig config)
     engine_->provide<engine::Calendar>(config_.calendar ? *config_.calendar : system_calendar_);
     engine_->provide(input_);
     vehicle::SteeringSettings::load_config(config_.assets_dir / "config" / "vehicle.json");
+    if (config_.ghosts) {
+        replayer_ = std::make_unique<GhostReplayer>(config_.assets_dir);
+        engine_->provide<game::DriveReplayer>(*replayer_);
+    }
     ads_ = std::make_unique<AdServices>(*engine_, config_.assets_dir, config_.headless, config_.tune_ads,
                                         config_.ad_bridge, std::move(jvm));
 }

@@ -25,6 +25,7 @@
 
 namespace app {
 class AdServices;
+class GhostReplayer;
 }
 
 namespace app {
@@ -52,6 +53,9 @@ struct RuntimeConfig {
     // Makes the backend that plays the audio sources, once the log exists (the window's sound card
     // mixer). None, or a factory that returns null, leaves the recording backend: silent.
     std::function<std::unique_ptr<engine::AudioBackend>(engine::Log&)> audio_backend;
+    // Ghosts of the best runs: each kept drive is played again in a world of its own to check it and
+    // to work out the ghost's track. Off for the game's own automation (autoplay, replays, most tests).
+    bool ghosts = false;
 };
 
 // Records analytics events and notes them in the log; the desktop build has no analytics service.
@@ -129,6 +133,7 @@ private:
     engine::SceneCatalog catalog_;
     std::unique_ptr<engine::Engine> engine_;
     game::WebLinks web_links_;
+    std::unique_ptr<GhostReplayer> replayer_;
     std::unique_ptr<AdServices> ads_;  // after the engine: it goes first
     std::optional<double> last_frame_clock_;
     std::function<void()> before_frame_;

@@ -10,6 +10,7 @@
 #include "app/AutoPlayer.h"
 #include "app/ControlTapes.h"
 #include "app/Driver.h"
+#include "app/GhostFiles.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
 #include "app/frontend/Frontend.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
         return parsed.exit_code;
     }
     const app::Options& o = *parsed.options;
+    if (o.export_ghost) return app::export_ghost(o, std::cout, std::cerr);
+    if (o.import_ghost) return app::import_ghost(o, std::cout, std::cerr);
 
     std::ifstream script_file;
     std::istream* script = nullptr;
@@ -144,6 +147,7 @@ int main(int argc, char** argv) {
         config.ad_bridge = o.jvm_bridge ? app::AdBridge::Jvm : app::AdBridge::InProcess;
         // The autopilot and replays play on a scratch save: a demo never changes the player's progress.
         if (o.autoplay || o.replay) config.memory_store = true;
+        config.ghosts = !o.autoplay && !o.replay;
         if (frontend) {
             config.audio_backend = [assets = o.assets_dir](engine::Log& log) -> std::unique_ptr<engine::AudioBackend> {
                 return app::MixerAudio::open(log, assets);

@@ -38,6 +38,7 @@ protected:
         c.console_log = false;
         c.calendar = &calendar;
         c.ad_bridge = ad_bridge;
+        c.ghosts = ghosts;
         if (!assets_dir.empty()) c.assets_dir = assets_dir;
         c.tune_ads = [fill = ad_fill_rate](adnet::Config& ads) {
             for (auto& n : ads.networks) n.fill_rate = fill;  // 1: every request fills, no chance in the tests
@@ -100,6 +101,7 @@ protected:
     bool consent_answered = true;  // false: the store starts without an advert-consent answer
     double ad_fill_rate = 1.0;  // for the next launch; 0: no advert is ever shown
     AdBridge ad_bridge = AdBridge::InProcess;  // for the next launch
+    bool ghosts = false;                       // for the next launch
     std::unique_ptr<Runtime> runtime;
 };
 

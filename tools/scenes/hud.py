@@ -122,6 +122,13 @@ def build(gameplay, setup):
     clock_value = label("Time", "0:00.0", 0, -16, 420, 80, 64, WHITE, bold=True)
     par_value = label("Par", "", 0, 44, 420, 40, 30, GOLD, bold=True)
     clock.add(clock_value, par_value)
+    # The time of the ghost raced before the level has a best of the player's own, and the split
+    # time shown for two seconds at each checkpoint and at the finish.
+    target_value = label("Target", "", 0, 84, 420, 38, 28, MUTED, bold=True)
+    split = Node("Split", rect(0, 142, 230, 70), image([0.02, 0.03, 0.06, 0.6], 35, raycast=False), active=False)
+    split_value = label("Value", "+0.00", 0, 0, 230, 70, 54, WHITE, bold=True)
+    split.add(split_value)
+    clock.add(target_value, split)
     top.add(pause, level_no, clock, balance, run_coins)
     hud.add(top)
     # The speedometer over the pedals, where the thumb is; in the middle it sat on the car's rear.
@@ -133,6 +140,9 @@ def build(gameplay, setup):
     map_frame = Node("MapFrame", rect(1920 * (0.835 + 0.075), 1080 * (0.13 + 0.1), 1920 * 0.15 + 12, 1080 * 0.2 + 12, 0, 0),
                      image([1, 1, 1, 0.9], 18, raycast=False, sprite="frame"), component("ActiveSwitch"))
     hud.add(map_frame)
+    # While a best run is watched: the way back to the level selection (GhostCar binds it).
+    leave = button("Leave", "LEAVE", 200, 200, 320, 90, RED, [], size=40, ax=0, ay=0, active=False, icon="times")
+    hud.add(leave)
 
     dim = on("setControlsOpacity")
     left = driving_control("Left", 180, -180, 220, 220, CONTROL, 0, 1, dim, sprite="arrow_left", active=False)
@@ -227,7 +237,7 @@ def build(gameplay, setup):
 
     # ------------------------------------------------------------------ the level's settings panel
     control_panel, control_frame = settings_panel()
-    control_frame.add(button("Done", "DONE", 0, 250, 420, 100, BLUE, [on("closeControls")], size=44, tag=BACK))
+    control_frame.add(button("Done", "DONE", 0, 380, 420, 100, BLUE, [on("closeControls")], size=44, tag=BACK))
     canvas.add(control_panel)
 
     # ------------------------------------------------------------------ respawn offer
@@ -323,14 +333,18 @@ def build(gameplay, setup):
         value = label(name, "", 130, y, 300, 66, size, color, bold=True, align="left")
         times.add(value)
         time_values.append(value)
-    new_best = Node("NewBest", rect(225, 70, 170, 50), image(GREEN, 25, raycast=False), active=False)
+    # The gap of the whole run to the best it raced, beside the best.
+    gap_win = label("Gap", "", 245, 70, 120, 50, 34, WHITE, bold=True, align="right")
+    times.add(gap_win)
+    new_best = Node("NewBest", rect(235, 4, 170, 50), image(GREEN, 25, raycast=False), active=False)
     new_best.add(label("Label", "NEW BEST", 0, 0, 160, 50, 28, WHITE, bold=True))
     times.add(new_best)
     win.add(times)
     double = button("DoubleCoins", "WATCH A VIDEO: DOUBLE COINS", 0, 225, 760, 110, ORANGE, [], size=40, icon="video")
     double.components[2]["onClick"] = [on("doubleReward", double), on("showDoubleCoinsAd")]
-    next_btn = button("Next", "NEXT", 0, 370, 460, 120, GREEN, [on("nextLevel")], size=60, icon="play")
-    win_restart = button("Restart", None, -390, 370, 150, 110, PANEL_LIGHT, [on("restart")], size=52, icon="repeat")
+    next_btn = button("Next", "NEXT", 40, 370, 400, 120, GREEN, [on("nextLevel")], size=60, icon="play")
+    # The level again at once, against its best run (the one just driven, when it was a new best).
+    win_restart = button("RaceGhost", "RACE GHOST", -430, 370, 300, 110, PANEL_LIGHT, [on("restart")], size=36, icon="repeat")
     win_levels = button("Levels", None, 390, 370, 150, 110, PANEL_LIGHT, [on("Levelsbtn")], size=52, tag=BACK, icon="bars")
     win_home = button("Home", None, -75, 75, 100, 100, PANEL_LIGHT, [on("main")], size=48, ax=1, ay=0, icon="home")
     not_available = Node("NotAvailable", rect(0, 225, 820, 330), image([0.12, 0.14, 0.21, 0.98], 30), active=False)
@@ -402,4 +416,5 @@ def build(gameplay, setup):
     return dict(canvas=canvas, gameplay=gameplay_fields, left=left, right=right, wheel=wheel, gas=gas, brake=brake,
                 pedals=[gas, brake], hud=hud, start_panel=start_panel, level_txt=level_txt, skip=skip, map_button=map_btn, map_frame=map_frame, demo=demo,
                 demo_close=demo_close, complete_panel=complete_panel, win_level=win_level, win_coins=win_coins,
-                fail_flash=fail_flash, level_data_users=[run_clock, start_panel.components[-1]])
+                fail_flash=fail_flash, level_data_users=[run_clock, start_panel.components[-1]],
+                split=split, split_value=split_value, gap_win=gap_win, target_value=target_value, leave=leave)

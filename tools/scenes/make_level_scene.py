@@ -168,8 +168,13 @@ def build():
         "GamePlay", winSound=win_sound, failSound=fail_sound, coinSound=coin_sound, coin="pickup", guiSound=gui_sound,
         **ui["gameplay"]))
 
+    # The best run raced again: its see-through car is made under this object while the level runs.
+    ghost = Node("Ghost", component("GhostCar", split=ui["split"], splitTxt=ui["split_value"], gapWin=ui["gap_win"],
+                                    targetTxt=ui["target_value"], leaveBtn=ui["leave"]))
+    ui["leave"].components[2]["onClick"] = [bind(ghost, "GhostCar", "leaveWatch")]
+
     roots = [materials, data, world, setup, gameplay, levels_root, cars_root, main_cam, map_cam, start_cam, start_anim,
-             sounds, ui["canvas"]]
+             sounds, ghost, ui["canvas"]]
     return roots, infos
 
 

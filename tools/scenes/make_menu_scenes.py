@@ -176,7 +176,7 @@ def build_main():
     level_frame.add(button("Info", None, -80, 70, 90, 90, PANEL_LIGHT,
                            [bind(dummy_panel, "ActiveSwitch", "show")], ax=1, ay=0, size=44, icon="question"))
     dummy_panel.components.append(component("ActiveSwitch"))
-    pages, level_buttons, locks = [], [], []
+    pages, level_buttons, locks, watch_buttons = [], [], [], []
     for j in range(PAGES):
         page = Node(f"Page{j + 1}", stretch(), active=(j == 0))
         for k in range(PER_PAGE):
@@ -194,6 +194,9 @@ def build_main():
                 tile_stars.add(Node(f"Star{s_i + 1}", rect(-60 + s_i * 60, 0, 50, 50),
                                     image([1, 1, 1, 0.22], raycast=False, sprite="star")))
             lvl.add(tile_stars, label("Best", "", 0, -88, 220, 40, 28, WHITE, bold=True, active=False))
+            # WATCH the best run, on a level whose best time has its drive (LevelTiles shows it).
+            watch_buttons.append((lvl.add(button("Watch", None, -88, -88, 54, 54, GREEN, [], size=28, radius=27, icon="play",
+                                                 active=False)), n))
             page.add(lvl)
             level_buttons.append(lvl)
             if n > 1:
@@ -224,12 +227,14 @@ def build_main():
                                                levelPar=[lv["par_time"] for lv in level_table()]))
     level_frame.components.append(component("LevelTiles", levelsData=levels_data, levels=level_buttons,
                                             infoTxt=level_info))
+    for watch, n in watch_buttons:
+        watch.components[2]["onClick"] = [bind(level_frame, "LevelTiles", "watch", n)]
 
     # Settings panel with the Controls behaviour (the level has the same one).
     control_panel, control_frame = settings_panel()
-    control_frame.add(button("PrivacyChoices", "ADVERT PRIVACY", -250, 240, 420, 90, PANEL_LIGHT,
+    control_frame.add(button("PrivacyChoices", "ADVERT PRIVACY", -250, 380, 420, 90, PANEL_LIGHT,
                              [on_main("showDialog", "DialogConsent")], size=34))
-    setting_back = button("SettingBack", "DONE", 250, 240, 420, 90, BLUE, [on_main("closeControl")], size=40, active=False,
+    setting_back = button("SettingBack", "DONE", 250, 380, 420, 90, BLUE, [on_main("closeControl")], size=40, active=False,
                           tag=BACK)
     control_frame.add(setting_back)
 

@@ -116,12 +116,13 @@ def backdrop(name="Backdrop"):
 
 
 def settings_panel():
-    """The settings panel of the menu and of a level: the Controls behaviour's steering choices and its
-    sound and music switches, on a popping frame that carries the panel's click. Returns the panel and
-    the frame; the caller adds the frame's bottom row, whose DONE button goes back to its own screen."""
+    """The settings panel of the menu and of a level: the Controls behaviour's steering choices, its
+    sound and music switches and the ghost's switch, on a popping frame that carries the panel's click. Returns the panel and
+    the frame; the caller adds the frame's bottom row (at y 380), whose DONE button goes back to its own
+    screen."""
     control_panel = Node("ControlPanel", stretch(), active=False)
     control_panel.add(backdrop())
-    control_frame = Node("ControlFrame", rect(0, 40, 1100, 780), card_image(), pop_tween(sound="whoosh"), exit_anim(),
+    control_frame = Node("ControlFrame", rect(0, 40, 1100, 900), card_image(), pop_tween(sound="whoosh"), exit_anim(),
                          component("AudioSource", clip="click"))
     control_panel.add(control_frame)
     control_frame.add(label("Title", "SETTINGS", 0, -320, 800, 100, 64, WHITE, bold=True),
@@ -159,9 +160,14 @@ def settings_panel():
     music_on = button("MusicOn", "MUSIC OFF", 250, 102, 420, 96, RED, [on_controls("musicOnBtn")], size=38)
     music_off = button("MusicOff", "MUSIC ON", 250, 102, 420, 96, GREEN, [on_controls("musicOffBtn")], size=38)
     control_frame.add(sound_on, sound_off, music_on, music_off)
+    # The ghost of the best run, kept in the save store.
+    control_frame.add(label("GhostsTitle", "GHOST OF THE BEST RUN", 0, 175, 800, 60, 40, MUTED))
+    ghosts_on = button("GhostsOn", "GHOST OFF", 0, 255, 420, 90, RED, [on_controls("ghostsOnBtn")], size=38)
+    ghosts_off = button("GhostsOff", "GHOST ON", 0, 255, 420, 90, GREEN, [on_controls("ghostsOffBtn")], size=38)
+    control_frame.add(ghosts_on, ghosts_off)
     control_frame.components.insert(0, component(
         "Controls", btn=choice_btn, tilt=choice_tilt, steering=choice_wheel, soundOn=sound_on, soundOff=sound_off,
-        musicOn=music_on, musicOff=music_off, guiSound=control_frame))
+        musicOn=music_on, musicOff=music_off, ghostsOn=ghosts_on, ghostsOff=ghosts_off, guiSound=control_frame))
     return control_panel, control_frame
 
 

@@ -23,6 +23,14 @@ public:
     // failed write failed.
     [[nodiscard]] virtual std::size_t unsaved_count() const noexcept = 0;
     [[nodiscard]] virtual std::string save_error() const = 0;
+
+    // Named byte strings kept beside the integers in a table of their own (a level's best drive). A
+    // never-written name reads as empty; writing an empty one removes it.
+    [[nodiscard]] virtual std::string read_blob(std::string_view name) = 0;
+    virtual void write_blob(std::string_view name, std::string_view bytes) = 0;
+    // `key` = `value` and the blob `name` in one durable commit: after a stop both are kept or neither.
+    virtual void write_with_blob(std::string_view key, std::int32_t value, std::string_view name,
+                                 std::string_view bytes) = 0;
 };
 
 // Keeps the values in memory only; for tests and benchmarks.
@@ -38,12 +46,30 @@ public:
     }
     [[nodiscard]] std::size_t unsaved_count() const noexcept override { return unsaved_.size(); }
     [[nodiscard]] std::string save_error() const override { return refusal_; }
+    [[nodiscard]] std::string read_blob(std::string_view name) override {
+        auto it = blobs_.find(name);
+        return it == blobs_.end() ? std::string() : it->second;
+    }
+    void write_blob(std::string_view name, std::string_view bytes) override {
+        if (bytes.empty())
+            blobs_.erase(std::string(name));
+        else
+            blobs_[std::string(name)] = std::string(bytes);
+        if (!refusal_.empty()) unsaved_.emplace(name);
+    }
+    void write_with_blob(std::string_view key, std::int32_t value, std::string_view name,
+                         std::string_view bytes) override {
+        write(key, value);
+        write_blob(name, bytes);
+    }
     [[nodiscard]] const std::map<std::string, std::int32_t, std::less<>>& values() const { return values_; }
+    [[nodiscard]] const std::map<std::string, std::string, std::less<>>& blobs() const { return blobs_; }
     // From now on every write fails with `why`, as a full disk would make it.
     void refuse_writes(std::string why) { refusal_ = std::move(why); }
 
 private:
     std::map<std::string, std::int32_t, std::less<>> values_;
+    std::map<std::string, std::string, std::less<>> blobs_;
     std::set<std::string, std::less<>> unsaved_;
     std::string refusal_;
 };

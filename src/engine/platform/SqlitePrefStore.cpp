@@ -50,6 +50,13 @@ constexpr const char* add_checksum_sql =
 constexpr const char* log_owner_table_sql =
     "CREATE TABLE IF NOT EXISTS log_owner (id INTEGER PRIMARY KEY CHECK (id = 1), lineage INTEGER,"
     " starts INTEGER NOT NULL DEFAULT 0)";
+// Byte strings beside the integers (a level's best drive), made by the first blob written; a store
+// without the table has none.
+constexpr const char* blobs_table_sql =
+    "CREATE TABLE IF NOT EXISTS blobs ("
+    " name TEXT PRIMARY KEY NOT NULL CHECK (typeof(name) = 'text'),"
+    " data BLOB NOT NULL CHECK (typeof(data) = 'blob' AND length(data) BETWEEN 1 AND 1048576)"
+    ")";
 // A store is a few pages; a file much larger than this is no store of ours to read into memory.
 constexpr std::size_t largest_store_image = std::size_t{64} << 20;
 
@@ -267,6 +274,52 @@ const std::string& unchecked_prefs_definition() {
 const std::string& log_owner_definition() {
     static const std::string text = definition_as_stored(log_owner_table_sql);
     return text;
+}
+
+const std::string& blobs_definition() {
+    static const std::string text = definition_as_stored(blobs_table_sql);
+    return text;
+}
+
+// Every well-formed blob of the store into `out`, as far as the file lets it (see read_all).
+template <class Blobs>
+int read_all_blobs(sqlite3* db, Blobs& out) {
+    std::int64_t tables = 0;
+    if (int rc = query(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'blobs'", &tables);
+        rc != SQLITE_OK)
+        return rc;
+    if (tables == 0) return SQLITE_OK;
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT * FROM blobs", -1, &raw, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    if (sqlite3_column_count(raw) < 2) {
+        sqlite3_finalize(raw);
+        return SQLITE_CORRUPT;
+    }
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        if (sqlite3_column_type(raw, 0) != SQLITE_TEXT || sqlite3_column_type(raw, 1) != SQLITE_BLOB) continue;
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(raw, 1));
+        if (size == 0 || size > SqlitePrefStore::largest_blob) continue;
+        const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        std::string name(chars != nullptr ? chars : "", static_cast<std::size_t>(sqlite3_column_bytes(raw, 0)));
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(raw, 1));
+        out[std::move(name)] = std::string(data, size);
+    }
+    sqlite3_finalize(raw);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The blobs that can be read of a damaged store: through its own connection, then a read-only one.
+template <class Blobs>
+void salvage_blobs(sqlite3* db, const std::filesystem::path& file, Blobs& out) {
+    if (db != nullptr && read_all_blobs(db, out) == SQLITE_OK) return;
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        Blobs more;
+        (void)read_all_blobs(raw, more);
+        out.merge(more);
+    }
+    sqlite3_close_v2(raw);
 }
 
 // The bytes of `file`: empty for a missing file, nothing when it cannot be read or is larger than
@@ -500,8 +553,8 @@ void grow_log(sqlite3* db) {
 
 // Writes a complete store holding `values` to `path` and makes it durable. A file left half-written
 // by a stop is never read: the next start removes it. Throws std::runtime_error.
-template <class Values>
-void write_fresh_store(const std::filesystem::path& path, const Values& values) {
+template <class Values, class Blobs>
+void write_fresh_store(const std::filesystem::path& path, const Values& values, const Blobs& blobs) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     sqlite3* raw = nullptr;
@@ -538,6 +591,24 @@ void write_fresh_store(const std::filesystem::path& path, const Values& values) 
         }
     }
     sqlite3_finalize(insert_raw);
+    bool any_blob = false;
+    for (const auto& [name, bytes] : blobs) any_blob = any_blob || !bytes.empty();
+    if (any_blob) {
+        if (exec(raw, blobs_table_sql) != SQLITE_OK ||
+            sqlite3_prepare_v2(raw, "INSERT INTO blobs (name, data) VALUES (?1, ?2)", -1, &insert_raw, nullptr) !=
+                SQLITE_OK)
+            fail("blobs");
+        for (const auto& [name, bytes] : blobs) {
+            if (bytes.empty()) continue;
+            bind_key(insert_raw, name);
+            sqlite3_bind_blob64(insert_raw, 2, bytes.data(), bytes.size(), SQLITE_STATIC);
+            if (step_once(insert_raw) != SQLITE_DONE) {
+                sqlite3_finalize(insert_raw);
+                fail("blobs");
+            }
+        }
+        sqlite3_finalize(insert_raw);
+    }
     crash_point("replace.fresh-filled");
     if (exec(raw, "COMMIT") != SQLITE_OK) fail("commit");
     if (sqlite3_close(db.release()) != SQLITE_OK) {
@@ -927,6 +998,7 @@ struct SqlitePrefStore::Opened {
     Db db;
     Stmt select, upsert, begin, commit, rollback;  // after `db`: they go first
     Values values;       // the file's values, or what could be read of a damaged file
+    Blobs blobs;         // what could be read of a damaged file's blobs (a usable file's stay in it)
     std::string damage;  // why the file is not a usable store; empty when it is
 };
 
@@ -951,18 +1023,20 @@ SqlitePrefStore::SqlitePrefStore(std::filesystem::path file, Log& log, std::chro
     }
     if (!opened.damage.empty()) {
         Values salvaged = std::move(opened.values);
+        Blobs salvaged_blobs = std::move(opened.blobs);
         const std::string why = std::move(opened.damage);
         if (opened.db) sqlite3_db_config(opened.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         opened.db.reset();
         crash_point("salvage.read");
         try {
-            opened = replace_damaged(why, salvaged);
+            opened = replace_damaged(why, salvaged, salvaged_blobs);
         } catch (const std::exception& e) {
             // The damaged store stays where it is, so the next start salvages it again.
             log_.error("The save store " + file_.string() + " could not be used (" + why +
                        ") and could not be replaced: " + e.what() + "; keeping the " +
                        count_of(salvaged.size(), "value") + " read from it for this session only");
             known_ = std::move(salvaged);
+            known_blobs_ = std::move(salvaged_blobs);
             return;
         }
     }
@@ -971,7 +1045,7 @@ SqlitePrefStore::SqlitePrefStore(std::filesystem::path file, Log& log, std::chro
 
 SqlitePrefStore::~SqlitePrefStore() {
     try {
-        if (!unsaved_.empty() && db_) (void)save_unsaved();
+        if ((!unsaved_.empty() || !unsaved_blobs_.empty()) && db_) (void)save_unsaved();
         if (!unsaved_.empty()) {
             std::string keys;
             for (const auto& key : unsaved_) {
@@ -1037,7 +1111,10 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
         const bool small = file_size_or_zero(file_) <= largest_store_image;
         if (!is_damage(code) && !((code & 0xff) == SQLITE_NOMEM && small)) fail_open(file_, raw, code);
         opened.damage = std::move(why);
-        if (ours && salvageable && opened.values.empty()) salvage(raw, file_, opened.values);
+        if (ours && salvageable && opened.values.empty()) {
+            salvage(raw, file_, opened.values);
+            salvage_blobs(raw, file_, opened.blobs);
+        }
         return std::move(opened);
     };
 
@@ -1069,14 +1146,16 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
             return damaged(SQLITE_CORRUPT, "it is damaged: its table's columns are not the store's");
         // A definition that still parses but says something else (one flipped bit in a constraint)
         // would refuse writes, or take values the game never writes.
-        std::string prefs_sql, owner_sql;
+        std::string prefs_sql, owner_sql, blobs_sql;
         if ((rc = query(raw, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", nullptr,
                         &prefs_sql)) != SQLITE_OK ||
-            (rc = query(raw, "SELECT sql FROM sqlite_schema WHERE name = 'log_owner'", nullptr, &owner_sql)) != SQLITE_OK)
+            (rc = query(raw, "SELECT sql FROM sqlite_schema WHERE name = 'log_owner'", nullptr, &owner_sql)) != SQLITE_OK ||
+            (rc = query(raw, "SELECT sql FROM sqlite_schema WHERE name = 'blobs'", nullptr, &blobs_sql)) != SQLITE_OK)
             return damaged(rc, "it is damaged: " + errmsg(raw));
         const std::string& layout_sql =
             version == store_schema_version ? prefs_definition() : unchecked_prefs_definition();
-        if (prefs_sql != layout_sql || (!owner_sql.empty() && owner_sql != log_owner_definition()))
+        if (prefs_sql != layout_sql || (!owner_sql.empty() && owner_sql != log_owner_definition()) ||
+            (!blobs_sql.empty() && blobs_sql != blobs_definition()))
             return damaged(SQLITE_CORRUPT, "it is damaged: its table definition is not the store's");
     }
     if (!fresh || file_size_or_zero(file_) > 0) {
@@ -1193,13 +1272,14 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
     return opened;
 }
 
-SqlitePrefStore::Opened SqlitePrefStore::replace_damaged(const std::string& why, const Values& keep) {
+SqlitePrefStore::Opened SqlitePrefStore::replace_damaged(const std::string& why, const Values& keep,
+                                                         const Blobs& keep_blobs) {
     // Complete and durable before it takes the store's name, so that a stop at any step leaves
     // either the damaged store (salvaged again at the next start) or the complete fresh one.
     const auto aside = free_aside_name(file_);
     const auto building = with_suffix(aside, building_suffix);
     const auto fresh = with_suffix(aside, fresh_suffix);
-    write_fresh_store(building, keep);
+    write_fresh_store(building, keep, keep_blobs);
     if (int err = rename_no_replace(building, fresh); err != 0) {
         std::error_code ignored;
         std::filesystem::remove(building, ignored);
@@ -1327,8 +1407,13 @@ int SqlitePrefStore::save_unsaved() {
         bind_row(upsert_.get(), key, known_.find(key)->second);
         if (int rc = step_once(upsert_.get()); rc != SQLITE_DONE) return failed(rc);
     }
+    crash_point("blob.between");
+    for (const auto& name : unsaved_blobs_)
+        if (int rc = save_blob(name, known_blobs_.find(name)->second); rc != SQLITE_DONE) return failed(rc);
+    crash_point("blob.before-commit");
     if (int rc = step_once(commit_.get()); rc != SQLITE_DONE) return failed(rc);
     unsaved_.clear();
+    unsaved_blobs_.clear();
     return SQLITE_DONE;
 }
 
@@ -1381,7 +1466,7 @@ void SqlitePrefStore::write(std::string_view key, std::int32_t value) {
         return;
     }
     int rc = SQLITE_DONE;
-    if (unsaved_.empty()) {
+    if (unsaved_.empty() && unsaved_blobs_.empty()) {
         bind_row(upsert_.get(), key, value);
         crash_point("write.before-commit");
         if (rc = step_once(upsert_.get()); rc == SQLITE_DONE) {
@@ -1436,21 +1521,123 @@ void SqlitePrefStore::recover_from_damage(std::string what) {
     log_.error("The save store " + file_.string() + " is damaged (" + what +
                "); moving it aside and saving what can be read of it and this session's values to a fresh store");
     Values values;
-    if (db_) (void)read_all(db_.get(), values);
+    Blobs blobs;
+    if (db_) {
+        (void)read_all(db_.get(), values);
+        (void)read_all_blobs(db_.get(), blobs);
+    }
     for (const auto& [key, value] : known_) values[key] = value;  // this session's values are the latest
+    for (const auto& [name, bytes] : known_blobs_) blobs[name] = bytes;
     close_db(true);
     known_ = std::move(values);
+    known_blobs_ = std::move(blobs);
     crash_point("recover.read");
     try {
-        adopt(replace_damaged("it is damaged: " + what, known_));
+        adopt(replace_damaged("it is damaged: " + what, known_, known_blobs_));
         unsaved_.clear();
+        unsaved_blobs_.clear();
     } catch (const std::exception& e) {
         close_db(false);
         unsaved_.clear();
         for (const auto& [key, value] : known_) unsaved_.insert(key);
+        for (const auto& [name, bytes] : known_blobs_) unsaved_blobs_.insert(name);
         log_.error(std::string("Could not start a fresh save store: ") + e.what() +
                    "; this session's values are kept in memory only");
     }
+}
+
+// --- blobs: their own table, written in the same commits as the integers ---
+
+// One statement of a blob write inside a transaction that is open: the table made when missing, the
+// row replaced, or removed for an empty blob.
+int SqlitePrefStore::save_blob(std::string_view name, std::string_view bytes) {
+    if (int rc = exec(db_.get(), blobs_table_sql); rc != SQLITE_OK) return rc;
+    sqlite3_stmt* raw = nullptr;
+    const char* sql = bytes.empty() ? "DELETE FROM blobs WHERE name = ?1"
+                                    : "INSERT INTO blobs (name, data) VALUES (?1, ?2) "
+                                      "ON CONFLICT (name) DO UPDATE SET data = excluded.data";
+    if (int rc = sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr); rc != SQLITE_OK) return rc;
+    Stmt stmt(raw);
+    bind_key(raw, name);
+    if (!bytes.empty()) sqlite3_bind_blob64(raw, 2, bytes.data(), bytes.size(), SQLITE_STATIC);
+    return sqlite3_step(raw);
+}
+
+std::string SqlitePrefStore::read_blob(std::string_view name) {
+    if (auto it = known_blobs_.find(name); it != known_blobs_.end()) return it->second;
+    if (!db_) return {};
+    // Blobs are read seldom (a level's drive as the level starts): no statement is kept for them.
+    sqlite3_stmt* raw = nullptr;
+    std::int64_t tables = 0;
+    int rc = query(db_.get(), "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'blobs'", &tables);
+    if (rc == SQLITE_OK && tables == 0) return {};
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_.get(), "SELECT data FROM blobs WHERE name = ?1", -1, &raw, nullptr);
+    std::string bytes;
+    if (rc == SQLITE_OK) {
+        Stmt stmt(raw);
+        bind_key(raw, name);
+        rc = sqlite3_step(raw);
+        if (rc == SQLITE_ROW) {
+            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(raw, 0));
+            if (sqlite3_column_type(raw, 0) == SQLITE_BLOB && size <= largest_blob)
+                bytes.assign(static_cast<const char*>(sqlite3_column_blob(raw, 0)), size);
+            rc = SQLITE_DONE;
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        const std::string message = error_text();
+        if (is_damage(rc)) {
+            recover_from_damage(message);
+            auto it = known_blobs_.find(name);
+            return it == known_blobs_.end() ? std::string() : it->second;
+        }
+        log_.error("Could not read the blob " + key_text(name) + " from the save store " + file_.string() + ": " +
+                   message);
+        return {};
+    }
+    known_blobs_[std::string(name)] = bytes;
+    return bytes;
+}
+
+void SqlitePrefStore::write_blob(std::string_view name, std::string_view bytes) {
+    if (bytes.size() > largest_blob) {
+        log_.error("Refused to save the blob " + key_text(name) + " of " + std::to_string(bytes.size()) +
+                   " bytes: no blob is longer than " + std::to_string(largest_blob));
+        return;
+    }
+    known_blobs_[std::string(name)] = std::string(bytes);
+    unsaved_blobs_.emplace(name);
+    if (!db_) {
+        last_error_ = "the save store " + file_.string() + " is not available";
+        log_.error("Could not save the blob " + key_text(name) + ": the save store " + file_.string() +
+                   " is not available; keeping it for this session only");
+        return;
+    }
+    // One commit for it and anything earlier writes could not save.
+    const int rc = save_unsaved();
+    if (rc == SQLITE_DONE) {
+        crash_point("blob.after-commit");
+        return;
+    }
+    if (is_damage(rc)) {
+        recover_from_damage(last_error_);
+        return;
+    }
+    log_.error("Could not save the blob " + key_text(name) + " to the save store " + file_.string() + ": " +
+               last_error_ + "; keeping it for this session and retrying with the next write");
+}
+
+void SqlitePrefStore::write_with_blob(std::string_view key, std::int32_t value, std::string_view name,
+                                      std::string_view bytes) {
+    if (bytes.size() > largest_blob) {
+        write_blob(name, bytes);  // refused, with the error
+        write(key, value);
+        return;
+    }
+    // Both wait in the unsaved sets, and the blob's write takes them into the file in one commit.
+    remember(key, value);
+    unsaved_.emplace(key);
+    write_blob(name, bytes);
 }
 
 }  // namespace engine

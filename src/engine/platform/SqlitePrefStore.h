@@ -59,10 +59,18 @@ public:
 
     [[nodiscard]] std::int32_t read(std::string_view key) override;
     void write(std::string_view key, std::int32_t value) override;
+    [[nodiscard]] std::string read_blob(std::string_view name) override;
+    void write_blob(std::string_view name, std::string_view bytes) override;
+    void write_with_blob(std::string_view key, std::int32_t value, std::string_view name,
+                         std::string_view bytes) override;
+    // No blob is larger: a longer one is refused (with an error in the log), as damage would make it.
+    static constexpr std::size_t largest_blob = std::size_t{1} << 20;
 
     [[nodiscard]] const std::filesystem::path& file() const noexcept { return file_; }
     // Values written this session that are not in the file because their write failed.
-    [[nodiscard]] std::size_t unsaved_count() const noexcept override { return unsaved_.size(); }
+    [[nodiscard]] std::size_t unsaved_count() const noexcept override {
+        return unsaved_.size() + unsaved_blobs_.size();
+    }
     [[nodiscard]] std::string save_error() const override { return last_error_; }
 
 private:
@@ -75,6 +83,7 @@ private:
     using Db = std::unique_ptr<sqlite3, CloseDb>;
     using Stmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
     using Values = std::map<std::string, std::int32_t, std::less<>>;
+    using Blobs = std::map<std::string, std::string, std::less<>>;  // an empty one: removed
 
     // A flock() held on a file while it lives.
     class FileLock {
@@ -101,7 +110,7 @@ private:
     std::optional<DamagedLog> damaged_log(const std::filesystem::path& wal);
     void keep_log_aside();
     FileLock hold_log() const;
-    Opened replace_damaged(const std::string& why, const Values& keep);
+    Opened replace_damaged(const std::string& why, const Values& keep, const Blobs& keep_blobs);
     Opened open_fresh();
     void swap_in_fresh(const std::filesystem::path& fresh, const std::filesystem::path& aside);
     void finish_replacement();
@@ -110,6 +119,7 @@ private:
     void recover_from_damage(std::string what);
     void retry_open();
     int save_unsaved();
+    int save_blob(std::string_view name, std::string_view bytes);
     [[nodiscard]] std::int32_t remembered(std::string_view key) const;
     void remember(std::string_view key, std::int32_t value);
     [[nodiscard]] std::string error_text() const;
@@ -128,6 +138,9 @@ private:
     Values known_;
     // Keys in `known_` whose latest value is not in the file yet.
     std::set<std::string, std::less<>> unsaved_;
+    // The same for the blobs: those read or written this session, and those not in the file yet.
+    Blobs known_blobs_;
+    std::set<std::string, std::less<>> unsaved_blobs_;
     std::string last_error_;
     // Set when the disk was full at the start: a later write opens the store once there is space.
     bool retry_open_ = false;

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "game/ObjectHelpers.h"
 #include "game/RatingStars.h"
+#include "game/ghost/GhostCar.h"
 #include "game/hud/GamePlay.h"
 #include "game/level/LevelLoading.h"
 #include "game/saved_state/SavedStateKeys.h"
@@ -54,17 +55,20 @@ bool RunClock::car_left_start() const {
     return d.x * d.x + d.z * d.z > kLeftStart * kLeftStart;
 }
 
-void RunClock::update() {
-    // The car can be driven from the moment it is placed, fly-over and GET READY included: the run
-    // is timed from its first move, not from whenever the HUD happens to show.
-    if (!started_ && car_left_start()) startClock();
+bool RunClock::holds() const {
     // The first level's controls tutorial opens over the HUD: reading it is no driving time, but the
     // car can be driven under it, and that counts (or a whole run could be driven on a held clock).
     const auto* car = GamePlay::instance ? GamePlay::instance->CarControler.get() : nullptr;
     const bool standing = !car || std::abs(car->speed_kmh()) < 0.5f;
-    if (running() && standing && LevelLoading::instance && LevelLoading::instance->demoPanel &&
-        LevelLoading::instance->demoPanel->active_in_hierarchy())
-        held_ += time().delta_time();
+    return running() && standing && LevelLoading::instance && LevelLoading::instance->demoPanel &&
+           LevelLoading::instance->demoPanel->active_in_hierarchy();
+}
+
+void RunClock::update() {
+    // The car can be driven from the moment it is placed, fly-over and GET READY included: the run
+    // is timed from its first move, not from whenever the HUD happens to show.
+    if (!started_ && car_left_start()) startClock();
+    if (holds()) held_ += time().delta_time();
     set(clockTxt, saved_state::format_time(seconds()));
     if (GamePlay::instance && GamePlay::instance->CarControler)
         set(speedTxt, std::to_string(static_cast<int>(std::lround(std::abs(GamePlay::instance->CarControler->speed_kmh())))));
@@ -119,7 +123,14 @@ void RunClock::showResults() {
     finish();
     const auto o = outcome();
     const std::int32_t stars = o.stars();
-    const auto change = saved_state::record_finish(prefs(), log(), level(), o.seconds, stars);
+    // With ghosts, a new best keeps the drive that made it (when it replays to its time).
+    std::function<std::string(std::int32_t)> drive;
+    if (GhostCar::instance && GhostCar::instance->recording())
+        drive = [ghost = GhostCar::instance](std::int32_t hundredths) {
+            return ghost ? ghost->kept_drive(hundredths) : std::string();
+        };
+    const auto change = saved_state::record_finish(prefs(), log(), level(), o.seconds, stars, drive);
+    if (GhostCar::instance) GhostCar::instance->finished(saved_state::to_hundredths(o.seconds), change.before.best_hundredths);
     log().info("level " + std::to_string(level()) + " finished in " + saved_state::format_time(o.seconds, true) + ", " +
                std::to_string(stars) + (stars == 1 ? " star" : " stars"));
 

@@ -60,6 +60,8 @@ public:
     [[nodiscard]] bool started() const { return started_; }
     [[nodiscard]] double started_at() const { return start_time_; }
     [[nodiscard]] bool running() const { return started_ && !stopped_; }
+    // Running but held: the car stands under the first level's controls tutorial.
+    [[nodiscard]] bool holds() const;
     [[nodiscard]] double seconds() const;
     [[nodiscard]] saved_state::RunOutcome outcome() const;
     // The level being played, from 1.

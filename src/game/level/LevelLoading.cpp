@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/UiElements.h"
 #include "game/ObjectHelpers.h"
+#include "game/ghost/GhostCar.h"
 #include "game/hud/GamePlay.h"
 #include "game/hud/RunClock.h"
 #include "game/level/Collectables.h"
@@ -42,7 +43,8 @@ void LevelLoading::awake() {
     engine().time().set_target_frame_rate(60);
     // A hand-edited or damaged store could name a level or texture the scene does not have: take the
     // nearest one there is, and say so.
-    const std::int32_t stored = prefs().read(keys::OpenedLevel);
+    // Watching a best run builds its level without touching the saved one.
+    const std::int32_t stored = GhostCar::watching() ? GhostCar::watchLevel : prefs().read(keys::OpenedLevel);
     const std::int32_t count = static_cast<std::int32_t>(levels.size());
     std::int32_t level = std::clamp(stored, 1, std::max(1, count));
     if (level != stored)
@@ -65,7 +67,7 @@ void LevelLoading::awake() {
 void LevelLoading::start() {
     instance = this;
     engine().time().set_time_scale(1);
-    const std::int32_t stored = prefs().read(keys::Player);
+    const std::int32_t stored = GhostCar::watching() ? GhostCar::watchCar : prefs().read(keys::Player);
     const std::int32_t cars = static_cast<std::int32_t>(playerCars.size());
     playerCar = std::clamp(stored, 0, std::max(0, cars - 1));
     if (playerCar != stored)

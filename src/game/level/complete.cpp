@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/UiElements.h"
 #include "game/ObjectHelpers.h"
+#include "game/ghost/GhostCar.h"
 #include "game/hud/GamePlay.h"
 #include "game/hud/RunClock.h"
 #include "game/level/LevelLoading.h"
@@ -39,6 +40,12 @@ void complete::on_trigger_enter(engine::Collider& other) {
 engine::Routine complete::winRoutine() {
     co_await engine::wait_seconds(1);
     if (GamePlay::run_failed()) co_return;  // it failed in that second: the fail panel has the screen
+    if (GhostCar::watching()) {
+        // A watched run pays nothing and keeps nothing: a moment at the line, then back to the levels.
+        co_await engine::wait_seconds(1.5);
+        if (GhostCar::instance) GhostCar::instance->leaveWatch();
+        co_return;
+    }
     if (GamePlay::instance) set_active(GamePlay::instance->gamePlay, false);
     set_text(lvlNumberWin, std::to_string(prefs().read(keys::OpenedLevel)));
     set_text(coinTxtWin, std::to_string(static_cast<std::int64_t>(GamePlay::collectableValue) * 10));
@@ -51,7 +58,7 @@ engine::Routine complete::winRoutine() {
 }
 
 void complete::setWinSavedState() {
-    if (paid_) return;
+    if (paid_ || GhostCar::watching()) return;
     paid_ = true;
     auto& store = prefs();
     const std::int32_t level = store.read(keys::OpenedLevel);

@@ -3,10 +3,14 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/platform/Input.h"
 #include "game/RatingStars.h"
+#include "game/ghost/BestDrive.h"
+#include "game/ghost/GhostCar.h"
 #include "game/saved_state/LevelResults.h"
 #include "game/saved_state/SavedStateKeys.h"
+#include "game/settings/Controls.h"
 
 namespace game {
 
@@ -32,12 +36,28 @@ void LevelTiles::refresh() {
                 if (auto* image = stars->children()[s]->get_component<engine::Image>())
                     image->set_color(static_cast<std::int32_t>(s) < record.stars ? kStarEarned : kUnlit);
         }
+        if (auto* watch = tile->find_child("Watch"))
+            watch->set_active(!prefs().read_blob(saved_state::keys::drive(static_cast<std::int32_t>(i + 1))).empty());
         if (auto* best = tile->find_child("Best")) {
             best->set_active(record.best_hundredths > 0);
             if (auto* t = best->get_component<engine::Text>())
                 t->set_text(record.best_hundredths > 0 ? saved_state::format_hundredths(record.best_hundredths) : "");
         }
     }
+}
+
+void LevelTiles::watch(std::int32_t level) {
+    if (Controls::isFX)
+        if (auto* click = game_object().get_component<engine::AudioSource>()) click->play();
+    try {
+        const BestDrive drive = decode_drive(prefs().read_blob(saved_state::keys::drive(level)));
+        GhostCar::watchLevel = level;
+        GhostCar::watchCar = drive.car;
+    } catch (const DriveError& e) {
+        log().warning("The best run of level " + std::to_string(level) + " cannot be watched: " + e.what());
+        return;
+    }
+    engine().load_scene("GamePlay");
 }
 
 std::string LevelTiles::info(std::int32_t level) const {
@@ -79,7 +99,8 @@ void register_level_tiles(engine::ClassRegistry& registry) {
         .field("levelsData", &LevelTiles::levelsData)
         .field("levels", &LevelTiles::levels)
         .field("infoTxt", &LevelTiles::infoTxt)
-        .handler("refresh", &LevelTiles::refresh);
+        .handler("refresh", &LevelTiles::refresh)
+        .handler("watch", &LevelTiles::watch);
 }
 
 }  // namespace game

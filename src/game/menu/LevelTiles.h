@@ -4,7 +4,8 @@
 // player points at (the mouse or the gamepad's focus), or else of the next level to play.
 //
 // Scene file: {"type": "LevelTiles", "levelsData": "/LevelsData", "levels": [...], "infoTxt": ...}
-// Each level button may have a "Stars" child (three star images) and a "Best" text.
+// Each level button may have a "Stars" child (three star images), a "Best" text and a "Watch" button,
+// shown when the level's best run has its drive.
 
 #include <cstdint>
 #include <string>
@@ -29,6 +30,8 @@ public:
 
     // Redraws every tile from the save store.
     void refresh();
+    // WATCH on a tile: the level's best run played again, from its drive; nothing is paid or saved.
+    void watch(std::int32_t level);
     // The line under the tiles for level `level` (from 1).
     [[nodiscard]] std::string info(std::int32_t level) const;
     // The level whose tile the player points at; 0 when none.

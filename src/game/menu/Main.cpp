@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "game/ObjectHelpers.h"
 #include "game/RatingStars.h"
+#include "game/ghost/GhostCar.h"
 #include "game/menu/ProgressBar.h"
 #include "game/menu/WebLinks.h"
 #include "game/saved_state/Coins.h"
@@ -84,10 +85,14 @@ void Main::start() {
         shown->set_position(kDisplaySpot);
     }
     // Back from a level through its level-selection button: straight to the level selection.
-    if (prefs().read(keys::Levelbtn) == 1) {
+    // Back from watching a best run: the same, with nothing written for it. However the level was
+    // left (its pause menu too), the next one is played, not watched.
+    GhostCar::watchLevel = 0;
+    if (prefs().read(keys::Levelbtn) == 1 || GhostCar::backToLevels) {
         play();
         selectCar();
-        prefs().write(keys::Levelbtn, 0);
+        if (!GhostCar::backToLevels) prefs().write(keys::Levelbtn, 0);
+        GhostCar::backToLevels = false;
     }
 }
 

@@ -35,14 +35,17 @@ LevelRecord read_record(engine::PrefStore& prefs, engine::Log& log, std::int32_t
 }
 
 RecordChange record_finish(engine::PrefStore& prefs, engine::Log& log, std::int32_t level, double seconds,
-                           std::int32_t stars) {
+                           std::int32_t stars, const std::function<std::string(std::int32_t)>& drive) {
     RecordChange c;
     c.before = read_record(prefs, log, level);
     c.after = c.before;
     const std::int32_t time = to_hundredths(seconds);
     if (c.before.best_hundredths == 0 || time < c.before.best_hundredths) {
         c.after.best_hundredths = time;
-        prefs.write(keys::best_time(level), time);
+        if (drive)
+            prefs.write_with_blob(keys::best_time(level), time, keys::drive(level), drive(time));
+        else
+            prefs.write(keys::best_time(level), time);
     }
     const std::int32_t earned = std::clamp(stars, 0, kMaxStars);
     if (earned > c.before.stars) {

@@ -3,6 +3,7 @@
 // par, every coin, no fall) and the best of them kept in the save store ("BestTime" + N, "Stars" + N).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/platform/Log.h"
@@ -40,9 +41,11 @@ struct RecordChange {
     LevelRecord before, after;
     [[nodiscard]] bool new_best() const { return after.best_hundredths != before.best_hundredths; }
 };
-// Keeps a finished run: the best time only ever goes down, the stars only ever up.
+// Keeps a finished run: the best time only ever goes down, the stars only ever up. With `drive`, a
+// new best is kept in one commit with what it gives for the time (the run's drive; nothing removes
+// the drive of the best it beat).
 RecordChange record_finish(engine::PrefStore& prefs, engine::Log& log, std::int32_t level, double seconds,
-                           std::int32_t stars);
+                           std::int32_t stars, const std::function<std::string(std::int32_t)>& drive = {});
 
 // A par of whole seconds: "0:40".
 [[nodiscard]] std::string format_par(std::int32_t seconds);

@@ -15,4 +15,6 @@ std::string best_time(int level) { return "BestTime" + std::to_string(level); }
 
 std::string stars(int level) { return "Stars" + std::to_string(level); }
 
+std::string drive(int level) { return "Drive" + std::to_string(level); }
+
 }  // namespace saved_state::keys

@@ -16,6 +16,7 @@ inline constexpr std::string_view LevelAnalytics = "LevelAnalytics";  // written
 // 1: the menu scene was the last scene created, 2: the level scene was; never read.
 inline constexpr std::string_view MainSceneCarSelectionCheck = "MainSceneCarSelectionCheck";
 inline constexpr std::string_view newconsent = "newconsent";  // advert consent: 1 accepted, 2 rejected
+inline constexpr std::string_view Ghosts = "Ghosts";          // the ghost of the best run: 2 off, else on
 // The local calendar day (days since 1970-01-01) on which the coin store's daily bonus was last paid;
 // 0: never.
 inline constexpr std::string_view DailyBonusDay = "DailyBonusDay";
@@ -31,5 +32,7 @@ inline constexpr std::string_view ControlsCardSeen = "ControlsCardSeen";
 [[nodiscard]] std::string best_time(int level);
 // "Stars" + level number: the most stars earned on that level, 0 to 3.
 [[nodiscard]] std::string stars(int level);
+// "Drive" + level number, a blob: the drive that made the best time, kept in the same commit as it.
+[[nodiscard]] std::string drive(int level);
 
 }  // namespace saved_state::keys

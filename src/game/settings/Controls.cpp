@@ -2,7 +2,9 @@
 
 #include "engine/Engine.h"
 #include "engine/ui/UiElements.h"
+#include "game/ghost/GhostCar.h"
 #include "game/menu/SoundManager.h"
+#include "game/saved_state/SavedStateKeys.h"
 #include "vehicle/SteeringSettings.h"
 
 namespace game {
@@ -55,6 +57,9 @@ void Controls::checkSounds() {
     show(musicOff, isSound);
     show(soundOn, !isFX);
     show(soundOff, isFX);
+    const bool ghosts = GhostCar::enabled(prefs());
+    show(ghostsOn, !ghosts);
+    show(ghostsOff, ghosts);
 }
 
 void Controls::playGUISound() {
@@ -118,6 +123,17 @@ void Controls::musicOffBtn() {
     set_music(false);
 }
 
+void Controls::ghostsOnBtn() { set_ghosts(true); }
+void Controls::ghostsOffBtn() { set_ghosts(false); }
+
+void Controls::set_ghosts(bool on) {
+    playGUISound();
+    show(ghostsOn, !on);
+    show(ghostsOff, on);
+    prefs().write(saved_state::keys::Ghosts, on ? 1 : 2);
+    if (GhostCar::instance) GhostCar::instance->show(on);
+}
+
 void register_controls(engine::ClassRegistry& registry) {
     registry.add<Controls>("Controls")
         .field("btn", &Controls::btn)
@@ -127,6 +143,8 @@ void register_controls(engine::ClassRegistry& registry) {
         .field("soundOff", &Controls::soundOff)
         .field("musicOn", &Controls::musicOn)
         .field("musicOff", &Controls::musicOff)
+        .field("ghostsOn", &Controls::ghostsOn)
+        .field("ghostsOff", &Controls::ghostsOff)
         .field("guiSound", &Controls::guiSound)
         .static_field("isFX", &Controls::isFX)
         .static_field("isSound", &Controls::isSound)
@@ -142,7 +160,9 @@ void register_controls(engine::ClassRegistry& registry) {
         .handler("soundOnBtn", &Controls::soundOnBtn)
         .handler("soundOffBtn", &Controls::soundOffBtn)
         .handler("musicOnBtn", &Controls::musicOnBtn)
-        .handler("musicOffBtn", &Controls::musicOffBtn);
+        .handler("musicOffBtn", &Controls::musicOffBtn)
+        .handler("ghostsOnBtn", &Controls::ghostsOnBtn)
+        .handler("ghostsOffBtn", &Controls::ghostsOffBtn);
 }
 
 }  // namespace game

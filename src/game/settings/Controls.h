@@ -1,6 +1,7 @@
 #pragma once
 // The settings panel: the steering scheme (on-screen buttons, tilt, steering wheel) and the sound and
-// music switches. Everything it sets is process-wide and never saved.
+// music switches, which are process-wide and never saved; and the switch of the best run's ghost, kept
+// in the save store ("Ghosts": 1 on, 2 off) like the advert consent.
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
@@ -15,6 +16,7 @@ public:
     engine::Ref<engine::GameObject> tilt;      // the tilt choice
     engine::Ref<engine::GameObject> steering;  // the steering wheel choice
     engine::Ref<engine::GameObject> soundOn, soundOff, musicOn, musicOff;
+    engine::Ref<engine::GameObject> ghostsOn, ghostsOff;  // shown while ghosts are off, on
     engine::Ref<engine::AudioSource> guiSound;
 
     static inline bool isFX = false;     // effects: clicks and the pickup sound
@@ -34,11 +36,14 @@ public:
     void soundOffBtn();
     void musicOnBtn();
     void musicOffBtn();
+    void ghostsOnBtn();
+    void ghostsOffBtn();
 
 private:
     // One choice handler: the switches, which choice is not interactable, the flags and the colours.
     void choose(bool accelerometer, bool wheel, engine::GameObject* chosen);
     void set_music(bool on);
+    void set_ghosts(bool on);
 };
 
 void register_controls(engine::ClassRegistry& registry);

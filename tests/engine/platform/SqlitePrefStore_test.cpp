@@ -283,6 +283,74 @@ TEST_F(SqlitePrefStoreTest, DamageFoundMidSessionKeepsTheSessionsValues) {
     EXPECT_EQ(store->read("Player3"), 1);
 }
 
+TEST_F(SqlitePrefStoreTest, BlobsLiveInATableOfTheirOwnAndAStoreFromBeforeThemOpensAsItWas) {
+    // A store written before blobs existed: its values read as ever, and it has no blob.
+    {
+        auto store = open();
+        store->write("BestTime3", 4126);
+    }
+    auto store = open();
+    EXPECT_EQ(store->read("BestTime3"), 4126);
+    EXPECT_EQ(store->read_blob("Drive3"), "");
+
+    const std::string bytes("drive\0with\xff bytes", 17);
+    store->write_with_blob("BestTime3", 4000, "Drive3", bytes);
+    store->write_blob("BestTime3", "a blob does not shadow an integer");
+    store->write_blob("Gone", "x");
+    store->write_blob("Gone", "");  // removes it
+    store.reset();
+    store = open();
+    EXPECT_EQ(store->read("BestTime3"), 4000);
+    EXPECT_EQ(store->read_blob("Drive3"), bytes);
+    EXPECT_EQ(store->read_blob("BestTime3"), "a blob does not shadow an integer");
+    EXPECT_EQ(store->read_blob("Gone"), "");
+    store->write_blob("Huge", std::string(SqlitePrefStore::largest_blob + 1, 'x'));
+    EXPECT_EQ(store->read_blob("Huge"), "");
+    EXPECT_EQ(lines(LogLevel::Error).size(), 1u);
+    EXPECT_TRUE(lines(LogLevel::Warning).empty());
+}
+
+TEST_F(SqlitePrefStoreTest, BlobsAreSalvagedKeptWhenUnsavedAndCarriedIntoAFreshStore) {
+    auto store = open(std::chrono::milliseconds(50));
+    {
+        RawDb other(file_);
+        other.exec("BEGIN IMMEDIATE; INSERT INTO prefs (key, value) VALUES ('Rate', 1)");
+        store->write_with_blob("BestTime1", 900, "Drive1", "first");  // locked out: kept for the session
+        EXPECT_EQ(store->unsaved_count(), 2u);
+        EXPECT_EQ(store->read_blob("Drive1"), "first");
+        other.exec("COMMIT");
+    }
+    store->write("Coins", 5);  // takes both along
+    EXPECT_EQ(store->unsaved_count(), 0u);
+    {
+        RawDb raw(file_);
+        raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    auto bytes = slurp(file_);
+    std::fill(bytes.begin() + 1024, bytes.end(), '\xA5');
+    put(file_, bytes);
+    EXPECT_EQ(store->read_blob("Drive1"), "first");
+    store->write_blob("Drive2", "second");  // finds the damage: a fresh store holds the session's blobs
+    ASSERT_EQ(moved_aside().size(), 1u);
+    store.reset();
+    store = open();
+    EXPECT_EQ(store->read("BestTime1"), 900);
+    EXPECT_EQ(store->read_blob("Drive1"), "first");
+    EXPECT_EQ(store->read_blob("Drive2"), "second");
+
+    // A store damaged while closed gives up the blobs it can still read.
+    store.reset();
+    bytes = slurp(file_);
+    const auto at = bytes.find("BETWEEN 1 AND 1048576");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 8] ^= 1;  // a blob of 0 bytes allowed: not the store's definition
+    put(file_, bytes);
+    store = open();
+    EXPECT_EQ(moved_aside().size(), 2u);
+    EXPECT_EQ(store->read_blob("Drive1"), "first");
+    EXPECT_EQ(store->read("BestTime1"), 900);
+}
+
 // The game lets one copy at a time have a data directory; another program (a backup tool, the
 // sqlite3 shell) may still hold the file for a moment, and the store itself allows a second connection.
 TEST_F(SqlitePrefStoreTest, AWriteWaitsForAnotherProgramHoldingTheStoreBriefly) {

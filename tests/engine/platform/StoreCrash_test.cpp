@@ -230,5 +230,41 @@ TEST_F(StoreCrashTest, AKillAtAnyCrashPointLosesNoAcknowledgedOrSalvagedValue) {
 #endif
 }
 
+// A best time and the drive that made it are one commit: a kill on the way leaves both or neither.
+TEST_F(StoreCrashTest, AKillWhileAValueAndItsBlobAreWrittenLeavesBothOrNeither) {
+#if !defined(STUNTLINE_CRASH_POINTS)
+    GTEST_SKIP() << "this build has no crash points";
+#else
+    const struct {
+        const char* point;
+        bool kept;
+    } cases[] = {{"blob.between", false}, {"blob.before-commit", false}, {"blob.after-commit", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.point);
+        prepare(Start::Empty);
+        {
+            auto store = open();
+            store->write_with_blob("BestTime3", 5000, "Drive3", "the old drive");
+        }
+        int acks = -1;
+        pid_t child = fork_session(acks, [&](int) {
+            arm_crash_point(c.point);
+            Log quiet;
+            SqlitePrefStore store(file_, quiet);
+            store.write_with_blob("BestTime3", 4126, "Drive3", "the new drive");
+            _exit(0);
+        });
+        ASSERT_GE(child, 0);
+        close(acks);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the crash point was never reached";
+        auto store = open();
+        EXPECT_EQ(store->read("BestTime3"), c.kept ? 4126 : 5000);
+        EXPECT_EQ(store->read_blob("Drive3"), c.kept ? "the new drive" : "the old drive");
+    }
+#endif
+}
+
 }  // namespace
 }  // namespace engine
