@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/time/Time.h"
 #include "game/ObjectHelpers.h"
 #include "game/hud/GamePlay.h"
@@ -82,6 +83,13 @@ void mirror_look(const engine::GameObject& from, engine::GameObject& to, float a
         r.cast_shadows = false;
         r.material = m->material;
         r.spin = m->spin;
+    }
+    // A modelled car: the same model washed pale and see-through (the window then draws it instead of the shapes).
+    if (const auto* m = from.get_component<engine::ModelRenderer>()) {
+        auto& r = to.add_component<engine::ModelRenderer>();
+        r.model = m->model;
+        r.lean = 0;  // the track carries no spring travel to lean by
+        r.color = glm::vec4(glm::mix(glm::vec3(m->color), glm::vec3(0.6f, 0.85f, 1.0f), 0.45f), m->color.a * alpha);
     }
     for (const auto& child : from.children()) {
         auto& copy = to.create_child(child->name());
