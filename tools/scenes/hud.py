@@ -389,6 +389,19 @@ def build(gameplay, setup):
                                 easing="in_quad"),
                       active=False)
     canvas.add(fail_flash)
+    # A checkpoint passed: a white flash over the screen and CHECKPOINT popping up under the clock,
+    # both fading out (the car's pickup handler shows it again for every new checkpoint).
+    checkpoint_flash = Node("CheckpointFlash", stretch(), image([1, 1, 1, 0.28], raycast=False),
+                            component("Tween", kind="fade", **{"from": [0.28, 0, 0], "to": [0, 0, 0]}, duration=0.35,
+                                      easing="out_quad"),
+                            active=False)
+    checkpoint_word = Node("Word", rect(0, 270, 900, 120, 0.5, 0), text("CHECKPOINT", 84, GOLD, bold=True),
+                           component("Tween", kind="scale", **{"from": [0.6, 0.6, 1], "to": [1, 1, 1]}, duration=0.2,
+                                     easing="out_back"),
+                           component("Tween", kind="fade", **{"from": [1, 0, 0], "to": [0, 0, 0]}, duration=0.5,
+                                     delay=0.9, easing="in_quad"))
+    checkpoint_flash.add(checkpoint_word)
+    canvas.add(checkpoint_flash)
 
     # ------------------------------------------------------------------ covers while a scene loads
     # Both take every touch, so nothing can be pressed while the level is being left.
@@ -416,5 +429,5 @@ def build(gameplay, setup):
     return dict(canvas=canvas, gameplay=gameplay_fields, left=left, right=right, wheel=wheel, gas=gas, brake=brake,
                 pedals=[gas, brake], hud=hud, start_panel=start_panel, level_txt=level_txt, skip=skip, map_button=map_btn, map_frame=map_frame, demo=demo,
                 demo_close=demo_close, complete_panel=complete_panel, win_level=win_level, win_coins=win_coins,
-                fail_flash=fail_flash, level_data_users=[run_clock, start_panel.components[-1]],
+                fail_flash=fail_flash, checkpoint_flash=checkpoint_flash, level_data_users=[run_clock, start_panel.components[-1]],
                 split=split, split_value=split_value, gap_win=gap_win, target_value=target_value, leave=leave)

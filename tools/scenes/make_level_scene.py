@@ -91,7 +91,7 @@ def build():
         finish_cam = Node("FinishCam", position=[-4.5, 2.8, 36], euler=[6, 172, 0])
         driver = component("PlayerDriver", left_button=ui["left"], right_button=ui["right"], gas_button=ui["gas"],
                            brake_button=ui["brake"], steering_wheel=ui["wheel"])
-        car = driving_car(i, driver=driver, extra=[component("Collectables", finishCam=finish_cam)])
+        car = driving_car(i, driver=driver, extra=[component("Collectables", finishCam=finish_cam, checkpointFlash=ui["checkpoint_flash"])])
         car.add(finish_cam)
         car.deferred = True  # ten cars wait switched off; a level start builds the one driven
         cars_root.add(car)

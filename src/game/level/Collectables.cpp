@@ -27,8 +27,13 @@ void Collectables::on_trigger_enter(engine::Collider& other) {
     } else if (g.compare_tag("CheckPoint")) {
         // The last checkpoint entered is where the car comes back, whichever it is.
         if (LevelLoading::checkPoint.get() != &g) GamePlay::play_effect("checkpoint");
+        const bool passed_before = LevelLoading::checkPoint.get() == &g;
         LevelLoading::checkPoint = &g;
         if (auto* first = g.child(0)) engine().destroy(*first);
+        if (checkpointFlash && !passed_before) {
+            checkpointFlash->set_active(false);
+            checkpointFlash->set_active(true);
+        }
     }
 }
 
@@ -42,6 +47,7 @@ void Collectables::destroy() {
 void register_collectables(engine::ClassRegistry& registry) {
     registry.add<Collectables>("Collectables")
         .field("finishCam", &Collectables::finishCam)
+        .field("checkpointFlash", &Collectables::checkpointFlash)
         .static_field("instance", &Collectables::instance)
         .handler("destroy", &Collectables::destroy);
 }

@@ -13,6 +13,7 @@ namespace game {
 class Collectables : public engine::Behaviour {
 public:
     engine::Ref<engine::GameObject> finishCam;
+    engine::Ref<engine::GameObject> checkpointFlash;  // shown again for every checkpoint passed
     static inline engine::Ref<Collectables> instance;
 
     void start() override;

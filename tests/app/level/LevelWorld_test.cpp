@@ -178,10 +178,12 @@ TEST_F(LevelWorldTest, FallsRespawnTwiceThenOfferARespawnThenFail) {
     EXPECT_EQ(get(zone + "#failed.failIndex"), "1");
     EXPECT_EQ(get_path("LevelLoading.checkPoint"), "");
     expect_car_at(level(3) + "/Start");
-    // Through the first checkpoint: it is recorded and its banner goes.
+    // Through the first checkpoint: it is recorded, its banner goes and the screen says CHECKPOINT.
+    EXPECT_FALSE(active("/Canvas/CheckpointFlash"));
     place_car_at(level(3) + "/CheckPoints/CheckPoint1");
     frames(2);
     EXPECT_EQ(get_path("LevelLoading.checkPoint"), level(3) + "/CheckPoints/CheckPoint1");
+    EXPECT_TRUE(active("/Canvas/CheckpointFlash/Word"));
     frames(1);
     EXPECT_EQ(engine().find_path(level(3) + "/CheckPoints/CheckPoint1/Banner"), nullptr);
     // Second fall: the overlay, the car moved after 0.2 s and held until 0.9 s.
