@@ -11,6 +11,7 @@ presses the topmost button tagged BACK).
 from scene_builder import Node, bind, component
 from ui import (BACK, BLUE, GOLD, GREEN, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED, WHITE, backdrop, button, image,
                 label, loading_panel, pop_tween, rect, settings_panel, stretch, text)
+from ui import band
 
 DARK_BAND = [0.04, 0.05, 0.09, 0.6]
 COVER = [0.06, 0.07, 0.1, 1]
@@ -98,7 +99,7 @@ def build(gameplay, setup):
     # chosen scheme.
     # While the HUD is up a rewarded advert loads, so that the win's double-coins offer has a video.
     hud = Node("HUD", stretch(), component("StoreCoinsController"), active=False)
-    top = Node("TopBar", rect(0, 70, 1920, 140, 0.5, 0))
+    top = Node("TopBar", band(0, 70, 1920, 140, 0.5, 0))
     top.add(Node("Band", stretch(), image(DARK_BAND, raycast=False)))
     pause = button("Pause", None, 90, 0, 120, 110, PANEL, [on("pause"), on("stopTime")], ax=0, ay=0.5, tag=BACK)
     pause.add(Node("BarL", rect(-16, 0, 18, 52), image(WHITE, 5, raycast=False)),
@@ -143,7 +144,7 @@ def build(gameplay, setup):
     # The start overlay (the start of a level, and a respawn at a checkpoint).
     start_panel = Node("StartPanel", stretch(), pop_tween(0.35), active=False)
     start_panel.components[-1]["play_on_enable"] = False
-    start_panel.add(Node("Band", rect(0, -30, 1920, 380), image(DARK_BAND, raycast=False)))
+    start_panel.add(Node("Band", band(0, -30, 1920, 380), image(DARK_BAND, raycast=False)))
     level_txt = label("LevelNumber", "1", 185, -160, 300, 110, 100, GOLD, bold=True, align="left")
     start_name = label("Name", "", 0, -55, 1700, 100, 80, WHITE, bold=True)
     start_ready = label("Ready", "GET READY", 0, 40, 1200, 80, 60, WHITE, bold=True)
