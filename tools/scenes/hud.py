@@ -155,7 +155,8 @@ def build(gameplay, setup):
     canvas.add(start_panel)
 
     skip = button("SkipButton", "SKIP \u25b6\u25b6", -180, -110, 300, 110, PANEL, [], size=44, ax=1, ay=1, active=False)
-    map_btn = button("MapButton", "MAP", -130, 480, 160, 70, PANEL, [], size=34, ax=1, ay=0)
+    # Just under the map, whose view ends 40% of the way down the screen on a screen of any shape.
+    map_btn = button("MapButton", "MAP", -130, 48, 160, 70, PANEL, [], size=34, ax=1, ay=0.4)
     canvas.add(skip, map_btn)
 
     # The controls tutorial at the end of the first level's fly-over.
