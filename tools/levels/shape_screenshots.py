@@ -44,8 +44,6 @@ def shoot(binary, size, out, extra):
         run(binary, size, lines, tmp, extra)
         target = os.path.join(out, f"shape-{name}.png")
         subprocess.run(["convert", menu, garage, level, "-resize", "50%", "+append", target], check=True)
-        for shot, what in ((menu, "menu"), (garage, "garage"), (level, "level")):
-            subprocess.run(["cp", shot, os.path.join(out, f"shape-{name}-{what}.png")], check=True)
     print(f"wrote {os.path.relpath(target, ROOT)}")
 
 

@@ -661,9 +661,16 @@ int SceneRenderer::draw(const engine::Engine& engine, glm::ivec4 area) {
     add_bursts(facing);
     add_driving_effects(facing);
     prepare_ms_ = now_ms() - t0;
+    // A camera on part of the screen (the map) keeps inside the safe area, as the UI beside it does.
+    const glm::vec4 inset = glm::clamp(engine.ui_screen().safe_inset, glm::vec4(0), glm::vec4(0.4f));
+    const glm::vec2 size(area.z, area.w);
+    const glm::ivec4 safe(area.x + static_cast<int>(std::lround(inset.x * size.x)),
+                          area.y + static_cast<int>(std::lround(inset.w * size.y)),
+                          static_cast<int>(std::lround((1 - inset.x - inset.z) * size.x)),
+                          static_cast<int>(std::lround((1 - inset.y - inset.w) * size.y)));
     for (std::size_t i = first; i < views_.size(); ++i) {
         glm::vec4 vp = glm::clamp(views_[i].camera->viewport, glm::vec4(0), glm::vec4(1));
-        glm::ivec4 px = viewport_pixels(vp, area);
+        glm::ivec4 px = viewport_pixels(vp, vp == glm::vec4(0, 0, 1, 1) ? area : safe);
         if (px.z <= 0 || px.w <= 0 || vp.w <= 0) continue;
         draw_view(views_[i], px, vp.z / vp.w * (16.0f / 9.0f));
     }
