@@ -1,5 +1,9 @@
 #include "app/frontend/ScreenFit.h"
 
+#include <cmath>
+
+#include "app/frontend/SceneRenderer.h"
+
 #include <gtest/gtest.h>
 
 namespace app {
@@ -36,6 +40,33 @@ TEST(ScreenFitTest, TheEngineHearsTheShapeAndTheSafeAreaAsFractions) {
     EXPECT_FLOAT_EQ(s.aspect, 1560.0f / 720);
     EXPECT_EQ(s.safe_inset, glm::vec4(0.05f, 0, 0.05f, 0.05f));
     EXPECT_FLOAT_EQ(ScreenFit::fit({0, 0}).ui_screen().aspect, 16.0f / 9) << "no window: the reference shape";
+}
+
+TEST(ScreenFitTest, TheViewCoversTheWindowAndKeepsTheSidesOfA16By9One) {
+    // The full-screen camera covers every pixel of any window; the map keeps its fraction.
+    EXPECT_EQ(viewport_pixels({0, 0, 1, 1}, {0, 0, 960, 720}), glm::ivec4(0, 0, 960, 720));
+    EXPECT_EQ(viewport_pixels({0.8f, 0.16f, 0.18f, 0.24f}, {0, 0, 1000, 500}), glm::ivec4(800, 300, 180, 120));
+    auto horizontal = [](float vertical, float aspect) {
+        return glm::degrees(2 * std::atan(std::tan(glm::radians(vertical) / 2) * aspect));
+    };
+    const float wide = 16.0f / 9;
+    const float h169 = horizontal(60, wide);
+    struct Case {
+        const char* shape;
+        float aspect;
+    };
+    for (auto c : {Case{"16:9", wide}, Case{"19.5:9", 19.5f / 9}, Case{"21:9", 21.0f / 9}}) {
+        SCOPED_TRACE(c.shape);
+        EXPECT_FLOAT_EQ(drawn_field_of_view(60, c.aspect, wide), 60) << "wider: the same vertical view, more at the sides";
+    }
+    for (auto c : {Case{"4:3", 4.0f / 3}, Case{"1:1", 1}}) {
+        SCOPED_TRACE(c.shape);
+        const float v = drawn_field_of_view(60, c.aspect, wide);
+        EXPECT_GT(v, 60);
+        EXPECT_NEAR(horizontal(v, c.aspect), h169, 0.01) << "narrower: the 16:9 sides stay in view";
+    }
+    EXPECT_LE(drawn_field_of_view(100, 0.2f, wide), 150) << "a very tall window does not turn the view inside out";
+    EXPECT_FLOAT_EQ(drawn_field_of_view(60, 0, wide), 60) << "no area";
 }
 
 }  // namespace
