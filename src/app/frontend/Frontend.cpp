@@ -89,6 +89,8 @@ struct Frontend::Impl {
     [[nodiscard]] std::optional<glm::vec2> canvas_point(glm::vec2 window_point) const;
     // Tells the engine the window's shape and safe area, for layout and hit testing.
     void update_screen();
+    // The safe area's insets on the screen canvas (left, top, right, bottom).
+    [[nodiscard]] glm::vec4 screen_safe_inset() const;
     void stick(int& state, float value, FocusDirection negative, FocusDirection positive);
     void back_pressed();
     void window_changed(Uint8 what);
@@ -197,6 +199,13 @@ void Frontend::Impl::update_screen() {
     e->set_ui_screen(ScreenFit::fit(glm::vec2(w, h)).ui_screen(config.safe_inset));
 }
 
+glm::vec4 Frontend::Impl::screen_safe_inset() const {
+    const engine::Engine* e = engine();
+    if (!e) return glm::vec4(0);
+    const glm::vec2 screen = engine::canvas_extent(UiDrawList::kReference, e->ui_screen().aspect);
+    return glm::clamp(e->ui_screen().safe_inset, glm::vec4(0), glm::vec4(0.4f)) * glm::vec4(screen, screen);
+}
+
 void Frontend::Impl::render(bool for_screenshot) {
     engine::Engine* e = engine();
     if (!e) return;
@@ -239,7 +248,7 @@ void Frontend::Impl::render(bool for_screenshot) {
             ring.color = {1, 0.85f, 0.25f, 0.95f};
             list->quads().push_back(ring);
         }
-    if (shown) AdvertOverlay::draw(*shown, *list, *atlas, ppu, list->screen());
+    if (shown) AdvertOverlay::draw(*shown, *list, *atlas, ppu, list->screen(), screen_safe_inset());
     const double prepare = scene->prepare_ms() + (wall_ms() - ui0);
     calls += ui->draw(list->quads(), *atlas, area, list->screen());
     if (GLenum error = glGetError(); error != GL_NO_ERROR && !warned_gl_error) {
@@ -289,7 +298,7 @@ void Frontend::Impl::pointer_up(glm::vec2 p) {
     if (advert()) {
         if (!c) return;
         const glm::vec2 screen = engine::canvas_extent(UiDrawList::kReference, e->ui_screen().aspect);
-        auto action = AdvertOverlay::press(*advert(), *c, screen);
+        auto action = AdvertOverlay::press(*advert(), *c, screen, screen_safe_inset());
         if (action == AdvertOverlay::Action::Close) close_advert();
         if (action == AdvertOverlay::Action::Click) runtime->ads()->presenter().showing().front().listener->on_clicked();
         return;

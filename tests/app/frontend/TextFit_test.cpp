@@ -54,6 +54,15 @@ TEST(AdvertOverlayClose, TheCloseButtonWorksOnlyOnceTheAdvertCanBeClosed) {
         EXPECT_EQ(AdvertOverlay::press(shown, close, screen), AdvertOverlay::Action::Close);
         EXPECT_FALSE(AdvertOverlay::watched_to_end(shown)) << "closed early, no reward";
     }
+    // Under a phone's notch the button moves in with the safe area, and the press follows it.
+    const glm::vec2 phone(2340, 1080);
+    const glm::vec4 notch(117, 0, 117, 54);
+    AdvertOverlay::Shown shown{{adnet::Network::AppLovin, adnet::AdKind::Interstitial, true}, 3, 2};
+    EXPECT_EQ(AdvertOverlay::close_center(phone, notch), glm::vec2(2340 - 117 - 90, 90));
+    EXPECT_EQ(AdvertOverlay::press(shown, AdvertOverlay::close_center(phone, notch), phone, notch),
+              AdvertOverlay::Action::Close);
+    EXPECT_NE(AdvertOverlay::press(shown, AdvertOverlay::close_center(phone), phone, notch), AdvertOverlay::Action::Close)
+        << "where the notch hides it";
 }
 
 TEST(AdvertOverlayClose, TheCountdownNeverPromisesAnotherWayToCloseThanTheButtonShown) {
