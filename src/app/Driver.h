@@ -17,6 +17,8 @@
 //   scene                  prints scene = "Name"
 //   timescale              prints timescale = 1
 //   log [N]                the last N log lines (default 20) as LEVEL text
+//   screen [WxH]           lays the interface out as on a screen of that shape (headless runs; a
+//                          window has its own); without WxH prints the canvas, screen = 1920x1080
 //   screenshot FILE        a PNG of the window as it shows now (runs with a window only)
 // `#` at the start of a word begins a comment. An unknown command, a reference that does not resolve
 // or a bad argument prints "line N: what is wrong" and ends the run with exit code 2.
