@@ -5,6 +5,7 @@
 #include <cmath>
 #include <istream>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 #include "app/LevelRoute.h"
@@ -278,6 +279,22 @@ int Driver::run_line(std::string_view line, int number) {
             need(0, 1, "log [N]");
             std::size_t n = args ? static_cast<std::size_t>(count_arg(tokens[1].text)) : 20;
             for (auto& l : runtime_.capture().last(n)) out_ << engine::log_level_name(l.level) << " " << l.text << "\n";
+        } else if (cmd == "screen") {
+            need(0, 1, "screen [WxH]");
+            auto& engine = runtime_.engine();
+            if (args == 1) {
+                // A window lays out for its own shape every frame; only a headless run takes one.
+                if (screenshot_) throw DriverError("screen WxH shapes a headless run; a window has its own (--windowed WxH)");
+                int w = 0, h = 0;
+                char x = 0;
+                std::istringstream in(tokens[1].text);
+                if (!(in >> w >> x >> h) || x != 'x' || !in.eof() || w < 64 || h < 64 || w > 16384 || h > 16384)
+                    throw DriverError("screen takes a size in pixels as WIDTHxHEIGHT, each 64 to 16384, e.g. 1560x720");
+                engine.set_ui_screen({static_cast<float>(w) / static_cast<float>(h), glm::vec4(0)});
+            } else {
+                glm::vec2 canvas = engine::canvas_extent({1920, 1080}, engine.ui_screen().aspect);
+                out_ << "screen = " << std::lround(canvas.x) << "x" << std::lround(canvas.y) << "\n";
+            }
         } else if (cmd == "screenshot") {
             need(1, 1, "screenshot FILE");
             if (!screenshot_) throw DriverError("screenshot needs a window; this run is headless");

@@ -19,6 +19,8 @@
 //   ghost                  prints the ghost raced: ghost = level 3, 41.26 s, car 2, own (or
 //                          imported, or target), or ghost = none
 //   log [N]                the last N log lines (default 20) as LEVEL text
+//   screen [WxH]           lays the interface out as on a screen of that shape (headless runs; a
+//                          window has its own); without WxH prints the canvas, screen = 1920x1080
 //   screenshot FILE        a PNG of the window as it shows now (runs with a window only)
 // `#` at the start of a word begins a comment. An unknown command, a reference that does not resolve
 // or a bad argument prints "line N: what is wrong" and ends the run with exit code 2.

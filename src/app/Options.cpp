@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -49,6 +50,11 @@ ParseResult parse_options(int argc, const char* const* argv) {
     std::string windowed;
     cli.add_option("--windowed", windowed, "Open a window of WxH pixels (default 1280x720)")->type_name("WxH");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 switches)");
+    std::string safe_area;
+    cli.add_option("--safe-area", safe_area,
+                   "Keep the interface clear of L,T,R,B window pixels at the left, top, right and bottom edges, "
+                   "as a phone's notch or rounded corners need (default 0,0,0,0)")
+        ->type_name("L,T,R,B");
     std::string screenshot;
     cli.add_option("--screenshot", screenshot,
                    "Write a PNG of the window to FILE at the end of the run (after --frames N, or the script)")
@@ -156,6 +162,18 @@ ParseResult parse_options(int argc, const char* const* argv) {
             return bad("--windowed takes a size in pixels as WIDTHxHEIGHT, each 64 to 16384, e.g. 1280x720");
         o.windowed = Options::Size{w, h};
     }
+    if (cli.count("--safe-area")) {
+        std::array<int, 4> v{};
+        std::istringstream in(safe_area);
+        bool ok = true;
+        for (std::size_t i = 0; i < v.size() && ok; ++i) {
+            char comma = ',';
+            ok = static_cast<bool>(in >> v[i]) && v[i] >= 0 && v[i] <= 4096 && (i == 3 || (in >> comma && comma == ','));
+        }
+        if (!ok || !in.eof())
+            return bad("--safe-area takes four insets in pixels as LEFT,TOP,RIGHT,BOTTOM, each 0 to 4096, e.g. 0,0,0,40");
+        o.safe_area = Options::Insets{v[0], v[1], v[2], v[3]};
+    }
     if (cli.count("--screenshot")) {
         if (screenshot.empty()) return bad("--screenshot needs a file name");
         o.screenshot = screenshot;
@@ -176,7 +194,7 @@ ParseResult parse_options(int argc, const char* const* argv) {
         return bad("--export-ghost and --import-ghost do not go with --autoplay, --replay or --script");
     if (o.windowed && o.fullscreen) return bad("--windowed and --fullscreen exclude each other");
     if (o.headless) {
-        for (const char* flag : {"--windowed", "--fullscreen", "--screenshot", "--frame-stats"})
+        for (const char* flag : {"--windowed", "--fullscreen", "--safe-area", "--screenshot", "--frame-stats"})
             if (cli.count(flag)) return bad(std::string(flag) + " needs a window; leave out --headless");
     }
     return {o, 0, ""};

@@ -28,6 +28,10 @@ struct Options {
     };
     std::optional<Size> windowed;        // --windowed WxH
     bool fullscreen = false;
+    struct Insets {
+        int left, top, right, bottom;
+    };
+    std::optional<Insets> safe_area;     // --safe-area L,T,R,B: window pixels the interface keeps clear of
     std::optional<std::filesystem::path> screenshot;  // PNG of the window at the end of the run
     bool frame_stats = false;            // print the renderer's per-frame figures at exit
     bool jvm_bridge = false;             // --bridge jvm: the advert library in Java, on a JVM

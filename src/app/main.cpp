@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
             app::FrontendConfig fc;
             if (o.windowed) fc.window_size = glm::ivec2(o.windowed->width, o.windowed->height);
             fc.fullscreen = o.fullscreen;
+            if (auto a = o.safe_area) fc.safe_inset = glm::vec4(a->left, a->top, a->right, a->bottom);
             frontend = std::make_unique<app::Frontend>(fc);
         } catch (const app::NoDisplayError& e) {
             std::cerr << e.what() << "\n";

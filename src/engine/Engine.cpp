@@ -544,17 +544,12 @@ GameObject* Engine::hit_test(glm::vec2 point) const {
     GameObject* top = nullptr;
     // Laid out like the frontend draws it: each element's scale and turn act on its subtree, so a
     // popping panel is touched where it is seen. A squashed (zero-size) element takes nothing.
-    std::function<void(GameObject&, const UiRect&, const UiTransform&)> walk = [&](GameObject& g,
-                                                                                  const UiRect& parent_rect,
-                                                                                  const UiTransform& parent) {
+    std::function<void(GameObject&, const UiBox&, const UiTransform&)> walk = [&](GameObject& g,
+                                                                                 const UiBox& parent_box,
+                                                                                 const UiTransform& parent) {
         if (!g.active_in_hierarchy()) return;
-        UiRect rect = parent_rect;
-        if (!g.get_component<Canvas>()) {
-            if (auto* r = g.get_component<Rect>(); r && !r->stretch) {
-                glm::vec2 centre = parent_rect.min + r->anchor * parent_rect.size() + r->position;
-                rect = {centre - r->size * 0.5f, centre + r->size * 0.5f};
-            }
-        }
+        UiBox box = g.get_component<Canvas>() ? parent_box : child_box(parent_box, g.get_component<Rect>());
+        const UiRect& rect = box.rect;
         glm::mat2 local = ui_scale_turn(g);
         UiTransform xf = local == glm::mat2(1) ? parent : parent.then(local, rect.center());
         bool takes = false;
@@ -563,11 +558,11 @@ GameObject* Engine::hit_test(glm::vec2 point) const {
         if (takes && std::abs(glm::determinant(xf.m)) > 1e-9f &&
             rect.contains(glm::inverse(xf.m) * (point - xf.t)))
             top = &g;
-        for (auto& ch : g.children()) walk(*ch, rect, xf);
+        for (auto& ch : g.children()) walk(*ch, box, xf);
     };
     for (GameObject* c : canvases()) {
-        UiRect screen{{0, 0}, c->get_component<Canvas>()->reference};
-        if (screen.contains(point)) walk(*c, screen, UiTransform{});  // nothing off the canvas can be touched
+        UiBox screen = canvas_box(*c->get_component<Canvas>());
+        if (screen.rect.contains(point)) walk(*c, screen, UiTransform{});  // nothing off the canvas can be touched
     }
     return top;
 }

@@ -36,6 +36,7 @@
 #include "engine/time/Routine.h"
 #include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UiElements.h"
 
 namespace engine {
 
@@ -110,6 +111,11 @@ public:
     // its window's events. Each change reaches every started component as on_application_pause.
     void set_application_paused(bool paused);
     [[nodiscard]] bool application_paused() const { return application_paused_; }
+
+    // The screen the canvases cover (the frontend says so from its window; 16:9 with no insets when
+    // nothing does, as in headless runs).
+    void set_ui_screen(const UiScreen& screen) { ui_screen_ = screen; }
+    [[nodiscard]] const UiScreen& ui_screen() const { return ui_screen_; }
 
     // Asks the application to end after the current frame.
     void quit() { quit_requested_ = true; }
@@ -247,6 +253,7 @@ private:
     Time time_;
     bool quit_requested_ = false;
     bool application_paused_ = false;
+    UiScreen ui_screen_;
 
     Scheduler scheduler_;
     SceneQueue scenes_;

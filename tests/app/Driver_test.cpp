@@ -177,6 +177,17 @@ scene
               "scene = \"Other\"\n");
 }
 
+TEST(DriverTest, AHeadlessRunTakesAScreenShapeAndPressesStillLand) {
+    auto r = drive("screen\nscreen 1560x720\nscreen\npress /Canvas/Add\nget Counter.total\nscreen 960x720\nscreen\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "screen = 1920x1080\nscreen = 2340x1080\nCounter.total = 5\nscreen = 1920x1440\n");
+    for (const char* bad : {"screen 1560", "screen 0x720", "screen 1560x720x2", "screen wide"}) {
+        auto b = drive(std::string(bad) + "\n");
+        EXPECT_EQ(b.code, 2) << bad;
+        EXPECT_NE(b.err.find("screen takes a size in pixels as WIDTHxHEIGHT"), std::string::npos) << b.err;
+    }
+}
+
 TEST(DriverTest, APressThatRanNoButtonIsNotedInTheOutputNotInTheGamesLog) {
     auto r = drive("call Counter.lock\npress /Canvas/Add\nlog 50\n");
     EXPECT_EQ(r.code, 0) << r.err;

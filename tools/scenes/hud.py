@@ -12,6 +12,7 @@ from scene_builder import Node, bind, component
 from ui import (BACK, BLUE, GOLD, GREEN, MUTED, ORANGE, PANEL, PANEL_LIGHT, RED, WHITE, backdrop, button, card_image,
                 exit_anim, icon_label, image, label, loading_panel, pop_tween, popping_panel, rect, settings_panel,
                 stretch, text)
+from ui import band
 
 DARK_BAND = [0.04, 0.05, 0.09, 0.6]
 COVER = [0.06, 0.07, 0.1, 1]
@@ -99,7 +100,7 @@ def build(gameplay, setup):
     # chosen scheme.
     # While the HUD is up a rewarded advert loads, so that the win's double-coins offer has a video.
     hud = Node("HUD", stretch(), component("StoreCoinsController"), active=False)
-    top = Node("TopBar", rect(0, 70, 1920, 140, 0.5, 0))
+    top = Node("TopBar", band(0, 70, 1920, 140, 0.5, 0))
     top.add(Node("Band", stretch(), image(DARK_BAND, raycast=False)))
     pause = button("Pause", None, 90, 0, 120, 110, PANEL, [on("pause"), on("stopTime")], ax=0, ay=0.5, tag=BACK)
     pause.add(Node("BarL", rect(-16, 0, 18, 52), image(WHITE, 5, raycast=False)),
@@ -164,7 +165,7 @@ def build(gameplay, setup):
     # The start overlay (the start of a level, and a respawn at a checkpoint).
     start_panel = Node("StartPanel", stretch(), pop_tween(0.35), active=False)
     start_panel.components[-1]["play_on_enable"] = False
-    start_panel.add(Node("Band", rect(0, -30, 1920, 380), image(DARK_BAND, raycast=False)))
+    start_panel.add(Node("Band", band(0, -30, 1920, 380), image(DARK_BAND, raycast=False)))
     level_txt = label("LevelNumber", "1", 185, -160, 300, 110, 100, GOLD, bold=True, align="left")
     start_name = label("Name", "", 0, -55, 1700, 100, 80, WHITE, bold=True)
     start_ready = label("Ready", "GET READY", 0, 40, 1200, 80, 60, WHITE, bold=True)
@@ -176,7 +177,8 @@ def build(gameplay, setup):
 
     skip = button("SkipButton", "SKIP", -180, -110, 300, 110, PANEL, [], size=44, ax=1, ay=1, active=False,
                   icon="forward")
-    map_btn = button("MapButton", "MAP", -160, 430, 160, 64, PANEL, [], size=32, ax=1, ay=0, icon="map")
+    # Just under the map, whose view ends 40% of the way down the screen on a screen of any shape.
+    map_btn = button("MapButton", "MAP", -130, 48, 160, 70, PANEL, [], size=34, ax=1, ay=0.4, icon="map")
     canvas.add(skip, map_btn)
 
     # The controls tutorial at the end of the first level's fly-over.
@@ -395,7 +397,7 @@ def build(gameplay, setup):
                             component("Tween", kind="fade", **{"from": [0.28, 0, 0], "to": [0, 0, 0]}, duration=0.35,
                                       easing="out_quad"),
                             active=False)
-    checkpoint_word = Node("Word", rect(0, 270, 900, 120, 0.5, 0), text("CHECKPOINT", 84, GOLD, bold=True),
+    checkpoint_word = Node("Word", rect(0, 330, 900, 120, 0.5, 0), text("CHECKPOINT", 84, GOLD, bold=True),
                            component("Tween", kind="scale", **{"from": [0.6, 0.6, 1], "to": [1, 1, 1]}, duration=0.2,
                                      easing="out_back"),
                            component("Tween", kind="fade", **{"from": [1, 0, 0], "to": [0, 0, 0]}, duration=0.5,

@@ -16,6 +16,7 @@ from ui import (BUTTON_EDGE, BUTTON_SHADOW, MOTION, BACK, BACKDROP, BLUE, GOLD, 
                 WHITE, backdrop, button, card_image, exit_anim, icon_label, image, label, pop_tween, popping_panel, rect,
                 stretch, text)
 from ui import loading_panel as loading_panel_of, settings_panel  # noqa: E402
+from ui import band  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -239,7 +240,7 @@ def build_main():
     control_frame.add(setting_back)
 
     # Top bar: coins and the store button.
-    topbar = Node("TopBar", rect(0, 55, 1920, 110, 0.5, 0), image([1, 1, 1, 0.7]))
+    topbar = Node("TopBar", band(0, 55, 1920, 110, 0.5, 0), image([1, 1, 1, 0.7]))
     # No name here: the main panel's title says it once, and the other screens have titles of their own.
     # Clear of the store button, so a long balance stays readable (it shrinks to fit).
     coin_text_node = label("Coins", "0", -250, 0, 240, 90, 56, INK, "left", True, ax=1)
@@ -371,7 +372,7 @@ def build_startup():
     fill = Node("Fill", stretch(), image(ORANGE, 16, raycast=False))
     fill.components[1]["fill"] = 0
     canvas.add(Node("Background", stretch(), image([0.06, 0.07, 0.1, 1])),
-               Node("Road", rect(0, 40, 1920, 120), image([0.16, 0.17, 0.2, 1], raycast=False),
+               Node("Road", band(0, 40, 1920, 120), image([0.16, 0.17, 0.2, 1], raycast=False),
                     children=[Node(f"Dash{i}", rect(-880 + i * 240, 0, 140, 14), image([1, 0.85, 0.3, 1], 7, raycast=False))
                               for i in range(8)]),
                label("Title", "STUNTLINE", 0, -180, 1600, 220, 180, GOLD, bold=True),

@@ -39,6 +39,11 @@ def stretch():
     return component("Rect", stretch=True)
 
 
+def band(x=0, y=0, w=1920, h=100, ax=0.5, ay=0.5):
+    """A rect that reaches across the whole screen however wide it is; what it holds hangs from its ends."""
+    return component("Rect", anchor=[ax, ay], position=[x, y], size=[w, h], stretch_x=True)
+
+
 def image(color, radius=0.0, raycast=True, sprite=None, shadow=0, edge=0, gradient=0):
     c = component("Image", color=color, corner_radius=radius, raycast=raycast)
     if sprite:

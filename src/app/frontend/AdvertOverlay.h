@@ -24,11 +24,15 @@ public:
         bool consented = false;  // the player accepted personalised adverts ("newconsent" = 1)
     };
 
-    // Appends the overlay's quads (screen-canvas units) to the list.
-    static void draw(const Shown& shown, UiDrawList& list, TextPlacer& text, float pixels_per_unit);
+    // Appends the overlay's quads (screen-canvas units, on a screen canvas of `screen`) to the list:
+    // the whole screen covered, the advert centred, the close button in the top right corner inside
+    // the safe area (`safe`: its insets, left, top, right, bottom, in the same units).
+    static void draw(const Shown& shown, UiDrawList& list, TextPlacer& text, float pixels_per_unit,
+                     glm::vec2 screen = UiDrawList::kReference, glm::vec4 safe = glm::vec4(0));
     // What a press at the canvas point does: the close button (once shown) closes, the rest of the
     // advert is a click.
-    [[nodiscard]] static Action press(const Shown& shown, glm::vec2 canvas_point);
+    [[nodiscard]] static Action press(const Shown& shown, glm::vec2 canvas_point,
+                                      glm::vec2 screen = UiDrawList::kReference, glm::vec4 safe = glm::vec4(0));
     // An advert can be closed once it has been on screen a moment, so the tap that opened it cannot
     // close it at once; a rewarded one closed before its end pays nothing.
     [[nodiscard]] static bool closable(const Shown& shown) { return shown.seconds_shown >= kCloseAfter; }
@@ -46,7 +50,10 @@ public:
     };
     [[nodiscard]] static Countdown countdown(const Shown& shown);
 
-    static constexpr glm::vec2 kCloseCenter{1830, 90};
+    // The close button's centre: 90 pixels in from the safe area's top right corner.
+    [[nodiscard]] static glm::vec2 close_center(glm::vec2 screen, glm::vec4 safe = glm::vec4(0)) {
+        return {screen.x - safe.z - 90, safe.y + 90};
+    }
     static constexpr float kCloseRadius = 52;
 };
 

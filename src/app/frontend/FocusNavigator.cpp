@@ -84,7 +84,8 @@ void FocusNavigator::move(const engine::Engine& engine, FocusDirection direction
     if (!current || !visible_) {
         visible_ = true;
         if (current) return;  // show where the focus is before moving it
-        const glm::vec2 middle(960, 540);
+        // The middle of the screen, whatever its shape.
+        const glm::vec2 middle = engine::canvas_extent(glm::vec2(1920, 1080), engine.ui_screen().aspect) * 0.5f;
         auto nearest = std::min_element(buttons.begin(), buttons.end(), [&](auto* a, auto* b) {
             return glm::distance(centre_of(*a), middle) < glm::distance(centre_of(*b), middle);
         });

@@ -16,9 +16,9 @@
 #include "app/frontend/AdvertOverlay.h"
 #include "app/frontend/FocusNavigator.h"
 #include "app/frontend/FrameStats.h"
-#include "app/frontend/Letterbox.h"
 #include "app/frontend/PngWriter.h"
 #include "app/frontend/SceneRenderer.h"
+#include "app/frontend/ScreenFit.h"
 #include "app/frontend/TextAtlas.h"
 #include "app/frontend/UiDrawList.h"
 #include "app/frontend/UiRenderer.h"
@@ -79,7 +79,7 @@ struct Frontend::Impl {
     std::map<SDL_FingerID, glm::vec2> fingers;  // every finger on the screen, for held on-screen controls
     SDL_Sensor* accelerometer = nullptr;
 
-    explicit Impl(FrontendConfig c) : config(std::move(c)) {}
+    explicit Impl(FrontendConfig c) : config(std::move(c)) { config.safe_inset = glm::max(config.safe_inset, glm::vec4(0)); }
     ~Impl();
     void open();
     void render(bool for_screenshot);
@@ -87,6 +87,10 @@ struct Frontend::Impl {
     void pointer_down(glm::vec2 window_point);
     void pointer_up(glm::vec2 window_point);
     [[nodiscard]] std::optional<glm::vec2> canvas_point(glm::vec2 window_point) const;
+    // Tells the engine the window's shape and safe area, for layout and hit testing.
+    void update_screen();
+    // The safe area's insets on the screen canvas (left, top, right, bottom).
+    [[nodiscard]] glm::vec4 screen_safe_inset() const;
     void stick(int& state, float value, FocusDirection negative, FocusDirection positive);
     void back_pressed();
     void window_changed(Uint8 what);
@@ -182,7 +186,24 @@ Frontend::Impl::~Impl() {
 std::optional<glm::vec2> Frontend::Impl::canvas_point(glm::vec2 window_point) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    return Letterbox::fit(glm::vec2(w, h)).to_canvas(window_point);
+    return ScreenFit::fit(glm::vec2(w, h)).to_canvas(window_point);
+}
+
+void Frontend::Impl::update_screen() {
+    engine::Engine* e = engine();
+    if (!e) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    // A minimised window can report no area: keep the last shape rather than laying out for none.
+    if (w <= 0 || h <= 0) return;
+    e->set_ui_screen(ScreenFit::fit(glm::vec2(w, h)).ui_screen(config.safe_inset));
+}
+
+glm::vec4 Frontend::Impl::screen_safe_inset() const {
+    const engine::Engine* e = engine();
+    if (!e) return glm::vec4(0);
+    const glm::vec2 screen = engine::canvas_extent(UiDrawList::kReference, e->ui_screen().aspect);
+    return glm::clamp(e->ui_screen().safe_inset, glm::vec4(0), glm::vec4(0.4f)) * glm::vec4(screen, screen);
 }
 
 void Frontend::Impl::render(bool for_screenshot) {
@@ -191,9 +212,8 @@ void Frontend::Impl::render(bool for_screenshot) {
     const double wall0 = wall_ms(), cpu0 = FrameStats::thread_cpu_ms();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
-    Letterbox box = Letterbox::fit(glm::vec2(w, h));
-    glm::ivec4 area(static_cast<int>(box.offset.x), static_cast<int>(static_cast<float>(h) - box.offset.y - box.size.y),
-                    static_cast<int>(box.size.x), static_cast<int>(box.size.y));
+    update_screen();
+    const glm::ivec4 area(0, 0, w, h);  // the 3D view and the canvas both cover the whole window
 
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, w, h);
@@ -209,7 +229,7 @@ void Frontend::Impl::render(bool for_screenshot) {
         if (auto p = canvas_point(*pointer)) states.hovered = FocusNavigator::button_at(*e, *p);
     if (focused) states.hovered = focused;
     if (down) states.pressed = pressed.get();
-    const float ppu = box.size.x / UiDrawList::kScreen.x;
+    const float ppu = static_cast<float>(w) / engine::canvas_extent(UiDrawList::kReference, e->ui_screen().aspect).x;
     const double ui0 = wall_ms();
     atlas->begin_frame();
     list->build(*e, ppu, states, atlas.get());
@@ -228,9 +248,9 @@ void Frontend::Impl::render(bool for_screenshot) {
             ring.color = {1, 0.85f, 0.25f, 0.95f};
             list->quads().push_back(ring);
         }
-    if (shown) AdvertOverlay::draw(*shown, *list, *atlas, ppu);
+    if (shown) AdvertOverlay::draw(*shown, *list, *atlas, ppu, list->screen(), screen_safe_inset());
     const double prepare = scene->prepare_ms() + (wall_ms() - ui0);
-    calls += ui->draw(list->quads(), *atlas, area);
+    calls += ui->draw(list->quads(), *atlas, area, list->screen());
     if (GLenum error = glGetError(); error != GL_NO_ERROR && !warned_gl_error) {
         warned_gl_error = true;
         char code[16];
@@ -277,7 +297,8 @@ void Frontend::Impl::pointer_up(glm::vec2 p) {
     auto c = canvas_point(p);
     if (advert()) {
         if (!c) return;
-        auto action = AdvertOverlay::press(*advert(), *c);
+        const glm::vec2 screen = engine::canvas_extent(UiDrawList::kReference, e->ui_screen().aspect);
+        auto action = AdvertOverlay::press(*advert(), *c, screen, screen_safe_inset());
         if (action == AdvertOverlay::Action::Close) close_advert();
         if (action == AdvertOverlay::Action::Click) runtime->ads()->presenter().showing().front().listener->on_clicked();
         return;
@@ -425,6 +446,7 @@ void Frontend::attach(Runtime& runtime) {
     }
     m.scene->set_assets_dir(runtime.config().assets_dir);
     m.runtime = &runtime;
+    m.update_screen();
     runtime.set_before_frame([this] { poll_events(); });
     m.system = runtime.engine().add_system(engine::FramePhase::Render, [this] { impl_->render(false); });
 }
@@ -438,6 +460,7 @@ void Frontend::detach() {
 }
 
 void Frontend::poll_events() {
+    impl_->update_screen();
     SDL_Event e;
     while (SDL_PollEvent(&e)) impl_->handle(e);
     impl_->sample_input();
@@ -506,6 +529,11 @@ void Frontend::screenshot(const std::filesystem::path& file) {
     for (int y = 0; y < h; ++y)
         std::copy_n(&pixels[static_cast<std::size_t>(h - 1 - y) * stride], stride, &rows[static_cast<std::size_t>(y) * stride]);
     PngWriter::write(file, w, h, rows);
+}
+
+void Frontend::set_safe_inset(glm::vec4 points) {
+    impl_->config.safe_inset = glm::max(points, glm::vec4(0));
+    impl_->update_screen();
 }
 
 BackButton& Frontend::back_button() { return impl_->back; }

@@ -2,8 +2,10 @@
 // The desktop frontend: an SDL2 window with an OpenGL 3.3 core context, the 3D renderer and the UI
 // renderer, and the input that goes back into the engine. Headless runs never create one.
 //
-// The game's 1920x1080 canvas is scaled to fit the window, centred, with black bars on the sides that
-// are left over; the 3D view fills the same 16:9 area. F11 switches fullscreen on and off.
+// The 3D view fills the whole window, of any shape. The game's canvas keeps its 1920x1080 reference
+// scale and grows in the window's longer direction (see ScreenFit), so its elements keep their size
+// and hang from their anchors, inside the safe area the frontend is given. F11 switches fullscreen
+// on and off.
 // Input, handled before each frame:
 //   pointer and touch  hover and press show on buttons; a click (press and release on the same
 //                      button) goes to the engine's hit testing at that canvas point
@@ -32,6 +34,9 @@ class Runtime;
 struct FrontendConfig {
     std::optional<glm::ivec2> window_size;  // client area in pixels; 1280 x 720 when none
     bool fullscreen = false;
+    // The safe area's insets in window points (left, top, right, bottom): what a notch or rounded
+    // corners hide. SDL has no way to ask the desktop for it, so it is 0 unless set.
+    glm::vec4 safe_inset{0};
     std::filesystem::path font_dir = "/usr/share/fonts/truetype/dejavu";
 };
 
@@ -57,6 +62,10 @@ public:
 
     // Writes a PNG of the window as it shows the current frame. Throws std::runtime_error.
     void screenshot(const std::filesystem::path& file);
+
+    // Sets the safe area's insets (as FrontendConfig::safe_inset), e.g. from the browser's
+    // env(safe-area-inset-*); negative values count as 0.
+    void set_safe_inset(glm::vec4 points);
 
     [[nodiscard]] BackButton& back_button();
     // The renderer's per-frame figures (see FrameStats::report).

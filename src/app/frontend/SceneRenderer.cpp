@@ -739,6 +739,22 @@ void SceneRenderer::collect_object(const engine::GameObject& g, const glm::mat4&
     if (modelled) --hide_shapes_;
 }
 
+glm::ivec4 viewport_pixels(glm::vec4 vp, glm::ivec4 screen) {
+    vp = glm::clamp(vp, glm::vec4(0), glm::vec4(1));
+    return {screen.x + static_cast<int>(std::lround(vp.x * static_cast<float>(screen.z))),
+            screen.y + static_cast<int>(std::lround((1 - vp.y - vp.w) * static_cast<float>(screen.w))),
+            static_cast<int>(std::lround(vp.z * static_cast<float>(screen.z))),
+            static_cast<int>(std::lround(vp.w * static_cast<float>(screen.w)))};
+}
+
+float drawn_field_of_view(float field_of_view, float aspect, float wide_aspect) {
+    float fov = std::clamp(field_of_view, 1.0f, 179.0f);
+    if (!(aspect > 0) || !(wide_aspect > aspect)) return fov;
+    // Same horizontal angle as at 16:9: tan(h/2) = aspect tan(v/2).
+    float half = std::atan(std::tan(glm::radians(fov) * 0.5f) * wide_aspect / aspect);
+    return std::max(fov, std::min(glm::degrees(half * 2), 150.0f));
+}
+
 int SceneRenderer::draw(const engine::Engine& engine, glm::ivec4 area) {
     draw_calls_ = 0;
     const double t0 = now_ms();
@@ -766,13 +782,18 @@ int SceneRenderer::draw(const engine::Engine& engine, glm::ivec4 area) {
     add_bursts(facing);
     add_driving_effects(facing);
     prepare_ms_ = now_ms() - t0;
+    // A camera on part of the screen (the map) keeps inside the safe area, as the UI beside it does.
+    const glm::vec4 inset = glm::clamp(engine.ui_screen().safe_inset, glm::vec4(0), glm::vec4(0.4f));
+    const glm::vec2 size(area.z, area.w);
+    const glm::ivec4 safe(area.x + static_cast<int>(std::lround(inset.x * size.x)),
+                          area.y + static_cast<int>(std::lround(inset.w * size.y)),
+                          static_cast<int>(std::lround((1 - inset.x - inset.z) * size.x)),
+                          static_cast<int>(std::lround((1 - inset.y - inset.w) * size.y)));
     for (std::size_t i = first; i < views_.size(); ++i) {
         glm::vec4 vp = glm::clamp(views_[i].camera->viewport, glm::vec4(0), glm::vec4(1));
-        glm::ivec4 px(area.x + static_cast<int>(std::lround(vp.x * area.z)),
-                      area.y + static_cast<int>(std::lround((1 - vp.y - vp.w) * area.w)),
-                      static_cast<int>(std::lround(vp.z * area.z)), static_cast<int>(std::lround(vp.w * area.w)));
-        if (px.z <= 0 || px.w <= 0) continue;
-        draw_view(views_[i], px);
+        glm::ivec4 px = viewport_pixels(vp, vp == glm::vec4(0, 0, 1, 1) ? area : safe);
+        if (px.z <= 0 || px.w <= 0 || vp.w <= 0) continue;
+        draw_view(views_[i], px, vp.z / vp.w * (16.0f / 9.0f));
     }
     return draw_calls_;
 }
@@ -799,15 +820,16 @@ void SceneRenderer::draw_batches(const std::vector<Batch>& batches) {
     }
 }
 
-void SceneRenderer::draw_view(const View& view, glm::ivec4 px) {
+void SceneRenderer::draw_view(const View& view, glm::ivec4 px, float wide_aspect) {
     const double t0 = now_ms();
     const engine::Camera& cam = *view.camera;
     const float aspect = static_cast<float>(px.z) / static_cast<float>(px.w);
+    const float fov = drawn_field_of_view(cam.field_of_view, aspect, wide_aspect);
     const float near_clip = std::max(cam.near_clip, 0.001f);
     const float far_clip = std::max(cam.far_clip, near_clip * 2);
     glm::mat4 camera_to_world = glm::translate(glm::mat4(1), view.position) * view.rotation;
     glm::mat4 view_m = glm::inverse(camera_to_world);
-    glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(std::clamp(cam.field_of_view, 1.0f, 179.0f)), aspect,
+    glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), aspect,
                                            near_clip, far_clip);
     glm::mat4 vp = proj * view_m;
 
@@ -853,7 +875,7 @@ void SceneRenderer::draw_view(const View& view, glm::ivec4 px) {
         return std::abs(p.x) < reach && std::abs(p.y) < reach && std::abs(p.z) < shadow_radius * 4 + it.radius;
     };
     // Small on screen: the low detail mesh will do.
-    const float pixels_per_unit_at_1 = static_cast<float>(px.w) * 0.5f / std::tan(glm::radians(cam.field_of_view) * 0.5f);
+    const float pixels_per_unit_at_1 = static_cast<float>(px.w) * 0.5f / std::tan(glm::radians(fov) * 0.5f);
 
     // Instances in one buffer: the shadow casters by mesh, the solid shapes by mesh, then the
     // see-through ones far to near.

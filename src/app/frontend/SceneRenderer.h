@@ -34,6 +34,14 @@
 
 namespace app {
 
+// A camera's place on the screen: its viewport (fractions of the screen, from the bottom left) of
+// `screen` (drawable pixels as GL counts them: x, y from the bottom left, width, height).
+[[nodiscard]] glm::ivec4 viewport_pixels(glm::vec4 viewport, glm::ivec4 screen);
+// The vertical field of view (degrees) a camera is drawn with in a viewport of `aspect` (width over
+// height) that would have `wide_aspect` on a 16:9 screen. A wider view sees more at the sides; a
+// narrower one widens the vertical angle so as to keep the sides a 16:9 screen shows.
+[[nodiscard]] float drawn_field_of_view(float field_of_view, float aspect, float wide_aspect);
+
 class SceneRenderer {
 public:
     // `software_driver`: the GL driver rasterises on the CPU; textures then skip anisotropic filtering,
@@ -44,8 +52,8 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // `area`: the game's 16:9 area in drawable pixels, as GL counts them (x, y from the bottom left,
-    // width, height). Returns the number of draw calls made.
+    // `area`: the whole screen in drawable pixels, as GL counts them (x, y from the bottom left,
+    // width, height), of any shape. Returns the number of draw calls made.
     int draw(const engine::Engine& engine, glm::ivec4 area);
 
     // Milliseconds of the last draw spent on this side of the GL driver: walking the scene, culling,
@@ -121,7 +129,7 @@ private:
     void collect_object(const engine::GameObject& g, const glm::mat4& parent);
     const engine::Engine* engine_ = nullptr;  // while collecting
     float step_fraction_ = 0;
-    void draw_view(const View& view, glm::ivec4 viewport);
+    void draw_view(const View& view, glm::ivec4 viewport, float wide_aspect);
     void draw_batches(const std::vector<Batch>& batches);
     void bind_instances(std::size_t first);
     void upload_textures(bool anisotropic);

@@ -35,13 +35,17 @@ void UiDrawList::build(const engine::Engine& engine, float pixels_per_unit, cons
     quads_.clear();
     button_frames_.clear();
     pixels_per_unit_ = pixels_per_unit;
+    screen_ = engine::canvas_extent(kReference, engine.ui_screen().aspect);
     // The same canvas order as hit testing.
     for (const engine::GameObject* g : engine.canvases()) {
-        glm::vec2 ref = g->get_component<engine::Canvas>()->reference;
-        if (ref.x <= 0 || ref.y <= 0) continue;
+        const auto& canvas = *g->get_component<engine::Canvas>();
+        glm::vec2 extent = canvas.extent();
+        if (extent.x <= 0 || extent.y <= 0) continue;
+        // A canvas of another reference is scaled onto the screen; both have the screen's shape.
+        const float scale = screen_.x / extent.x;
         Xform xf;
-        xf.m = glm::mat2(glm::vec2(kScreen.x / ref.x, 0), glm::vec2(0, kScreen.y / ref.y));
-        walk(*g, engine::UiRect{{0, 0}, ref}, xf, kScreen.x / ref.x, states, text, nullptr);
+        xf.m = glm::mat2(scale);
+        walk(*g, engine::canvas_box(canvas), xf, scale, states, text, nullptr);
     }
     add_exits();
 }
@@ -75,7 +79,7 @@ void UiDrawList::add_exits() {
     }
 }
 
-void UiDrawList::walk(const engine::GameObject& g, const engine::UiRect& parent_rect, const Xform& parent,
+void UiDrawList::walk(const engine::GameObject& g, const engine::UiBox& parent_box, const Xform& parent,
                       float text_scale, const ButtonStates& states, TextPlacer* text, const Tint* tint, float alpha) {
     if (!g.active_in_hierarchy()) return;
     if (auto* group = g.get_component<engine::CanvasGroup>(); group && group->enabled())
@@ -84,15 +88,10 @@ void UiDrawList::walk(const engine::GameObject& g, const engine::UiRect& parent_
     const std::size_t first_quad = quads_.size();
     auto* exit = g.get_component<engine::ExitAnimation>();
     if (exit && !exit->enabled()) exit = nullptr;
-    engine::UiRect rect = parent_rect;
-    Xform xf = parent;
     const bool is_canvas = g.get_component<engine::Canvas>() != nullptr;
-    if (!is_canvas) {
-        if (auto* r = g.get_component<engine::Rect>(); r && !r->stretch) {
-            glm::vec2 centre = parent_rect.min + r->anchor * parent_rect.size() + r->position;
-            rect = {centre - r->size * 0.5f, centre + r->size * 0.5f};
-        }
-    }
+    const engine::UiBox box = is_canvas ? parent_box : engine::child_box(parent_box, g.get_component<engine::Rect>());
+    const engine::UiRect& rect = box.rect;
+    Xform xf = parent;
     auto* button = g.get_component<engine::Button>();
     if (button && !button->enabled()) button = nullptr;
     const bool pressed = button && button->interactable && states.pressed == &g;
@@ -145,7 +144,7 @@ void UiDrawList::walk(const engine::GameObject& g, const engine::UiRect& parent_
     }
     if (alpha < 1)
         for (std::size_t i = first_quad; i < quads_.size(); ++i) quads_[i].color.a *= alpha;
-    for (auto& ch : g.children()) walk(*ch, rect, xf, text_scale, states, text, tint, alpha);
+    for (auto& ch : g.children()) walk(*ch, box, xf, text_scale, states, text, tint, alpha);
     if (exit) {
         Exit& e = exits_[&g];
         e.quads.assign(quads_.begin() + static_cast<std::ptrdiff_t>(first_quad), quads_.end());

@@ -37,7 +37,8 @@ enum class UiShape : std::int32_t {
     SteeringWheel = 8, Outline = 9, SoftShadow = 10,
 };
 
-// One quad in screen-canvas units (1920 x 1080, origin top left, y down).
+// One quad in screen-canvas units (the 1920 x 1080 reference grown to the screen's shape, see
+// engine::canvas_extent; origin top left, y down).
 struct UiQuad {
     glm::vec2 center{0};
     glm::vec2 half{0};                           // half size along the quad's own axes
@@ -99,7 +100,9 @@ public:
     bool add_text(TextPlacer& text, std::string_view s, glm::vec2 center, float font_size, bool bold,
                   glm::vec4 color, float pixels_per_unit, float max_width = 1800);
 
-    static constexpr glm::vec2 kScreen{1920, 1080};
+    // The screen canvas of the last build, in its units: kReference grown to the screen's shape.
+    [[nodiscard]] glm::vec2 screen() const { return screen_; }
+    static constexpr glm::vec2 kReference{1920, 1080};
 
     // The clock that panels leaving the screen (ExitAnimation) are timed by, in seconds; the machine's
     // steady clock unless a test sets one.
@@ -115,7 +118,7 @@ private:
         const engine::GameObject* target = nullptr;  // the button's target graphic
         bool interactable = true, hovered = false, pressed = false;
     };
-    void walk(const engine::GameObject& g, const engine::UiRect& parent_rect, const Xform& parent, float text_scale,
+    void walk(const engine::GameObject& g, const engine::UiBox& parent_box, const Xform& parent, float text_scale,
               const ButtonStates& states, TextPlacer* text, const Tint* tint, float alpha = 1);
     void add_image(const engine::Image& image, const engine::UiRect& r, const Xform& xf, glm::vec4 color);
     // The shadow and the edge under an Image with depth; `lift`: how far its face is above the edge.
@@ -126,6 +129,7 @@ private:
 
     engine::Log* log_;
     float pixels_per_unit_ = 1;
+    glm::vec2 screen_ = kReference;
     std::vector<UiQuad> quads_;
     std::map<const engine::GameObject*, UiQuad> button_frames_;
     // How far down each button with an edge is (1 while held), easing back to 0 once released.

@@ -175,7 +175,7 @@ UiRenderer::~UiRenderer() {
     glDeleteVertexArrays(1, &vao_);
 }
 
-int UiRenderer::draw(const std::vector<UiQuad>& quads, TextAtlas& atlas, glm::ivec4 area) {
+int UiRenderer::draw(const std::vector<UiQuad>& quads, TextAtlas& atlas, glm::ivec4 area, glm::vec2 screen) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     auto dirty = atlas.take_dirty();
@@ -188,7 +188,7 @@ int UiRenderer::draw(const std::vector<UiQuad>& quads, TextAtlas& atlas, glm::iv
         }
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     }
-    if (quads.empty() || area.z <= 0 || area.w <= 0) return 0;
+    if (quads.empty() || area.z <= 0 || area.w <= 0 || screen.x <= 0 || screen.y <= 0) return 0;
 
     data_.clear();
     data_.reserve(quads.size() * 20);
@@ -210,8 +210,8 @@ int UiRenderer::draw(const std::vector<UiQuad>& quads, TextAtlas& atlas, glm::iv
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     program_.use();
-    glUniform2f(program_.uniform("u_screen"), UiDrawList::kScreen.x, UiDrawList::kScreen.y);
-    glUniform1f(program_.uniform("u_pixels"), static_cast<float>(area.z) / UiDrawList::kScreen.x);
+    glUniform2f(program_.uniform("u_screen"), screen.x, screen.y);
+    glUniform1f(program_.uniform("u_pixels"), static_cast<float>(area.z) / screen.x);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(quads.size()));
     glDisable(GL_BLEND);
     glBindVertexArray(0);

@@ -20,9 +20,10 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    // `area`: the canvas's place in drawable pixels as GL counts them (x, y from the bottom left, w, h).
-    // Returns the number of draw calls made.
-    int draw(const std::vector<UiQuad>& quads, TextAtlas& atlas, glm::ivec4 area);
+    // `area`: the canvas's place in drawable pixels as GL counts them (x, y from the bottom left, w, h);
+    // `screen`: the screen canvas's size in the quads' units (UiDrawList::screen). Returns the number
+    // of draw calls made.
+    int draw(const std::vector<UiQuad>& quads, TextAtlas& atlas, glm::ivec4 area, glm::vec2 screen);
 
 private:
     GlProgram program_;

@@ -14,16 +14,61 @@ Canvas* canvas_of(const GameObject& object) {
     return nullptr;
 }
 
-std::optional<UiRect> ui_rect(const GameObject& object) {
-    if (auto* canvas = object.get_component<Canvas>()) return UiRect{{0, 0}, canvas->reference};
-    if (!object.parent()) return std::nullopt;
-    auto parent = ui_rect(*object.parent());
-    if (!parent) return std::nullopt;
-    auto* r = object.get_component<Rect>();
+glm::vec2 canvas_extent(glm::vec2 reference, float aspect) {
+    if (!(aspect > 0) || !std::isfinite(aspect) || reference.x <= 0 || reference.y <= 0) return reference;
+    if (aspect > reference.x / reference.y) return {reference.y * aspect, reference.y};
+    return {reference.x, reference.x / aspect};
+}
+
+glm::vec2 Canvas::extent() const {
+    return attached() ? canvas_extent(reference, engine().ui_screen().aspect) : reference;
+}
+
+glm::vec4 Canvas::safe_inset() const {
+    if (!attached()) return glm::vec4(0);
+    // At most 40% of the screen on a side, so a bad inset cannot fold the layout inside out.
+    glm::vec4 f = glm::clamp(engine().ui_screen().safe_inset, glm::vec4(0), glm::vec4(0.4f));
+    if (f != f) return glm::vec4(0);  // NaN
+    glm::vec2 e = extent();
+    return {f.x * e.x, f.y * e.y, f.z * e.x, f.w * e.y};
+}
+
+UiBox canvas_box(const Canvas& canvas) {
+    glm::vec2 e = canvas.extent();
+    glm::vec4 in = canvas.safe_inset();
+    return {UiRect{{0, 0}, e}, UiRect{{in.x, in.y}, {e.x - in.z, e.y - in.w}}};
+}
+
+UiBox child_box(const UiBox& parent, const Rect* r) {
     if (!r || r->stretch) return parent;
-    glm::vec2 anchor_point = parent->min + r->anchor * parent->size();
-    glm::vec2 centre = anchor_point + r->position;
-    return UiRect{centre - r->size * 0.5f, centre + r->size * 0.5f};
+    glm::vec2 centre = parent.inner.min + r->anchor * parent.inner.size() + r->position;
+    UiRect rect{centre - r->size * 0.5f, centre + r->size * 0.5f};
+    UiBox box{rect, rect};
+    if (r->stretch_x) {
+        box.rect.min.x = parent.rect.min.x;
+        box.rect.max.x = parent.rect.max.x;
+        box.inner.min.x = parent.inner.min.x;
+        box.inner.max.x = parent.inner.max.x;
+    }
+    return box;
+}
+
+namespace {
+
+std::optional<UiBox> ui_box(const GameObject& object) {
+    if (auto* canvas = object.get_component<Canvas>()) return canvas_box(*canvas);
+    if (!object.parent()) return std::nullopt;
+    auto parent = ui_box(*object.parent());
+    if (!parent) return std::nullopt;
+    return child_box(*parent, object.get_component<Rect>());
+}
+
+}  // namespace
+
+std::optional<UiRect> ui_rect(const GameObject& object) {
+    auto box = ui_box(object);
+    if (!box) return std::nullopt;
+    return box->rect;
 }
 
 glm::mat2 ui_scale_turn(const GameObject& g) {
@@ -120,7 +165,8 @@ void register_ui_classes(ClassRegistry& registry) {
         .field("anchor", &Rect::anchor)
         .field("position", &Rect::position)
         .field("size", &Rect::size)
-        .field("stretch", &Rect::stretch);
+        .field("stretch", &Rect::stretch)
+        .field("stretch_x", &Rect::stretch_x);
 
     auto image = registry.add<Image>("Image");
     image.field("raycast", &Image::raycast).field("corner_radius", &Image::corner_radius).field("sprite", &Image::sprite)

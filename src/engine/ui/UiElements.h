@@ -2,10 +2,17 @@
 // The UI elements: a canvas with a fixed reference resolution, rectangles laid out on it, images,
 // texts and buttons. The frontend draws them; presses reach them through Engine::press_at.
 //
-// Canvas coordinates are reference-resolution pixels with the origin at the top left and y down.
+// Canvas coordinates are reference-resolution pixels with the origin at the top left and y down. The
+// canvas keeps its reference scale on a screen of any shape and grows in the longer direction instead
+// (1920 x 1080 becomes 2340 x 1080 on a 19.5:9 phone, 1920 x 1440 on a 4:3 tablet), so elements keep
+// their size and hang from their anchors.
 // An element's rectangle: its anchor is a point of the parent's rectangle (0..1 in each axis, default
 // the centre), `position` moves the element's centre from that point and `size` is its size;
-// `stretch` makes it fill the parent instead. An object without a Rect covers its parent's rectangle.
+// `stretch` makes it fill the parent instead, `stretch_x` only across (a band over the whole width,
+// its height, anchor and position down as they say). An object without a Rect covers its parent's
+// rectangle. The canvas's own children anchor inside the screen's safe area (clear of a phone's notch and
+// rounded corners); stretched ones still fill the whole canvas, and what they hold anchors inside the
+// safe area too.
 
 #include <functional>
 #include <optional>
@@ -20,10 +27,25 @@
 
 namespace engine {
 
+// The shape of the screen the canvases cover: its width over its height, and the safe area's insets
+// (left, top, right, bottom) as fractions of the screen's width and height.
+struct UiScreen {
+    float aspect = 16.0f / 9.0f;
+    glm::vec4 safe_inset{0};
+};
+
+// The canvas size a reference resolution takes on a screen of the aspect: the reference grown in
+// the longer direction. The reference itself for an aspect that is not a positive number.
+[[nodiscard]] glm::vec2 canvas_extent(glm::vec2 reference, float aspect);
+
 class Canvas final : public Component {
 public:
     glm::vec2 reference{1920, 1080};
     std::int32_t sort_order = 0;
+    // Its size on the engine's screen (the reference while not in an engine).
+    [[nodiscard]] glm::vec2 extent() const;
+    // The safe area's insets in canvas pixels (left, top, right, bottom).
+    [[nodiscard]] glm::vec4 safe_inset() const;
 };
 
 class Rect final : public Component {
@@ -32,6 +54,7 @@ public:
     glm::vec2 position{0, 0};
     glm::vec2 size{100, 100};
     bool stretch = false;
+    bool stretch_x = false;
 };
 
 struct UiRect {
@@ -40,6 +63,15 @@ struct UiRect {
     [[nodiscard]] glm::vec2 size() const { return max - min; }
     [[nodiscard]] bool contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
+
+// Where an element lies and where its children hang from: the same as `rect` except on a canvas
+// (its safe area) and on what stretches over one.
+struct UiBox {
+    UiRect rect, inner;
+};
+[[nodiscard]] UiBox canvas_box(const Canvas& canvas);
+// The box of an element with the Rect (none: it covers its parent) under a parent's box.
+[[nodiscard]] UiBox child_box(const UiBox& parent, const Rect* rect);
 
 // An element's own scale and turn (its local scale x, y and Euler z, y down on the canvas), which act
 // on it and its subtree about the centre of its rectangle. Drawing and hit testing both use it.

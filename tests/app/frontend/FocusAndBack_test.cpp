@@ -71,6 +71,13 @@ TEST_F(FocusSceneTest, OnlyButtonsAClickCouldReachTakeTheFocus) {
     // The focused button going away drops the focus.
     engine->find_path("/Canvas/Left")->set_active(false);
     EXPECT_EQ(focus.focused(*engine), nullptr);
+
+    // On a 21:9 screen the middle is further right; the first focus is still the middle button.
+    engine->find_path("/Canvas/Left")->set_active(true);
+    engine->set_ui_screen({21.0f / 9, glm::vec4(0)});
+    FocusNavigator wide;
+    wide.move(*engine, FocusDirection::Down);
+    EXPECT_EQ(wide.focused(*engine), engine->find_path("/Canvas/Middle"));
 }
 
 TEST_F(FocusSceneTest, BackPressesTheTopmostTaggedBackButton) {

@@ -26,6 +26,10 @@ TEST(FrontendOptionsTest, WindowFlags) {
     EXPECT_EQ(ok.options->screenshot, std::filesystem::path("a.png"));
     EXPECT_TRUE(ok.options->frame_stats);
     EXPECT_TRUE(parse({"--fullscreen"}).options->fullscreen);
+    auto safe = parse({"--safe-area", "0,20,0,40"});
+    ASSERT_TRUE(safe.options && safe.options->safe_area) << safe.message;
+    EXPECT_EQ(safe.options->safe_area->top, 20);
+    EXPECT_EQ(safe.options->safe_area->bottom, 40);
 
     struct Case {
         std::vector<const char*> args;
@@ -40,7 +44,12 @@ TEST(FrontendOptionsTest, WindowFlags) {
              {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window; leave out --headless"},
              {{"--headless", "--fullscreen"}, "--fullscreen needs a window"},
              {{"--headless", "--frame-stats"}, "--frame-stats needs a window"},
-             {{"--screenshot", ""}, "--screenshot needs a file name"}})
+             {{"--screenshot", ""}, "--screenshot needs a file name"},
+             {{"--safe-area", "0,0,40"}, "--safe-area takes four insets in pixels as LEFT,TOP,RIGHT,BOTTOM"},
+             {{"--safe-area", "0,0,40,0,1"}, "--safe-area takes four insets"},
+             {{"--safe-area", "0;0;0;0"}, "--safe-area takes four insets"},
+             {{"--safe-area", "-5,0,0,0"}, "each 0 to 4096"},
+             {{"--headless", "--safe-area", "0,0,0,40"}, "--safe-area needs a window"}})
         expect_refused(c.args, c.message);
 }
 

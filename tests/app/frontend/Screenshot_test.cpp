@@ -87,21 +87,44 @@ TEST(ScreenshotTest, StartupScreenShowsItsBackgroundAndTitle) {
     EXPECT_EQ(pic->count_near(look.title, 12, 0, 0, 60, 60), 0) << "title colour out of place";
 }
 
-TEST(ScreenshotTest, TheCanvasKeepsItsShapeWithBarsAroundIt) {
+TEST(ScreenshotTest, AWindowOfAnyShapeIsFilledWithNoBars) {
     NEED_XVFB();
-    const glm::ivec3 background = startup_look().background;
-    ScratchDir dir("shot-letterbox");
-    auto file = dir.path() / "square.png";
-    auto r = run_stuntline("--windowed 600x600 --frames 1 --screenshot " + file.string(), dir.path() / "data", true);
-    ASSERT_EQ(r.code, 0) << r.output;
-    auto pic = load_png(file);
-    ASSERT_TRUE(pic) << r.output;
-    // 600 wide makes the canvas 600 x 338, centred: black above and below.
+    const StartupLook look = startup_look();
+    ScratchDir dir("shot-shapes");
+    auto assets = fixture_assets("frontend", dir.path());
     const glm::ivec3 black(0);
-    EXPECT_EQ(pic->count_near(black, 0, 0, 0, 600, 131), 600 * 131);
-    EXPECT_EQ(pic->count_near(black, 0, 0, 469, 600, 600), 600 * 131);
-    EXPECT_EQ(pic->at(2, 133), background);
-    EXPECT_EQ(pic->at(597, 466), background);
+    // A 4:3 tablet, a 19.5:9 phone and a 21:9 monitor, all 720 high: the canvas is 1080 high or more,
+    // half scale in these windows.
+    for (glm::ivec2 size : {glm::ivec2(960, 720), glm::ivec2(1560, 720), glm::ivec2(1680, 720)}) {
+        const std::string name = std::to_string(size.x) + "x" + std::to_string(size.y);
+        SCOPED_TRACE(name);
+        auto file = dir.path() / (name + ".png");
+        auto r = run_stuntline("--windowed " + name + " --frames 1 --screenshot " + file.string(), dir.path() / "data", true);
+        ASSERT_EQ(r.code, 0) << r.output;
+        auto pic = load_png(file);
+        ASSERT_TRUE(pic) << r.output;
+        // The background reaches every corner; the centred title is in the middle of the window.
+        for (auto corner : {glm::ivec2(2, 2), glm::ivec2(size.x - 3, 2), glm::ivec2(2, size.y - 3), size - 3})
+            EXPECT_EQ(pic->at(corner.x, corner.y), look.background) << corner.x << "," << corner.y;
+        const float scale = 0.5f;
+        const glm::vec2 canvas = glm::vec2(size) / scale;
+        const glm::vec2 centre = (look.title_center + (canvas - glm::vec2(1920, 1080)) * 0.5f) * scale;
+        glm::ivec2 lo(centre - look.title_size * scale * 0.5f), hi(centre + look.title_size * scale * 0.5f);
+        EXPECT_GT(pic->count_near(look.title, 12, lo.x, lo.y, hi.x, hi.y), 2000) << "no title in the middle";
+
+        // The 3D view covers the whole window: the showroom's sky and floor at its edges, no black.
+        auto world = dir.path() / (name + "-world.png");
+        r = run_stuntline("--assets " + assets.string() + " --windowed " + name + " --frames 2 --screenshot " +
+                              world.string(),
+                          dir.path() / "data", true);
+        ASSERT_EQ(r.code, 0) << r.output;
+        auto view = load_png(world);
+        ASSERT_TRUE(view) << r.output;
+        EXPECT_EQ(view->count_near(black, 4, 0, 0, 4, size.y), 0) << "bars at the left";
+        EXPECT_EQ(view->count_near(black, 4, size.x - 4, 0, size.x, size.y), 0) << "bars at the right";
+        EXPECT_EQ(view->count_near(black, 4, 0, 0, size.x, 4), 0) << "bars at the top";
+        EXPECT_EQ(view->count_near(black, 4, 0, size.y - 4, size.x, size.y), 0) << "bars at the bottom";
+    }
 }
 
 TEST(ScreenshotTest, ShowroomDrawsTheWorldBehindTheUi) {

@@ -40,14 +40,29 @@ TEST(TextFit, TextsKeepTheirLinesWrapEvenlyAndShrinkToTheirBox) {
 }
 
 TEST(AdvertOverlayClose, TheCloseButtonWorksOnlyOnceTheAdvertCanBeClosed) {
-    AdvertOverlay::Shown shown{{adnet::Network::AppLovin, adnet::AdKind::Rewarded, true}, 3, 0.2};
-    EXPECT_FALSE(AdvertOverlay::closable(shown));
-    EXPECT_EQ(AdvertOverlay::press(shown, AdvertOverlay::kCloseCenter), AdvertOverlay::Action::None);
-    EXPECT_EQ(AdvertOverlay::press(shown, {960, 560}), AdvertOverlay::Action::Click);
-    shown.seconds_shown = AdvertOverlay::kCloseAfter;
-    EXPECT_TRUE(AdvertOverlay::closable(shown));
-    EXPECT_EQ(AdvertOverlay::press(shown, AdvertOverlay::kCloseCenter), AdvertOverlay::Action::Close);
-    EXPECT_FALSE(AdvertOverlay::watched_to_end(shown)) << "closed early, no reward";
+    // The 16:9 reference, a 19.5:9 phone and a 4:3 tablet: the button stays in the top right corner.
+    for (glm::vec2 screen : {glm::vec2(1920, 1080), glm::vec2(2340, 1080), glm::vec2(1920, 1440)}) {
+        SCOPED_TRACE(screen.x);
+        AdvertOverlay::Shown shown{{adnet::Network::AppLovin, adnet::AdKind::Rewarded, true}, 3, 0.2};
+        const glm::vec2 close = AdvertOverlay::close_center(screen);
+        EXPECT_FLOAT_EQ(screen.x - close.x, 90);
+        EXPECT_FALSE(AdvertOverlay::closable(shown));
+        EXPECT_EQ(AdvertOverlay::press(shown, close, screen), AdvertOverlay::Action::None);
+        EXPECT_EQ(AdvertOverlay::press(shown, screen * 0.5f, screen), AdvertOverlay::Action::Click);
+        shown.seconds_shown = AdvertOverlay::kCloseAfter;
+        EXPECT_TRUE(AdvertOverlay::closable(shown));
+        EXPECT_EQ(AdvertOverlay::press(shown, close, screen), AdvertOverlay::Action::Close);
+        EXPECT_FALSE(AdvertOverlay::watched_to_end(shown)) << "closed early, no reward";
+    }
+    // Under a phone's notch the button moves in with the safe area, and the press follows it.
+    const glm::vec2 phone(2340, 1080);
+    const glm::vec4 notch(117, 0, 117, 54);
+    AdvertOverlay::Shown shown{{adnet::Network::AppLovin, adnet::AdKind::Interstitial, true}, 3, 2};
+    EXPECT_EQ(AdvertOverlay::close_center(phone, notch), glm::vec2(2340 - 117 - 90, 90));
+    EXPECT_EQ(AdvertOverlay::press(shown, AdvertOverlay::close_center(phone, notch), phone, notch),
+              AdvertOverlay::Action::Close);
+    EXPECT_NE(AdvertOverlay::press(shown, AdvertOverlay::close_center(phone), phone, notch), AdvertOverlay::Action::Close)
+        << "where the notch hides it";
 }
 
 TEST(AdvertOverlayClose, TheCountdownNeverPromisesAnotherWayToCloseThanTheButtonShown) {

@@ -104,6 +104,65 @@ TEST_F(PressTest, APressOfAnElementGoesWhereItIsDrawnUnderAScaledParent) {
     EXPECT_EQ(r.hit, engine->find_path("/Canvas/Play"));
 }
 
+// A HUD as the game lays one out: a pause button in the top left corner, a pedal in the bottom right
+// one, a centred panel, a button in a full-screen panel's top right corner and a coin counter at the
+// right end of a band across the top.
+constexpr const char* kHud = R"({"objects": [
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Pause", "components": [{"type": "Rect", "anchor": [0, 0], "position": [60, 50], "size": [100, 80]},
+                                     {"type": "Image"}, {"type": "Button"}]},
+    {"name": "Gas", "components": [{"type": "Rect", "anchor": [1, 1], "position": [-150, -150], "size": [200, 200]},
+                                   {"type": "Image"}, {"type": "Button"}]},
+    {"name": "Panel", "components": [{"type": "Rect", "size": [800, 600]}, {"type": "Image"}]},
+    {"name": "Bar", "components": [{"type": "Rect", "anchor": [0.5, 0], "position": [0, 70], "size": [1920, 140],
+                                    "stretch_x": true}], "children": [
+      {"name": "Coins", "components": [{"type": "Rect", "anchor": [1, 0.5], "position": [-200, 0], "size": [300, 100]},
+                                       {"type": "Image"}, {"type": "Button"}]}]},
+    {"name": "Cover", "components": [{"type": "Rect", "stretch": true}], "children": [
+      {"name": "Dim", "components": [{"type": "Rect", "stretch": true}, {"type": "Image", "raycast": false}]},
+      {"name": "Close", "components": [{"type": "Rect", "anchor": [1, 0], "position": [-60, 60], "size": [80, 80]},
+                                       {"type": "Image"}, {"type": "Button"}]}]}
+  ]}
+]})";
+
+TEST_F(EngineTest, AnchoredElementsHangFromTheirEdgesOnAnyScreenShapeInsideTheSafeArea) {
+    add_scene("Hud", kHud);
+    open_scene("Hud");
+    struct Case {
+        const char* shape;
+        float aspect;
+        glm::vec4 safe;        // fractions of the screen: left, top, right, bottom
+        glm::vec2 canvas;      // the canvas it makes
+        glm::vec4 inset;       // the safe area's insets in canvas pixels
+    };
+    for (auto c : {Case{"4:3", 4.0f / 3, {}, {1920, 1440}, {}}, Case{"16:9", 16.0f / 9, {}, {1920, 1080}, {}},
+                   Case{"19.5:9", 19.5f / 9, {}, {2340, 1080}, {}}, Case{"21:9", 21.0f / 9, {}, {2520, 1080}, {}},
+                   Case{"19.5:9 with a notch", 19.5f / 9, {0.05f, 0, 0.05f, 0.1f}, {2340, 1080}, {117, 0, 117, 108}}}) {
+        SCOPED_TRACE(c.shape);
+        engine->set_ui_screen({c.aspect, c.safe});
+        auto rect = [&](const char* path) { return *ui_rect(*engine->find_path(path)); };
+        auto near = [](glm::vec2 a, glm::vec2 b) { return glm::all(glm::lessThan(glm::abs(a - b), glm::vec2(0.01f))); };
+        EXPECT_TRUE(near(rect("/Canvas").max, c.canvas));
+        EXPECT_TRUE(near(rect("/Canvas/Pause").center(), glm::vec2(c.inset.x + 60, c.inset.y + 50)));
+        EXPECT_TRUE(near(rect("/Canvas/Gas").center(), c.canvas - glm::vec2(c.inset.z, c.inset.w) - glm::vec2(150)));
+        EXPECT_TRUE(near(rect("/Canvas/Panel").size(), glm::vec2(800, 600))) << "elements keep their size";
+        EXPECT_TRUE(near(rect("/Canvas/Cover/Dim").max, c.canvas)) << "a stretched element fills the whole canvas";
+        EXPECT_TRUE(near(rect("/Canvas/Bar").min, glm::vec2(0, c.inset.y))) << "a band reaches across the screen";
+        EXPECT_TRUE(near(rect("/Canvas/Bar").max, glm::vec2(c.canvas.x, c.inset.y + 140)));
+        EXPECT_TRUE(near(rect("/Canvas/Bar/Coins").center(), glm::vec2(c.canvas.x - c.inset.z - 200, c.inset.y + 70)));
+        EXPECT_TRUE(near(rect("/Canvas/Cover/Close").center(), glm::vec2(c.canvas.x - c.inset.z - 60, c.inset.y + 60)))
+            << "what a stretched panel holds anchors inside the safe area";
+        // Presses go where the elements are laid out.
+        for (const char* path : {"/Canvas/Pause", "/Canvas/Gas", "/Canvas/Cover/Close", "/Canvas/Bar/Coins"}) {
+            auto r = engine->press(*engine->find_path(path));
+            EXPECT_EQ(r.hit, engine->find_path(path)) << path;
+        }
+        EXPECT_EQ(engine->hit_test(c.canvas - glm::vec2(2)), nullptr) << "the very corner holds nothing";
+    }
+    engine->set_ui_screen({std::nanf(""), glm::vec4(std::nanf(""))});
+    EXPECT_EQ(ui_rect(*engine->find_path("/Canvas"))->max, glm::vec2(1920, 1080)) << "a nonsense shape: the reference";
+}
+
 TEST(ImageTest, FillIsClampedToZeroOne) {
     Image img;
     for (auto [in, out] : {std::pair{-0.5f, 0.0f}, {0.25f, 0.25f}, {1.5f, 1.0f}}) {
