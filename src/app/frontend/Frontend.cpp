@@ -9,7 +9,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
+#include "app/frontend/Gl.h"
 
 #include "app/AdServices.h"
 #include "app/Runtime.h"
@@ -117,7 +117,9 @@ void Frontend::Impl::close_advert() {
 void Frontend::Impl::open() {
     // Say so at once when there is plainly no display (probing for one prints noise of its own).
     const bool driver_chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+#if !defined(__EMSCRIPTEN__)  // the page's canvas is always there
     if (!driver_chosen && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) throw NoDisplayError(kNoDisplay);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplayError(std::string(kNoDisplay) + " (" + SDL_GetError() + ")");
     // Without a display SDL falls back to drawing off screen; only go along with that when asked to.
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -135,9 +137,15 @@ void Frontend::Impl::open() {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     for (int samples : {4, 0}) {
+#if defined(__EMSCRIPTEN__)
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);  // WebGL2
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -158,7 +166,9 @@ void Frontend::Impl::open() {
     }
     if (!gl) throw std::runtime_error(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(window, gl);
+#if !defined(__EMSCRIPTEN__)
     if (epoxy_gl_version() < 33) throw std::runtime_error("the OpenGL driver offers less than version 3.3");
+#endif
     // Vsync where the driver has it; adaptive first, so a late frame tears instead of waiting a whole refresh.
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (TTF_Init() == 0) ttf = true;

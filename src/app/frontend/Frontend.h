@@ -32,7 +32,11 @@ class Runtime;
 struct FrontendConfig {
     std::optional<glm::ivec2> window_size;  // client area in pixels; 1280 x 720 when none
     bool fullscreen = false;
+#if defined(__EMSCRIPTEN__)
+    std::filesystem::path font_dir = "/fonts";  // preloaded with the page's data
+#else
     std::filesystem::path font_dir = "/usr/share/fonts/truetype/dejavu";
+#endif
 };
 
 // There is no display to open a window on; what() is the one line to print.
