@@ -136,11 +136,16 @@ class Page:
 
 
 class Browser:
-    def __init__(self, echo=False):
+    def __init__(self, echo=False, profile=None):
+        """`profile`: a folder that outlives this browser (its storage, for a second browser to find)."""
         self.echo = echo or bool(os.environ.get("STUNTLINE_WEB_ECHO"))
         self.loop = asyncio.new_event_loop()
         asyncio.set_event_loop(self.loop)
-        self.profile = tempfile.mkdtemp(prefix="stuntline-chromium-")
+        self.keep_profile = profile is not None
+        self.profile = profile or tempfile.mkdtemp(prefix="stuntline-chromium-")
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
+        if os.path.exists(port_file):
+            os.remove(port_file)
         self.process = None
         self.pages = []
         self.start()
@@ -187,13 +192,18 @@ class Browser:
         if self.process and self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        self._close_pages()
 
-    def close(self):
+    def _close_pages(self):
         for p in self.pages:
             try:
-                self.loop.run_until_complete(p.ws.close())
+                self.loop.run_until_complete(asyncio.wait_for(p.ws.close(), 2))
             except Exception:
                 pass
+        self.pages = []
+
+    def close(self):
+        self._close_pages()
         if self.process and self.process.poll() is None:
             self.process.terminate()
             try:
@@ -201,7 +211,8 @@ class Browser:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        if not self.keep_profile:
+            shutil.rmtree(self.profile, ignore_errors=True)
         self.loop.close()
 
     def __enter__(self):
@@ -228,3 +239,13 @@ class Server:
     def __exit__(self, *exc):
         self.process.terminate()
         self.process.wait()
+        self.process.stdout.close()
+
+
+def pixels(png_path):
+    """The screenshot as rows of (r, g, b), through ImageMagick (no image library needed)."""
+    ppm = subprocess.run(["convert", png_path, "ppm:-"], check=True, capture_output=True).stdout
+    fields = ppm.split(maxsplit=4)
+    width, height = int(fields[1]), int(fields[2])
+    data = fields[4]
+    return [[tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)] for y in range(height)]
