@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include "app/frontend/Gl.h"
+#include "app/frontend/WebPage.h"
 
 #include "app/AdServices.h"
 #include "app/Runtime.h"
@@ -78,6 +79,7 @@ struct Frontend::Impl {
     int stick_x = 0, stick_y = 0;  // -1, 0, 1: where the left stick was pushed last
     std::map<SDL_FingerID, glm::vec2> fingers;  // every finger on the screen, for held on-screen controls
     SDL_Sensor* accelerometer = nullptr;
+    bool turn_screen = false;  // the page's "turn your phone" screen is up
 
     explicit Impl(FrontendConfig c) : config(std::move(c)) {}
     ~Impl();
@@ -449,6 +451,11 @@ void Frontend::detach() {
 void Frontend::poll_events() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) impl_->handle(e);
+    // The page's "turn your phone" screen covers the game as a lost focus would.
+    if (const bool turn = web::turn_screen_shown(); turn != impl_->turn_screen) {
+        impl_->turn_screen = turn;
+        if (auto* engine = impl_->engine()) engine->set_application_paused(turn);
+    }
     impl_->sample_input();
 }
 
@@ -497,6 +504,7 @@ void Frontend::Impl::sample_input() {
     in.accelerometer.reset();
     float a[3];
     if (accelerometer && SDL_SensorGetData(accelerometer, a, 3) == 0) in.accelerometer = glm::vec3(a[0], a[1], a[2]);
+    else if (!accelerometer) in.accelerometer = web::tilt();  // SDL's browser backend has no sensors
 }
 
 void Frontend::screenshot(const std::filesystem::path& file) {

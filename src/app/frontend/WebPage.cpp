@@ -17,6 +17,15 @@ EM_JS(void, page_ended, (int code), {
     if (Module.stuntlineEnded) Module.stuntlineEnded(code);
 });
 EM_JS(int, page_storage_refused, (), { return Module.stuntlineStorageRefused ? 1 : 0; });
+EM_JS(int, page_turn_screen_shown, (), { return Module.stuntlineTurnScreen ? 1 : 0; });
+EM_JS(int, page_tilt, (float* out), {
+    const t = Module.stuntlineTilt;
+    if (!t) return 0;
+    HEAPF32[out >> 2] = t[0];
+    HEAPF32[(out >> 2) + 1] = t[1];
+    HEAPF32[(out >> 2) + 2] = t[2];
+    return 1;
+});
 
 // Sizes and write times of the save folder's files: what changes when SQLite writes.
 std::uint64_t save_signature() {
@@ -51,6 +60,14 @@ void ended(int code) {
 
 bool storage_refused() { return page_storage_refused() != 0; }
 
+bool turn_screen_shown() { return page_turn_screen_shown() != 0; }
+
+std::optional<glm::vec3> tilt() {
+    float a[3];
+    if (!page_tilt(a)) return std::nullopt;
+    return glm::vec3(a[0], a[1], a[2]);
+}
+
 }  // namespace app::web
 
 #else
@@ -59,6 +76,8 @@ namespace app::web {
 void after_frame() {}
 void ended(int) {}
 bool storage_refused() { return false; }
+bool turn_screen_shown() { return false; }
+std::optional<glm::vec3> tilt() { return std::nullopt; }
 }  // namespace app::web
 
 #endif

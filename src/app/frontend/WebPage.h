@@ -4,6 +4,9 @@
 // hands its writes back after each frame, and the page flushes again when it is hidden or left.
 
 #include <filesystem>
+#include <optional>
+
+#include <glm/vec3.hpp>
 
 namespace app::web {
 
@@ -15,6 +18,11 @@ inline const std::filesystem::path kSaveDir = "/save";
 void after_frame();
 // The run is over: flush the saves and show the page's end screen with PLAY AGAIN.
 void ended(int code);
+// Whether the page shows its "turn your phone" screen (a phone held upright): a level pauses under it.
+[[nodiscard]] bool turn_screen_shown();
+// The device's tilt from the page's orientation events, as an accelerometer would read gravity in
+// m/s² along the screen's axes (x to the right); none before the first event or without a sensor.
+[[nodiscard]] std::optional<glm::vec3> tilt();
 // Whether the page could not open its storage (private browsing, no quota): progress stays in
 // memory, and the game says so once.
 [[nodiscard]] bool storage_refused();
