@@ -14,6 +14,7 @@
 #include "app/AutoPlayer.h"
 #include "app/ControlTapes.h"
 #include "app/Driver.h"
+#include "app/Inspector.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
 #include "app/frontend/Frontend.h"
@@ -215,6 +216,8 @@ std::optional<int> open(Session& s, int argc, char** argv) {
 }
 
 #if defined(__EMSCRIPTEN__)
+Session* page_session = nullptr;  // the run the page's frames step, for stuntline_inspect
+
 // The page's animation frames step the run: a drawn run one frame each when the engine's frame rate
 // says one is due, a headless run as many frames as fit in a slice of the page's time, so the tab
 // stays responsive and the page's timers (the advert library's) get their turn.
@@ -230,6 +233,7 @@ void step_in_page(void* arg) {
     app::web::after_frame();
     if (going) return;
     emscripten_cancel_main_loop();
+    page_session = nullptr;
     const int code = finish(*s);
     delete s;
     app::web::ended(code);
@@ -237,6 +241,21 @@ void step_in_page(void* arg) {
 #endif
 
 }  // namespace
+
+#if defined(__EMSCRIPTEN__)
+// What the scripted driver's `get REF` prints, for the page's console and the browser tests, which
+// read the running game between its frames: Module.ccall("stuntline_inspect", "string", ["string"], [REF]).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* stuntline_inspect(const char* ref) {
+    static std::string answer;
+    if (!page_session || !page_session->runtime) return "error: the game is not running";
+    try {
+        answer = app::Inspector(page_session->runtime->engine()).get_text(ref);
+    } catch (const std::exception& e) {
+        answer = std::string("error: ") + e.what();
+    }
+    return answer.c_str();
+}
+#endif
 
 int main(int argc, char** argv) {
     auto session = std::make_unique<Session>();
@@ -250,6 +269,7 @@ int main(int argc, char** argv) {
         app::web::ended(code);
         return code;
     }
+    page_session = session.get();
     emscripten_set_main_loop_arg(step_in_page, session.release(), 0, true);
     return 0;
 #else

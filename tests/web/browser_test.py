@@ -9,6 +9,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import urllib.parse
 
@@ -137,6 +138,87 @@ class BrowserBuild(unittest.TestCase):
                 page = b.open(self.server.url + query(headless=None, script=READ_PROGRESS))
                 self.ended(page, 60)
                 self.assertIn("Coins = 300", page.console)
+
+
+
+def inspect(page, ref):
+    """What the driver's `get REF` prints, from the running page; None before the game runs."""
+    return page.evaluate(f"(window.Module && Module.calledRun) ? "
+                         f"Module.ccall('stuntline_inspect', 'string', ['string'], [{ref!r}]) : null")
+
+
+def wait_for_value(page, ref, expected, timeout):
+    deadline = time.monotonic() + timeout
+    value = None
+    while time.monotonic() < deadline:
+        value = inspect(page, ref)
+        if value == expected:
+            return
+        page.pump(0.25)
+    raise AssertionError(f"{ref} is {value}, not {expected}, after {timeout} s")
+
+
+@unittest.skipUnless(os.path.exists(os.path.join(WEB, "index.html")), "no build/web: run scripts/web first")
+class PhoneInLandscape(unittest.TestCase):
+    """A level drawn in a phone-sized touch viewport (844 x 390 CSS pixels, held sideways)."""
+
+    W, H = 844, 390
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server(WEB)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.__exit__()
+
+    def setUp(self):
+        self.browser = Browser()
+        self.page = self.browser.open(self.server.url + query(scene="GamePlay"), viewport=(self.W, self.H),
+                                      mobile=True, touch=True)
+        # After the start sequence the HUD is up and the car is the player's.
+        wait_for_value(self.page, "/Canvas/HUD/Gas.activeInHierarchy", "true", 60)
+        # The first drive shows how to drive: GOT IT.
+        got_it = self.screen_point(957, 925)
+        self.page.touch("touchStart", [(*got_it, 9)])
+        self.page.touch("touchEnd", [])
+        self.page.pump(0.5)
+
+    def tearDown(self):
+        self.browser.close()
+
+    def screen_point(self, x, y):
+        """The page's point for a point of the game's 1920 x 1080 canvas, letterboxed as drawn."""
+        scale = min(self.W / 1920, self.H / 1080)
+        return ((self.W - 1920 * scale) / 2 + x * scale, (self.H - 1080 * scale) / 2 + y * scale)
+
+    def test_two_fingers_hold_gas_and_steer_at_once(self):
+        yaw0 = float(inspect(self.page, "/Cars/Car0.euler").strip("()").split(",")[1])
+        gas = self.screen_point(1920 - 180, 1080 - 200)
+        right = self.screen_point(440, 1080 - 180)
+        self.page.touch("touchStart", [(*right, 1)])
+        self.page.touch("touchStart", [(*right, 1), (*gas, 2)])
+        self.page.pump(4)
+        speed = float(inspect(self.page, "/Cars/Car0.speed"))
+        yaw = float(inspect(self.page, "/Cars/Car0.euler").strip("()").split(",")[1])
+        self.page.touch("touchEnd", [])
+        # Software WebGL draws few frames a second here, so the car has not gone far.
+        self.assertGreater(speed, 3, "the gas finger did not drive the car")
+        self.assertGreater(abs(yaw - yaw0), 1, f"the steering finger did not turn the car (speed {speed})")
+
+    def test_a_hidden_page_pauses_the_level(self):
+        # As the browser says it when another tab comes to the front or the phone is locked.
+        self.page.evaluate("Object.defineProperty(document, 'hidden', {value: true, configurable: true});"
+                           "Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});"
+                           "document.dispatchEvent(new Event('visibilitychange')); 0")
+        wait_for_value(self.page, "GamePlay.pausePanel.activeInHierarchy", "true", 10)
+
+    def test_upright_shows_the_turn_screen_and_pauses_the_level(self):
+        self.page.call("Emulation.setDeviceMetricsOverride",
+                       {"width": self.H, "height": self.W, "deviceScaleFactor": 1, "mobile": True,
+                        "screenOrientation": {"type": "portraitPrimary", "angle": 0}})
+        wait_for_value(self.page, "GamePlay.pausePanel.activeInHierarchy", "true", 10)
+        self.assertTrue(self.page.evaluate("!document.getElementById('turn').classList.contains('hidden')"))
 
 
 if __name__ == "__main__":

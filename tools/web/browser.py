@@ -168,7 +168,8 @@ class Browser:
                 raise BrowserError("chromium did not start its DevTools endpoint")
             time.sleep(0.05)
         time.sleep(0.1)
-        self.port = int(open(port_file).read().split()[0])
+        with open(port_file) as f:
+            self.port = int(f.read().split()[0])
 
     def open(self, url, viewport=(1280, 720), mobile=False, scale=1.0, touch=False):
         import urllib.request
@@ -213,6 +214,11 @@ class Browser:
                 self.process.wait()
         if not self.keep_profile:
             shutil.rmtree(self.profile, ignore_errors=True)
+        # The connections' own tasks end with the loop, quietly.
+        pending = asyncio.all_tasks(self.loop)
+        for task in pending:
+            task.cancel()
+        self.loop.run_until_complete(asyncio.gather(*pending, return_exceptions=True))
         self.loop.close()
 
     def __enter__(self):
