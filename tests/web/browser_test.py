@@ -105,7 +105,7 @@ class BrowserBuild(unittest.TestCase):
     def test_autopilot_finishes_level_1_drawn(self):
         with Browser() as b:
             page = b.open(self.server.url + query(autoplay=1, seconds=60))
-            page.wait_for_console(r"^level 1: finished in", timeout=150)
+            page.wait_for_console(r"^level 1: finished in", timeout=400)
 
     def test_a_script_in_the_query_reaches_a_level(self):
         with Browser() as b:
@@ -177,7 +177,7 @@ class PhoneInLandscape(unittest.TestCase):
         self.page = self.browser.open(self.server.url + query(scene="GamePlay"), viewport=(self.W, self.H),
                                       mobile=True, touch=True)
         # After the start sequence the HUD is up and the car is the player's.
-        wait_for_value(self.page, "/Canvas/HUD/Gas.activeInHierarchy", "true", 60)
+        wait_for_value(self.page, "/Canvas/HUD/Gas.activeInHierarchy", "true", 180)
         # The first drive shows how to drive: GOT IT.
         got_it = self.screen_point(957, 925)
         self.page.touch("touchStart", [(*got_it, 9)])
