@@ -113,7 +113,7 @@ class Page:
                 await self._receive(deadline - time.monotonic())
         try:
             return self.browser.loop.run_until_complete(run())
-        except asyncio.TimeoutError:
+        except (asyncio.TimeoutError, asyncio.CancelledError):
             tail = "\n".join(self.console[-25:])
             raise BrowserError(f"no console line matching {pattern!r} within {timeout} s; the last lines:\n{tail}")
 
