@@ -140,6 +140,19 @@ class BrowserBuild(unittest.TestCase):
                 self.assertIn("Coins = 300", page.console)
 
 
+    def test_refused_storage_plays_on_and_says_so_once(self):
+        with Browser() as b:
+            # As in a private window that keeps nothing: the page finds no IndexedDB.
+            page = b.open("about:blank")
+            page.call("Page.addScriptToEvaluateOnNewDocument",
+                      {"source": "Object.defineProperty(window, 'indexedDB', {get: () => undefined});"})
+            page.navigate(self.server.url + query(headless=None, script="setpref Coins 5\npref Coins\n"))
+            self.ended(page, 60)
+        said = [line for line in page.console if "progress will not be kept" in line]
+        self.assertEqual(1, len(said), page.console[-15:])
+        self.assertIn("Coins = 5", page.console)
+        self.assertIn("stuntline: the run ended with exit code 0", page.console)
+
 
 def inspect(page, ref):
     """What the driver's `get REF` prints, from the running page; None before the game runs."""
