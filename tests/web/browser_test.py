@@ -211,11 +211,15 @@ class PhoneInLandscape(unittest.TestCase):
         right = self.screen_point(440, 1080 - 180)
         self.page.touch("touchStart", [(*right, 1)])
         self.page.touch("touchStart", [(*right, 1), (*gas, 2)])
-        self.page.pump(4)
-        speed = float(inspect(self.page, "/Cars/Car0.speed"))
+        # Held until the car is well under way: software WebGL on a busy machine draws few frames a
+        # second, so how long that takes varies.
+        deadline = time.monotonic() + 60
+        speed = 0.0
+        while speed < 12 and time.monotonic() < deadline:
+            self.page.pump(0.5)
+            speed = float(inspect(self.page, "/Cars/Car0.speed"))
         yaw = float(inspect(self.page, "/Cars/Car0.euler").strip("()").split(",")[1])
         self.page.touch("touchEnd", [])
-        # Software WebGL draws few frames a second here, so the car has not gone far.
         self.assertGreater(speed, 3, "the gas finger did not drive the car")
         self.assertGreater(abs(yaw - yaw0), 1, f"the steering finger did not turn the car (speed {speed})")
 
