@@ -29,7 +29,12 @@ public:
     // Idempotent; must not be called from the thread itself.
     void stop();
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // Without threads (the browser build) the tasks run on the page's one thread, from its timers.
+    [[nodiscard]] bool on_this_thread() const noexcept { return in_task_; }
+#else
     [[nodiscard]] bool on_this_thread() const noexcept { return std::this_thread::get_id() == id_; }
+#endif
 
 private:
     struct Entry {
@@ -48,8 +53,17 @@ private:
     std::vector<Entry> heap_;  // a min-heap by (due, order)
     std::uint64_t next_order_ = 0;
     bool stopping_ = false;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static void fire(void* self);
+    void run_due();
+    void arm();
+    bool in_task_ = false;
+    bool armed_ = false;
+    long timer_ = 0;
+#else
     std::thread thread_;
     std::thread::id id_;
+#endif
 };
 
 }  // namespace adnet

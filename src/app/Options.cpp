@@ -1,6 +1,8 @@
 #include "app/Options.h"
 
 #include <array>
+#include "engine/platform/NumberText.h"
+
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -103,7 +105,7 @@ ParseResult parse_options(int argc, const char* const* argv) {
     }
     if (cli.count("--seconds")) {
         double value = 0;
-        auto [end, ec] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), value);
+        auto [end, ec] = engine::parse_double(seconds.data(), seconds.data() + seconds.size(), value);
         if (seconds.empty() || ec != std::errc() || end != seconds.data() + seconds.size() || !std::isfinite(value) ||
             value < 0)
             return bad("--seconds must be a number of seconds, 0 or more, in decimal (got '" + seconds + "')");

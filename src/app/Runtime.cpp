@@ -140,12 +140,15 @@ void Runtime::frame() {
         engine_->run_virtual_frame();
         return;
     }
-    // Real time: keep to the target frame rate instead of spinning.
+    // Real time: keep to the target frame rate instead of spinning. (In the browser the page's
+    // animation frames pace the game, through frame_due.)
+#if !defined(__EMSCRIPTEN__)
     if (last_frame_clock_) {
         double next = *last_frame_clock_ + engine_->time().virtual_frame_time();
         double wait = next - clock_seconds();
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
+#endif
     // Input that came in while waiting reaches this frame.
     if (before_frame_) before_frame_();
     if (auto_player_) auto_player_();
@@ -153,6 +156,12 @@ void Runtime::frame() {
     double dt = last_frame_clock_ ? now - *last_frame_clock_ : engine_->time().virtual_frame_time();
     last_frame_clock_ = now;
     engine_->run_frame(dt);
+}
+
+bool Runtime::frame_due() const {
+    if (config_.headless || !last_frame_clock_) return true;
+    // A little early rather than a whole display refresh late.
+    return clock_seconds() >= *last_frame_clock_ + engine_->time().virtual_frame_time() - 0.004;
 }
 
 void Runtime::advance(double seconds) {

@@ -107,6 +107,8 @@ public:
     bool start();
     // Runs one frame: of virtual length headless, of the real time since the last frame otherwise.
     void frame();
+    // Whether the engine's frame rate has a frame due now (always, headless).
+    [[nodiscard]] bool frame_due() const;
     // Runs frames until `seconds` of unscaled time have passed (or the game asked to quit).
     void advance(double seconds);
     void frames(long long n);

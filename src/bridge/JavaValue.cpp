@@ -1,6 +1,9 @@
 #include "bridge/JavaValue.h"
 
 #include <charconv>
+#include <type_traits>
+
+#include "engine/platform/NumberText.h"
 
 #include "bridge/JavaProxy.h"
 
@@ -18,9 +21,13 @@ Overloaded(F...) -> Overloaded<F...>;
 
 template <class T>
 std::string number(T value) {
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("?");
+    if constexpr (std::is_floating_point_v<T>) {
+        return engine::shortest_text(value);
+    } else {
+        char buffer[64];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+        return ec == std::errc() ? std::string(buffer, end) : std::string("?");
+    }
 }
 
 }  // namespace

@@ -298,7 +298,10 @@ void Engine::refresh_subtree(GameObject& object, bool parent_active) {
 void Engine::attach_tree(GameObject& object) {
     object.engine_ = this;
     for (auto& c : object.components_)
-        if (!c->class_info_) c->class_info_ = registry_.find(std::type_index(typeid(*c)));
+        if (!c->class_info_) {
+            const auto& component = *c;
+            c->class_info_ = registry_.find(std::type_index(typeid(component)));
+        }
     for (auto& ch : object.children_) attach_tree(*ch);
 }
 

@@ -9,7 +9,8 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
+#include "app/frontend/Gl.h"
+#include "app/frontend/WebPage.h"
 
 #include "app/AdServices.h"
 #include "app/Runtime.h"
@@ -78,6 +79,7 @@ struct Frontend::Impl {
     int stick_x = 0, stick_y = 0;  // -1, 0, 1: where the left stick was pushed last
     std::map<SDL_FingerID, glm::vec2> fingers;  // every finger on the screen, for held on-screen controls
     SDL_Sensor* accelerometer = nullptr;
+    bool turn_screen = false;  // the page's "turn your phone" screen is up
 
     explicit Impl(FrontendConfig c) : config(std::move(c)) { config.safe_inset = glm::max(config.safe_inset, glm::vec4(0)); }
     ~Impl();
@@ -121,7 +123,9 @@ void Frontend::Impl::close_advert() {
 void Frontend::Impl::open() {
     // Say so at once when there is plainly no display (probing for one prints noise of its own).
     const bool driver_chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+#if !defined(__EMSCRIPTEN__)  // the page's canvas is always there
     if (!driver_chosen && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) throw NoDisplayError(kNoDisplay);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw NoDisplayError(std::string(kNoDisplay) + " (" + SDL_GetError() + ")");
     // Without a display SDL falls back to drawing off screen; only go along with that when asked to.
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -139,9 +143,15 @@ void Frontend::Impl::open() {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     for (int samples : {4, 0}) {
+#if defined(__EMSCRIPTEN__)
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);  // WebGL2
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -162,7 +172,9 @@ void Frontend::Impl::open() {
     }
     if (!gl) throw std::runtime_error(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(window, gl);
+#if !defined(__EMSCRIPTEN__)
     if (epoxy_gl_version() < 33) throw std::runtime_error("the OpenGL driver offers less than version 3.3");
+#endif
     // Vsync where the driver has it; adaptive first, so a late frame tears instead of waiting a whole refresh.
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (TTF_Init() == 0) ttf = true;
@@ -463,6 +475,11 @@ void Frontend::poll_events() {
     impl_->update_screen();
     SDL_Event e;
     while (SDL_PollEvent(&e)) impl_->handle(e);
+    // The page's "turn your phone" screen covers the game as a lost focus would.
+    if (const bool turn = web::turn_screen_shown(); turn != impl_->turn_screen) {
+        impl_->turn_screen = turn;
+        if (auto* engine = impl_->engine()) engine->set_application_paused(turn);
+    }
     impl_->sample_input();
 }
 
@@ -511,6 +528,7 @@ void Frontend::Impl::sample_input() {
     in.accelerometer.reset();
     float a[3];
     if (accelerometer && SDL_SensorGetData(accelerometer, a, 3) == 0) in.accelerometer = glm::vec3(a[0], a[1], a[2]);
+    else if (!accelerometer) in.accelerometer = web::tilt();  // SDL's browser backend has no sensors
 }
 
 void Frontend::screenshot(const std::filesystem::path& file) {

@@ -37,7 +37,11 @@ struct FrontendConfig {
     // The safe area's insets in window points (left, top, right, bottom): what a notch or rounded
     // corners hide. SDL has no way to ask the desktop for it, so it is 0 unless set.
     glm::vec4 safe_inset{0};
+#if defined(__EMSCRIPTEN__)
+    std::filesystem::path font_dir = "/fonts";  // preloaded with the page's data
+#else
     std::filesystem::path font_dir = "/usr/share/fonts/truetype/dejavu";
+#endif
 };
 
 // There is no display to open a window on; what() is the one line to print.

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include <epoxy/gl.h>
+#include "app/frontend/Gl.h"
 
 namespace app {
 

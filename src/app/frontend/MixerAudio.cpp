@@ -23,6 +23,9 @@ bool plain_name(const std::string& name) {
 // Whether a sound server or a sound card could be there. Without either, trying the drivers only
 // fills standard error with the sound libraries' complaints.
 bool sound_output_possible() {
+#if defined(__EMSCRIPTEN__)
+    return true;  // the page's Web Audio; it starts at the first touch or key
+#endif
     if (SDL_getenv("SDL_AUDIODRIVER") || SDL_getenv("PULSE_SERVER")) return true;
     std::error_code ec;
     if (std::filesystem::exists("/dev/snd", ec)) return true;

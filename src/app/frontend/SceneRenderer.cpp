@@ -25,8 +25,7 @@ namespace {
 
 constexpr int kShapeCount = static_cast<int>(engine::MeshShape::Wheel) + 1;
 
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
+const char* kLitVertex = R"(layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
@@ -72,8 +71,7 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
-in vec3 v_world;
+const char* kLitFragment = R"(in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
@@ -156,8 +154,7 @@ void main() {
 }
 )";
 
-const char* kDepthVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
+const char* kDepthVertex = R"(layout(location = 0) in vec3 a_position;
 layout(location = 4) in vec4 i_m0;
 layout(location = 5) in vec4 i_m1;
 layout(location = 6) in vec4 i_m2;
@@ -166,12 +163,10 @@ uniform mat4 u_view_proj;
 void main() { gl_Position = u_view_proj * (mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_position, 1.0)); }
 )";
 
-const char* kDepthFragment = R"(#version 330 core
-void main() {}
+const char* kDepthFragment = R"(void main() {}
 )";
 
-const char* kSkyVertex = R"(#version 330 core
-out vec2 v_ndc;
+const char* kSkyVertex = R"(out vec2 v_ndc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     v_ndc = p;
@@ -179,8 +174,7 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(#version 330 core
-in vec2 v_ndc;
+const char* kSkyFragment = R"(in vec2 v_ndc;
 uniform mat4 u_inverse_view_proj;
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
@@ -242,10 +236,12 @@ SceneRenderer::SceneRenderer(engine::Log& log, bool software_driver, std::filesy
     for (int mesh = 0; mesh < 2 * kShapeCount; ++mesh) {
         engine::MeshData m = engine::MeshBuilder::build(static_cast<engine::MeshShape>(mesh / 2),
                                         mesh % 2 ? engine::MeshDetail::Low : engine::MeshDetail::Full);
-        shapes_.push_back({static_cast<GLint>(vertices.size()), static_cast<GLsizei>(indices.size()),
+        shapes_.push_back({static_cast<GLsizei>(indices.size()),
                            static_cast<GLsizei>(m.indices.size())});
+        // Indices into the one shared buffer: WebGL2 has no base-vertex draws.
+        const auto base = static_cast<std::uint32_t>(vertices.size());
         vertices.insert(vertices.end(), m.vertices.begin(), m.vertices.end());
-        indices.insert(indices.end(), m.indices.begin(), m.indices.end());
+        for (std::uint32_t i : m.indices) indices.push_back(base + i);
     }
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -275,7 +271,7 @@ SceneRenderer::SceneRenderer(engine::Log& log, bool software_driver, std::filesy
 
     glGenTextures(1, &shadow_tex_);
     glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -286,7 +282,8 @@ SceneRenderer::SceneRenderer(engine::Log& log, bool software_driver, std::filesy
     glGenFramebuffers(1, &shadow_fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum no_colour = GL_NONE;
+    glDrawBuffers(1, &no_colour);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         log_.warning("the shadow map cannot be rendered on this GL driver; drawing without shadows");
@@ -425,7 +422,7 @@ void SceneRenderer::upload_textures(bool anisotropic) {
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    if (anisotropic && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46))
+    if (anisotropic && gl_has_anisotropic_filtering())
         glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
 }
 
@@ -813,9 +810,9 @@ void SceneRenderer::draw_batches(const std::vector<Batch>& batches) {
         if (b.count == 0) continue;
         bind_instances(b.first);
         auto& s = shapes_[static_cast<std::size_t>(b.shape)];
-        glDrawElementsInstancedBaseVertex(GL_TRIANGLES, s.index_count, GL_UNSIGNED_INT,
-                                          reinterpret_cast<void*>(static_cast<std::uintptr_t>(s.first_index) * 4),
-                                          static_cast<GLsizei>(b.count), s.base_vertex);
+        glDrawElementsInstanced(GL_TRIANGLES, s.index_count, GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<std::uintptr_t>(s.first_index) * 4),
+                                static_cast<GLsizei>(b.count));
         ++draw_calls_;
     }
 }

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "app/frontend/Gl.h"
 #include <glm/glm.hpp>
 
 #include "app/frontend/DrivingEffects.h"
@@ -96,7 +96,6 @@ private:
         float fog_distance;
     };
     struct ShapeRange {
-        GLint base_vertex;
         GLsizei first_index;
         GLsizei index_count;
     };

@@ -6,8 +6,7 @@ namespace app {
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec4 i_center_half;
+const char* kVertex = R"(layout(location = 0) in vec4 i_center_half;
 layout(location = 1) in vec4 i_axes;
 layout(location = 2) in vec4 i_color;
 layout(location = 3) in vec4 i_params;   // radius, fill, shape, parameter
@@ -36,8 +35,7 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
-in vec2 v_local;
+const char* kFragment = R"(in vec2 v_local;
 flat in vec2 v_half;
 flat in vec4 v_params;
 in vec4 v_color;

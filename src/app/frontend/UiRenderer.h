@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "app/frontend/Gl.h"
 #include <glm/glm.hpp>
 
 #include "app/frontend/GlProgram.h"

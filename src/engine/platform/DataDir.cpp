@@ -36,6 +36,10 @@ std::filesystem::path account_home() {
 }  // namespace
 
 std::filesystem::path default_data_dir() {
+#if defined(__EMSCRIPTEN__)
+    // The page keeps this folder in IndexedDB.
+    return "/save";
+#endif
     if (auto xdg = absolute_env("XDG_DATA_HOME"); !xdg.empty()) return xdg / app_dir_name;
     auto home = absolute_env("HOME");
     if (home.empty()) home = account_home();

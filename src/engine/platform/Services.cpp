@@ -1,5 +1,8 @@
 #include "engine/platform/Services.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -53,6 +56,16 @@ bool RecordingBrowser::open(std::string_view url) {
     return true;
 }
 
+#if defined(__EMSCRIPTEN__)
+bool DesktopBrowser::open(std::string_view url) {
+    if (!is_web_address(url)) return false;
+    // A tab cannot be left for another site: the address opens in a new one, cut off from this page.
+    // (With noopener the browser hands back no window, so there is no answer to read.)
+    std::string arg(url);
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, arg.c_str());
+    return true;
+}
+#else
 bool DesktopBrowser::open(std::string_view url) {
     if (!is_web_address(url)) return false;
     std::string arg(url);
@@ -65,5 +78,6 @@ bool DesktopBrowser::open(std::string_view url) {
     std::thread([pid] { int status = 0; waitpid(pid, &status, 0); }).detach();
     return true;
 }
+#endif
 
 }  // namespace engine

@@ -452,12 +452,19 @@ bool exists_any(const std::filesystem::path& path) {
 
 // Renames without ever replacing an existing file. Returns 0 or an errno value.
 int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#if defined(__EMSCRIPTEN__)
+    // The page's file system has neither renameat2 nor working links; only this tab's one thread
+    // touches it, so a look first cannot be raced.
+    if (exists_any(to)) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+#else
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
     // The file system cannot rename that way: a new name first, then the old one goes.
     if (::link(from.c_str(), to.c_str()) != 0) return errno;
     if (::unlink(from.c_str()) != 0) return errno;
     return 0;
+#endif
 }
 
 constexpr const char* companion_suffixes[] = {"-wal", "-shm", "-journal"};
@@ -1188,7 +1195,14 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
     }
     std::string journal_mode;
     const std::string autocheckpoint_sql = "PRAGMA wal_autocheckpoint=" + std::to_string(store_autocheckpoint_pages);
-    if ((rc = query(raw, "PRAGMA journal_mode=WAL", nullptr, &journal_mode)) != SQLITE_OK ||
+#if defined(__EMSCRIPTEN__)
+    // In the browser the file lives in memory and is copied out to IndexedDB between frames, when
+    // no transaction is open: a rollback journal that goes at each commit leaves nothing to replay.
+    const char* journal_sql = "PRAGMA journal_mode=DELETE";
+#else
+    const char* journal_sql = "PRAGMA journal_mode=WAL";
+#endif
+    if ((rc = query(raw, journal_sql, nullptr, &journal_mode)) != SQLITE_OK ||
         (rc = exec(raw, "PRAGMA synchronous=FULL")) != SQLITE_OK ||
         (rc = exec(raw, autocheckpoint_sql.c_str())) != SQLITE_OK)
         return damaged(rc, "it is damaged: " + errmsg(raw));

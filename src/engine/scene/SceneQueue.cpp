@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "engine/platform/Background.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneCatalog.h"
@@ -49,7 +50,7 @@ std::shared_ptr<SceneLoad> SceneQueue::load_async(std::string_view name) {
         return load;
     }
     auto* progress = &load->progress_;
-    load->future_ = std::async(std::launch::async, [p = *path, n = std::string(name), this, progress] {
+    load->future_ = run_in_background([p = *path, n = std::string(name), this, progress] {
         return build(p, n, progress);
     });
     pending_.push_back(load);

@@ -12,7 +12,7 @@
 // stopped by its handle, when its object becomes inactive in the hierarchy and when its owner is
 // destroyed.
 
-#include <coroutine>
+#include "engine/platform/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <utility>

@@ -9,7 +9,7 @@
 // An error inside a request ends it and is logged as an unhandled error; the request's callback is
 // then never called.
 
-#include <coroutine>
+#include "engine/platform/Coroutine.h"
 #include <exception>
 #include <optional>
 #include <map>
@@ -83,13 +83,17 @@ public:
         std::optional<T> value;
         std::exception_ptr error;
         std::coroutine_handle<> continuation;
+        bool running_inline = false;  // started by the awaiter, not yet suspended anywhere
         AdResult get_return_object() { return AdResult(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct Final {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-                auto c = h.promise().continuation;
-                return c ? c : std::noop_coroutine();
+            // Finished inside the awaiter's own call: it goes on by itself. Finished later: the
+            // awaiting step is resumed from here. (No symmetric transfer: that needs tail calls,
+            // which not every target has.)
+            void await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+                auto& p = h.promise();
+                if (!p.running_inline && p.continuation) p.continuation.resume();
             }
             void await_resume() noexcept {}
         };
@@ -106,9 +110,15 @@ public:
     }
 
     bool await_ready() const noexcept { return false; }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
-        handle_.promise().continuation = awaiting;
-        return handle_;  // run the step now; it comes back here when done, at once or later
+    // Runs the step now; done at once, the awaiting step goes straight on, otherwise the step's
+    // end resumes it.
+    bool await_suspend(std::coroutine_handle<> awaiting) noexcept {
+        auto& p = handle_.promise();
+        p.continuation = awaiting;
+        p.running_inline = true;
+        handle_.resume();
+        p.running_inline = false;
+        return !handle_.done();
     }
     T await_resume() {
         auto& p = handle_.promise();

@@ -13,7 +13,7 @@ bool OneShotCompletion::try_set(bool value) {
         alive = waiter_alive_;
     }
     if (waiter) {
-        engine_.post([waiter, alive] {
+        engine_.post([waiter, alive]() mutable {
             if (alive.lock()) waiter.resume();
         });
     }

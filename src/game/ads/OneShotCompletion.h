@@ -3,7 +3,7 @@
 // A coroutine may wait on it: if the value is already there it goes on at once, otherwise it is resumed
 // on the main thread through the engine's post queue, never on the setting thread.
 
-#include <coroutine>
+#include "engine/platform/Coroutine.h"
 #include <memory>
 #include <mutex>
 #include <optional>
