@@ -7,7 +7,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#if !defined(__EMSCRIPTEN__)
 #include <meshoptimizer.h>
+#endif
 #include <tiny_gltf.h>
 
 namespace app {
@@ -172,6 +174,11 @@ ModelMesh mesh_of(const tinygltf::Model& m, const tinygltf::Mesh& mesh, const st
     }
     if (out.indices.empty()) fail(file, "mesh '" + mesh.name + "' has no triangles");
 
+#if defined(__EMSCRIPTEN__)
+    // The browser build has no meshoptimizer: the triangles stay in the file's order, and far views and
+    // shadows draw the whole mesh.
+    out.low_indices = out.indices;
+#else
     const std::size_t count = out.indices.size(), vertices = out.vertices.size();
     meshopt_optimizeVertexCache(out.indices.data(), out.indices.data(), count, vertices);
     meshopt_optimizeVertexFetch(out.vertices.data(), out.indices.data(), count, out.vertices.data(), vertices,
@@ -186,6 +193,8 @@ ModelMesh mesh_of(const tinygltf::Model& m, const tinygltf::Mesh& mesh, const st
     out.low_indices.resize(low);
     if (low == 0) out.low_indices = out.indices;
     meshopt_optimizeVertexCache(out.low_indices.data(), out.low_indices.data(), out.low_indices.size(), vertices);
+
+#endif
 
     glm::vec3 lo(1e30f), hi(-1e30f);
     for (auto& v : out.vertices) {

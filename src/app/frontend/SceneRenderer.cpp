@@ -324,9 +324,11 @@ const SceneRenderer::DrawnModel* SceneRenderer::model_for(const std::string& nam
         for (auto& mesh : model.meshes) {
             const auto base = static_cast<GLint>(vertices_.size());
             shape_of.push_back(static_cast<int>(shapes_.size() / 2));
+            // Indices are absolute: WebGL has no base-vertex draws.
+            const auto offset = static_cast<std::uint32_t>(base);
             for (const auto* list : {&mesh.indices, &mesh.low_indices}) {
-                shapes_.push_back({base, static_cast<GLsizei>(indices_.size()), static_cast<GLsizei>(list->size())});
-                indices_.insert(indices_.end(), list->begin(), list->end());
+                shapes_.push_back({static_cast<GLsizei>(indices_.size()), static_cast<GLsizei>(list->size())});
+                for (std::uint32_t i : *list) indices_.push_back(i + offset);
             }
             vertices_.insert(vertices_.end(), mesh.vertices.begin(), mesh.vertices.end());
         }

@@ -1,11 +1,12 @@
 #include "engine/platform/SqlitePrefStore.h"
 
+#include "engine/core/Crc32.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -75,8 +76,8 @@ std::int64_t row_checksum(std::string_view key, std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
     const unsigned char bytes[4] = {static_cast<unsigned char>(bits >> 24), static_cast<unsigned char>(bits >> 16),
                                     static_cast<unsigned char>(bits >> 8), static_cast<unsigned char>(bits)};
-    uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(key.data()), static_cast<uInt>(key.size()));
-    return static_cast<std::int64_t>(crc32(crc, bytes, 4));
+    return static_cast<std::int64_t>(
+        engine::crc32(std::string_view(reinterpret_cast<const char*>(bytes), 4), engine::crc32(key)));
 }
 
 enum class RowCheck {

@@ -1,5 +1,7 @@
 #include "game/ghost/BestDrive.h"
 
+#include "engine/core/Crc32.h"
+
 #include <array>
 #include <cstring>
 
@@ -14,21 +16,6 @@ constexpr std::uint8_t kFormat = 1;
 constexpr std::size_t kMaxVersion = 64;
 
 enum : std::uint8_t { kThrottle = 1, kBrake = 2, kSteer = 4, kHandbrake = 8 };
-
-std::uint32_t crc32(std::string_view bytes) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
 
 void put_u32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -127,7 +114,7 @@ std::string encode_drive(const BestDrive& d) {
         last = c;
         i += n;
     }
-    put_u32(out, crc32(out));
+    put_u32(out, engine::crc32(out));
     return out;
 }
 
@@ -137,7 +124,7 @@ BestDrive decode_drive(std::string_view bytes) {
     if (bytes.size() < kMagic.size() + 5) throw DriveError("it is cut short");
     const std::string_view body = bytes.substr(0, bytes.size() - 4);
     Reader tail(bytes.substr(bytes.size() - 4));
-    if (tail.u32("check") != crc32(body)) throw DriveError("it is damaged (its check does not match its bytes)");
+    if (tail.u32("check") != engine::crc32(body)) throw DriveError("it is damaged (its check does not match its bytes)");
     Reader in(body);
     (void)in.take(kMagic.size(), "name");
     if (const auto format = in.u8("format"); format != kFormat)
