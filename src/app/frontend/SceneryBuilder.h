@@ -38,6 +38,7 @@ struct ScenePiece {
     float smoothness = 0.1f;
     float emission = 0;
     bool casts = true;
+    bool waves = false;  // water: its pattern and glints move with time
     // Scene: the scene's own meshes; Land and Road (its rails, kerbs, chevrons): left out of map views;
     // Map: only there.
     enum class Layer { Scene, Land, Road, Map } layer = Layer::Land;
