@@ -152,7 +152,6 @@ struct Scatter {
         for (float x : {-8.0f, 8.0f}) {
             for (float z : {-7.0f, 7.0f}) add(placed({x, h / 2, z}, 0, {1.3f, h, 1.3f}), frame);
             add(placed({x, h, 0}, 0, {1.5f, 1.8f, 15.4f}), frame);                          // the sill
-            add(placed({x, 0.5f, 0}, 0, {2.2f, 1.0f, 16.5f}), {0.30f, 0.30f, 0.32f});          // the bogies
             add(strut({x, h * 0.35f, -7}, {x, h - 1, 7}, 0.6f), frame);                       // a brace
             add(placed({x * 0.85f, h + 7, -3}, 0, {1.0f, 14, 1.0f}), frame);                  // the apex posts
         }
@@ -183,8 +182,9 @@ struct Scatter {
         out.push_back(piece(Shape::Box, placed(g + glm::vec3(0, 2.3f, 0), yaw, {l * 0.22f, 1.8f, l * 0.35f}),
                             {0.95f, 0.95f, 0.93f}, "", 0.4f));
     }
-    // `room`: how far the block may reach from g, so that its walls and roof keep clear of the road.
-    void building(glm::vec3 g, float cap, float room) {
+    // `room`: how far the block may reach from g, so that its walls and roof keep clear of the road;
+    // `near`: close enough to the road for its roof's detail to show.
+    void building(glm::vec3 g, float cap, float room, bool near) {
         float w = rng.range(10, 22), d = rng.range(10, 22);
         const float fit = room / std::max(1.0f, std::hypot(w, d) * 0.5f);
         if (fit < 1) {
@@ -198,7 +198,7 @@ struct Scatter {
         static constexpr std::array<glm::vec3, 6> kWalls{{{0.62f, 0.58f, 0.66f}, {0.78f, 0.70f, 0.62f},
                                                           {0.46f, 0.54f, 0.66f}, {0.86f, 0.84f, 0.80f},
                                                           {0.56f, 0.46f, 0.50f}, {0.70f, 0.76f, 0.80f}}};
-        tower(g, rng.below(4) * 90.0f + rng.range(-3, 3), {w, h, d}, kWalls[static_cast<std::size_t>(rng.below(6))], true, cap);
+        tower(g, rng.below(4) * 90.0f + rng.range(-3, 3), {w, h, d}, kWalls[static_cast<std::size_t>(rng.below(6))], near, cap);
     }
     // A block at dusk: a base and, when tall, set-backs stacked on it; a roof slab; near the road a
     // parapet, plant boxes, a water tank and on tall ones a mast with a red light.
@@ -217,16 +217,16 @@ struct Scatter {
             y += h;
             if (t < tiers) fp *= rng.range(0.62f, 0.82f);
         }
-        out.push_back(piece(Shape::Box, base * placed({0, y + 0.1f, 0}, 0, {fp.x - 0.1f, 0.3f, fp.y - 0.1f}), {0.38f, 0.37f, 0.40f},
-                            "concrete"));
-        if (!detail) return;
-        const glm::vec3 lip = wall * 0.82f;
-        const float ph = 0.9f, pt = 0.35f;
-        for (float side : {-1.0f, 1.0f}) {
-            out.push_back(piece(Shape::Box, base * placed({0, y + ph / 2, side * (fp.y - pt) / 2}, 0, {fp.x, ph, pt}), lip));
-            out.push_back(piece(Shape::Box, base * placed({side * (fp.x - pt) / 2, y + ph / 2, 0}, 0, {pt, ph, fp.y - 2 * pt}), lip));
+        const glm::vec3 roof(0.38f, 0.37f, 0.40f);
+        if (!detail) {
+            out.push_back(piece(Shape::Box, base * placed({0, y + 0.1f, 0}, 0, {fp.x - 0.1f, 0.3f, fp.y - 0.1f}), roof, "concrete"));
+            return;
         }
-        const int plant = 1 + rng.below(3);
+        // The parapet: a rim a little proud of the walls, and the roof inside it, darker.
+        out.push_back(piece(Shape::Box, base * placed({0, y + 0.45f, 0}, 0, {fp.x + 0.2f, 0.9f, fp.y + 0.2f}), wall * 0.82f));
+        y += 0.9f;
+        out.push_back(piece(Shape::Box, base * placed({0, y + 0.03f, 0}, 0, {fp.x - 0.8f, 0.06f, fp.y - 0.8f}), roof, "concrete"));
+        const int plant = 1 + rng.below(2);
         for (int k = 0; k < plant; ++k) {
             glm::vec3 ps(rng.range(2, std::max(2.5f, fp.x * 0.3f)), rng.range(1.4f, 3.2f), rng.range(2, std::max(2.5f, fp.y * 0.3f)));
             glm::vec2 at(rng.range(-0.5f, 0.5f) * (fp.x - ps.x - 1.5f), rng.range(-0.5f, 0.5f) * (fp.y - ps.z - 1.5f));
@@ -234,8 +234,7 @@ struct Scatter {
         }
         if (rng.unit() < 0.3f && fp.x > 9 && fp.y > 9) {
             glm::vec2 at(fp.x * 0.25f, -fp.y * 0.25f);
-            out.push_back(piece(Shape::Cylinder, base * placed({at.x, y + 2.4f, at.y}, 0, {2.8f, 2.6f, 2.8f}), {0.55f, 0.40f, 0.30f}, "wood"));
-            out.push_back(piece(Shape::Box, base * placed({at.x, y + 0.55f, at.y}, 0, {2.4f, 1.1f, 2.4f}), {0.30f, 0.30f, 0.32f}));
+            out.push_back(piece(Shape::Cylinder, base * placed({at.x, y + 1.3f, at.y}, 0, {2.8f, 2.6f, 2.8f}), {0.55f, 0.40f, 0.30f}, "wood"));
         }
         const float mast = rng.range(6, 14);
         if (size.y > 35 && rng.unit() < 0.65f && y + mast + 0.6f < cap) {
@@ -275,11 +274,10 @@ struct Scatter {
                                     kFlags[static_cast<std::size_t>((k + rng.below(2)) % 4)] * 1.05f));
             }
         } else {
-            const int n = 4 + rng.below(4);
+            const int n = 3 + rng.below(3);
             for (int k = 0; k < n; ++k) {
                 glm::mat4 at = base * placed({(k - n / 2.0f) * 1.8f, 0, 0}, rng.range(0, 90), glm::vec3(1));
-                out.push_back(piece(Shape::Cone, at * placed({0, 0.38f, 0}, 0, {0.5f, 0.76f, 0.5f}), {1.0f, 0.42f, 0.06f}, "", 0.3f));
-                out.push_back(piece(Shape::Cylinder, at * placed({0, 0.4f, 0}, 0, {0.34f, 0.09f, 0.34f}), {0.97f, 0.97f, 0.95f}, "", 0.3f));
+                out.push_back(piece(Shape::Cone, at * placed({0, 0.4f, 0}, 0, {0.55f, 0.8f, 0.55f}), {1.0f, 0.42f, 0.06f}, "", 0.3f));
                 out.push_back(piece(Shape::Box, at * placed({0, 0.03f, 0}, 0, {0.7f, 0.06f, 0.7f}), {0.9f, 0.36f, 0.05f}));
             }
             const int blocks = 2 + rng.below(3);
@@ -328,7 +326,7 @@ struct Scatter {
             band(snow_y + rng.range(-10, 10), glm::vec3(0.97f, 0.98f, 1.0f), 1.05f);
         };
         cone(g, size, yaw, {rng.range(-4, 4), 0, rng.range(-4, 4)}, low * rng.range(0.9f, 1.05f));
-        const int shoulders = 2 + rng.below(3);
+        const int shoulders = 2 + rng.below(2);
         for (int i = 0; i < shoulders; ++i) {
             float a = glm::radians(yaw + i * 360.0f / shoulders + rng.range(-30, 30));
             glm::vec3 dir(std::cos(a), 0, std::sin(a));
@@ -590,7 +588,7 @@ void start_gantry(std::vector<ScenePiece>& out, const std::vector<RoadPiece>& ro
     static constexpr std::array<glm::vec3, 3> kFlags{{{0.92f, 0.16f, 0.14f}, {0.98f, 0.80f, 0.12f}, {0.14f, 0.42f, 0.86f}}};
     int k = 0;
     for (float along = -len / 2 + 2.0f; along <= len / 2 - 2.0f; along += 6.0f) {
-        if (std::abs(along - at) < 2.5f) continue;
+        if (std::abs(along - at) < 2.5f || std::abs(along - at) > 20) continue;
         for (float side : {-1.0f, 1.0f}) {
             add(pad->box({side * (w / 2 + 0.9f), top + (4.6f - below) / 2, along}, {0.14f, 4.6f + below, 0.14f}), {0.85f, 0.86f, 0.88f});
             add(pad->box({side * (w / 2 + 0.9f), -0.05f, along}, {1.0f, thick * 0.6f, 0.3f}), frame);
@@ -684,20 +682,17 @@ std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, c
         q.tiling = glm::vec2(1 / 16.0f);
         q.casts = false;
         out.push_back(q);
-        // Cranes along the quay's edges, their booms out over the water; well beyond the fail zone.
+        // A crane on each of the quay's edges, their booms out over the water; well beyond the fail zone.
         const glm::vec2 half = size * 0.5f;
         for (int edge = 0; edge < 4; ++edge) {
             const bool along_x = edge < 2;
             const float out_sign = edge % 2 ? 1.0f : -1.0f;
             const float span = along_x ? size.x : size.y;
-            const int n = 1 + rng.below(2);
-            for (int k = 0; k < n; ++k) {
-                float t = (k + rng.range(0.2f, 0.8f)) / n - 0.5f;
-                glm::vec2 at = along_x ? glm::vec2(centre.x + t * (span - 60), centre.y + out_sign * (half.y - 9))
-                                       : glm::vec2(centre.x + out_sign * (half.x - 9), centre.y + t * (span - 60));
-                float yaw = along_x ? (out_sign > 0 ? 0.0f : 180.0f) : (out_sign > 0 ? 90.0f : 270.0f);
-                s.crane({at.x, land_y, at.y}, yaw);
-            }
+            const float t = rng.range(-0.3f, 0.3f);
+            glm::vec2 at = along_x ? glm::vec2(centre.x + t * (span - 60), centre.y + out_sign * (half.y - 9))
+                                   : glm::vec2(centre.x + out_sign * (half.x - 9), centre.y + t * (span - 60));
+            float yaw = along_x ? (out_sign > 0 ? 0.0f : 180.0f) : (out_sign > 0 ? 90.0f : 270.0f);
+            s.crane({at.x, land_y, at.y}, yaw);
         }
     }
     if (setting == 0 || setting == 3) {
@@ -766,7 +761,7 @@ std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, c
                     break;
                 default:
                     if (roomy && pick < 0.05f) s.props(g, cap, {0.90f, 0.20f, 0.62f});
-                    else if (pick < 0.72f) s.building(g, cap, d - w / 2 - 6);
+                    else if (pick < 0.72f) s.building(g, cap, d - w / 2 - 6, d < 110);
                     else s.broadleaf(g, cap, {0.26f, 0.48f, 0.24f});
                     break;
             }
