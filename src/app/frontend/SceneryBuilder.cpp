@@ -538,27 +538,43 @@ void dress_road(std::vector<ScenePiece>& out, const std::vector<RoadPiece>& road
     }
 }
 
-// An arch over the start pad some way ahead of the car: posts standing outside the rails, fixed
-// to the deck's sides, a banner across high above the road with the start lights on it, and flags
-// along both sides; nothing of it on the road or within the car's reach.
+// An arch over the road some way ahead of the car's start, where the chase camera sees it: posts
+// standing outside the rails, fixed to the deck's sides, a banner across high above the road with
+// the start lights on it, and flags along both sides; nothing of it on the road or within the car's
+// reach.
 void start_gantry(std::vector<ScenePiece>& out, const std::vector<RoadPiece>& road, const std::vector<RoutePoint>& route) {
     if (route.size() < 2) return;
     const glm::vec3 start = route[0].position;
-    const Frame* pad = nullptr;
-    std::vector<Frame> slabs;
-    for (auto& r : road)
-        if (r.kind == RoadPiece::Kind::Slab) slabs.emplace_back(r.model);
-    for (auto& f : slabs)
-        if (f.covers(start, 0.05f, 3.0f) && std::abs(f.y.y) > 0.999f) {
-            pad = &f;
-            break;
-        }
-    if (!pad || pad->size.x < 4 || pad->size.z < 6) return;
-    const float w = pad->size.x, len = pad->size.z, top = pad->size.y / 2, thick = pad->size.y;
     const glm::vec3 dir = glm::normalize(route[1].position - start);
+    std::vector<Frame> slabs, all;
+    for (auto& r : road) {
+        all.emplace_back(r.model);
+        if (r.kind == RoadPiece::Kind::Slab) slabs.emplace_back(r.model);
+    }
+    // Posts `x` to either side of `f`'s centre line at `along` must not stand on another piece of road.
+    auto clear_beside = [&](const Frame& f, float x, float along) {
+        for (float side : {-1.0f, 1.0f}) {
+            glm::vec3 p = f.centre + f.x * side * x + f.z * along + f.y * (f.size.y / 2);
+            for (auto& o : all)
+                if (o.covers(p, 0.3f, 2.0f)) return false;
+        }
+        return true;
+    };
+    // The straight slab 12 m on from the start (the start pad often ends where the car stands), else
+    // the one under the car.
+    const Frame* pad = nullptr;
+    glm::vec3 spot = start;
+    for (glm::vec3 p : {start + dir * 12.0f, start})
+        for (auto& f : slabs)
+            if (!pad && f.covers(p, 0.05f, 3.0f) && std::abs(f.y.y) > 0.999f && f.size.x >= 4 && f.size.z >= 6 &&
+                clear_beside(f, f.size.x / 2 + 1.2f, std::clamp(glm::dot(p - f.centre, f.z), -f.size.z / 2 + 0.6f, f.size.z / 2 - 0.6f))) {
+                pad = &f;
+                spot = p;
+            }
+    if (!pad) return;
+    const float w = pad->size.x, len = pad->size.z, top = pad->size.y / 2, thick = pad->size.y;
     const float sign = glm::dot(dir, pad->z) >= 0 ? 1.0f : -1.0f;
-    const float car_at = glm::dot(start - pad->centre, pad->z);
-    const float at = std::clamp(car_at + sign * 16.0f, -len / 2 + 0.6f, len / 2 - 0.6f);
+    const float at = std::clamp(glm::dot(spot - pad->centre, pad->z), -len / 2 + 0.6f, len / 2 - 0.6f);
     auto add = [&](glm::mat4 m, glm::vec3 c, const char* tex = "", float emission = 0) {
         ScenePiece p;
         p.model = m;
@@ -588,7 +604,7 @@ void start_gantry(std::vector<ScenePiece>& out, const std::vector<RoadPiece>& ro
     static constexpr std::array<glm::vec3, 3> kFlags{{{0.92f, 0.16f, 0.14f}, {0.98f, 0.80f, 0.12f}, {0.14f, 0.42f, 0.86f}}};
     int k = 0;
     for (float along = -len / 2 + 2.0f; along <= len / 2 - 2.0f; along += 6.0f) {
-        if (std::abs(along - at) < 2.5f || std::abs(along - at) > 20) continue;
+        if (std::abs(along - at) < 2.5f || std::abs(along - at) > 20 || !clear_beside(*pad, w / 2 + 0.9f, along)) continue;
         for (float side : {-1.0f, 1.0f}) {
             add(pad->box({side * (w / 2 + 0.9f), top + (4.6f - below) / 2, along}, {0.14f, 4.6f + below, 0.14f}), {0.85f, 0.86f, 0.88f});
             add(pad->box({side * (w / 2 + 0.9f), -0.05f, along}, {1.0f, thick * 0.6f, 0.3f}), frame);
