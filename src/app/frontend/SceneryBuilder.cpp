@@ -230,7 +230,8 @@ struct Scatter {
         for (int k = 0; k < plant; ++k) {
             glm::vec3 ps(rng.range(2, std::max(2.5f, fp.x * 0.3f)), rng.range(1.4f, 3.2f), rng.range(2, std::max(2.5f, fp.y * 0.3f)));
             glm::vec2 at(rng.range(-0.5f, 0.5f) * (fp.x - ps.x - 1.5f), rng.range(-0.5f, 0.5f) * (fp.y - ps.z - 1.5f));
-            out.push_back(piece(Shape::Box, base * placed({at.x, y + ps.y / 2, at.y}, 0, ps), glm::vec3(0.62f, 0.63f, 0.66f) * rng.range(0.85f, 1.1f)));
+            out.push_back(piece(Shape::Box, base * placed({at.x, y + ps.y / 2, at.y}, 0, ps),
+                                glm::vec3(0.62f, 0.63f, 0.66f) * rng.range(0.85f, 1.1f)));
         }
         if (rng.unit() < 0.3f && fp.x > 9 && fp.y > 9) {
             glm::vec2 at(fp.x * 0.25f, -fp.y * 0.25f);
