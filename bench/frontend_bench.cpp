@@ -1,11 +1,13 @@
 // The windowed game's rendering cost, measured on whole runs of the `stuntline` executable under
-// xvfb-run (Mesa's software OpenGL, llvmpipe) in a 1920x1080 window (`--window WxH` for another): per frame, the draw calls, the
-// time spent in the renderer before the buffer swap, and the resident memory of the process.
+// xvfb-run (Mesa's software OpenGL, llvmpipe) in a 1920x1080 window (`--window 1280x720` for
+// another): per frame, the draw calls, the time spent in the renderer before the buffer swap, and the
+// resident memory of the process.
 //
 // Screens: the start-up splash and the menu (one run through both), the garage (entered from the
 // menu), a test showroom of ten cars built from primitives under a canvas of about fifty UI
 // elements (tests/fixtures/frontend), and level 2 with its HUD, driving and with the pause menu
-// open (the level's figures include its start sequence). The UI is one instanced draw call; the
+// open (the level's figures include its start sequence), and levels 20, 30 and 40 driving, for the
+// land of the canyon, the harbour and the city at dusk. The UI is one instanced draw call; the
 // rest is the 3D view. Targets: under 150 draw calls, under 2 ms before the swap, under 250 MB
 // resident.
 //
@@ -36,9 +38,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The game's window size, `--window WxH` (the xvfb screen stays 1920x1080).
-std::string g_window = "1920x1080";
-
 struct SceneFigures {
     std::string scene;
     std::map<std::string, double> values;
@@ -51,11 +50,14 @@ struct RunResult {
     std::vector<SceneFigures> scenes;
 };
 
+// The game's window size, `--window WxH` (the xvfb screen is made the same size).
+std::string window = "1920x1080";
+
 RunResult run(const fs::path& binary, const std::string& args, const std::string& script, const fs::path& scratch) {
     auto input = scratch / "script.txt";
     std::ofstream(input) << script;
-    std::string cmd = "xvfb-run -a -s '-screen 0 1920x1080x24' " + binary.string() +
-                      " --windowed " + g_window + " --frame-stats --data-dir " + (scratch / "data").string() + " " + args +
+    std::string cmd = "xvfb-run -a -s '-screen 0 " + window + "x24' " + binary.string() + " --windowed " + window +
+                      " --frame-stats --data-dir " + (scratch / "data").string() + " " + args +
                       (script.empty() ? "" : " --script " + input.string()) + " 2>/dev/null";
     RunResult r;
     auto start = std::chrono::steady_clock::now();
@@ -125,9 +127,14 @@ HudMinute hud_minute(const RunResult& r) {
 
 int main(int argc, char** argv) {
     fs::path against;
-    for (int i = 1; i + 1 < argc; ++i)
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--against") against = argv[i + 1];
-        else if (std::string(argv[i]) == "--window") g_window = argv[i + 1];
+        if (std::string(argv[i]) == "--window") window = argv[i + 1];
+    }
+    if (window.find('x') == std::string::npos || window.find_first_not_of("0123456789x") != std::string::npos) {
+        std::cerr << "frontend_bench: --window takes WIDTHxHEIGHT, such as 1280x720, not '" << window << "'\n";
+        return 1;
+    }
     if (!against.empty() && !fs::exists(against)) {
         std::cerr << "frontend_bench: no game at " << against << "\n";
         return 1;
@@ -150,13 +157,12 @@ int main(int argc, char** argv) {
     fs::create_directory_symlink(fs::path(STUNTLINE_TEST_FIXTURES) / "frontend" / "scenes", showroom / "scenes");
     fs::create_directory_symlink(fs::path(STUNTLINE_ASSETS_DIR) / "config", showroom / "config");
 
-    std::printf("frontend: xvfb-run, Mesa llvmpipe, %s window; per frame, first frame of each scene left out\n",
-                g_window.c_str());
+    std::printf("frontend: xvfb-run, Mesa llvmpipe, %s window; per frame, first frame of each scene left out\n", window.c_str());
     std::printf("  %-34s %6s %7s %5s %9s %7s %8s %6s %9s %6s\n", "screen", "frames", "calls", "max", "ms before", "p95",
                 "cpu ms", "own ms", "rss MB", "peak");
     bool ok = true;
     struct Plan {
-        const char* what;
+        std::string what;
         std::string args, script;
         std::vector<std::pair<std::string, std::string>> screens;  // scene name, label
     };
@@ -171,6 +177,12 @@ int main(int argc, char** argv) {
         {"pause menu", "", kToLevel2 + "press /Canvas/HUD/TopBar/Pause\nadvance 6\n",
          {{"GamePlay", "level 2, pause menu over it"}}},
     };
+    // One level of each other setting, for the land each draws (canyon, harbour, city at dusk).
+    for (int level : {20, 30, 40})
+        plans.push_back({"level " + std::to_string(level), "",
+                         "setpref PlayedLevel 40\nadvance 4.5\npress /Canvas/MainPanel/Play\npress /Canvas/CarPanel/Select\n"
+                         "call Main.selectLevel " + std::to_string(level) + "\nadvance 7.5\ninput throttle 1\nadvance 6\n",
+                         {{"GamePlay", "level " + std::to_string(level) + " driving, HUD"}}});
     plans.push_back({"HUD minute", "", kHudMinute, {{"GamePlay", "level 2, a minute of HUD"}}});
     std::vector<std::pair<std::string, RunResult>> runs;
     for (auto& p : plans) {

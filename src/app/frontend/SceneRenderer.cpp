@@ -37,11 +37,12 @@ layout(location = 8) in vec4 i_color;
 layout(location = 9) in vec4 i_material;
 layout(location = 10) in vec4 i_extra;
 uniform mat4 u_view_proj;
+uniform float u_time;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
-flat out vec3 v_material;
+flat out vec4 v_material;
 void main() {
     mat4 m = mat4(i_m0, i_m1, i_m2, i_m3);
     vec4 world = m * vec4(a_position, 1.0);
@@ -61,10 +62,12 @@ void main() {
         // instance's colour tints it.
         v_color = vec4(a_color.rgb * i_color.rgb, i_color.a);
         v_uv = vec2(0.0);
-        v_material = vec3(a_uv.x, a_uv.y, 0.0);
+        v_material = vec4(a_uv.x, a_uv.y, 0.0, 0.0);
     } else {
         v_uv = uv * i_material.xy;
-        v_material = vec3(i_material.z, i_material.w, i_extra.x);
+        // Water: its pattern drifts.
+        if (i_extra.w > 0.5) v_uv += vec2(0.021, 0.013) * u_time;
+        v_material = vec4(i_material.z, i_material.w, i_extra.x, i_extra.w);
     }
     v_world = world.xyz;
     gl_Position = u_view_proj * world;
@@ -75,8 +78,9 @@ const char* kLitFragment = R"(in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
-flat in vec3 v_material;
+flat in vec4 v_material;
 uniform sampler2DArray u_textures;
+uniform float u_time;
 uniform sampler2DShadow u_shadow;
 uniform mat4 u_shadow_matrix;
 uniform int u_shadows;
@@ -115,7 +119,16 @@ float shadow_at(vec3 p, vec3 n) {
 }
 void main() {
     vec3 n = normalize(v_normal);
-    vec3 base = v_color.rgb * texture(u_textures, vec3(v_uv, v_material.z)).rgb;
+    vec4 tex = texture(u_textures, vec3(v_uv, v_material.z));
+    if (v_material.w > 0.5) {
+        // Water: a second copy of the pattern drifting the other way, and slow swells that move the
+        // glints of the sun and the sky across it.
+        tex.rgb = mix(tex.rgb, texture(u_textures, vec3(v_uv * 1.7 - vec2(0.017, 0.027) * u_time, v_material.z)).rgb, 0.5);
+        vec2 p = v_world.xz;
+        n = normalize(n + vec3(0.07 * sin(p.x * 0.11 + u_time * 1.3) + 0.04 * sin((p.x + p.y) * 0.23 + u_time * 1.9), 0.0,
+                               0.07 * cos(p.y * 0.13 - u_time * 1.1) + 0.04 * sin((p.x - p.y) * 0.19 + u_time * 1.6)));
+    }
+    vec3 base = v_color.rgb * tex.rgb;
     vec3 albedo = lin(base);
     vec3 l = -u_sun_dir;
     float ndl = dot(n, l);
@@ -140,7 +153,9 @@ void main() {
     color += lin(sky_towards(reflect(-v, n))) * fresnel * smooth_ * u_ambient;
 
     vec3 shown = pow(filmic(color * 1.1), vec3(1.0 / 2.2));
-    shown = mix(shown, base, clamp(v_material.y, 0.0, 1.0));
+    // A texture's own light (lit windows) shows in its own colour, untinted.
+    float glow = 1.0 - tex.a;
+    shown = mix(shown, mix(base, tex.rgb, glow), clamp(max(v_material.y, glow), 0.0, 1.0));
     if (u_fog_distance > 0.0) {
         // Thicker low down, and complete before the far clip, so the world ends in the haze the sky
         // ends in.
@@ -488,7 +503,8 @@ SceneRenderer::Item SceneRenderer::item_of(const ScenePiece& p) {
     it.instance.model = p.model;
     it.instance.color = p.color;
     it.instance.material = {p.tiling, std::clamp(p.smoothness, 0.0f, 1.0f), p.emission};
-    it.instance.extra = {static_cast<float>(p.texture.empty() ? 0 : texture_layer(p.texture)), p.world_uv ? 1.0f : 0.0f, 0, 0};
+    it.instance.extra = {static_cast<float>(p.texture.empty() ? 0 : texture_layer(p.texture)), p.world_uv ? 1.0f : 0.0f, 0,
+                          p.waves ? 1.0f : 0.0f};
     it.center = glm::vec3(p.model[3]);
     it.radius = 0.8661f * std::max({glm::length(glm::vec3(p.model[0])), glm::length(glm::vec3(p.model[1])),
                                     glm::length(glm::vec3(p.model[2]))});
@@ -1012,6 +1028,7 @@ void SceneRenderer::draw_view(const View& view, glm::ivec4 px, float wide_aspect
     glDisable(GL_BLEND);
     lit_.use();
     glUniformMatrix4fv(lit_.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform1f(lit_.uniform("u_time"), static_cast<float>(std::fmod(now_, 3600.0)));
     // From world to shadow map texture coordinates (0..1) and depth.
     glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
     glm::mat4 shadow_matrix = bias * light_vp;

@@ -70,7 +70,7 @@ private:
         glm::mat4 model;
         glm::vec4 color;
         glm::vec4 material;  // tiling u, tiling v, smoothness, emission
-        glm::vec4 extra;     // texture layer, world uv, 0, 0
+        glm::vec4 extra;     // texture layer, world uv, a model's own material, waves
     };
     struct Item {
         int shape;

@@ -46,6 +46,16 @@ glm::mat4 placed(glm::vec3 at, float yaw_deg, glm::vec3 size, glm::vec3 tilt_deg
     return glm::scale(m, size);
 }
 
+// A beam of thickness `t` from a to b.
+glm::mat4 strut(glm::vec3 a, glm::vec3 b, float t) {
+    glm::vec3 d = b - a;
+    float len = glm::length(d);
+    glm::vec3 z = d / std::max(len, 1e-4f);
+    glm::vec3 x = std::abs(z.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::normalize(glm::cross(glm::vec3(0, 1, 0), z));
+    glm::vec3 y = glm::cross(z, x);
+    return {glm::vec4(x * t, 0), glm::vec4(y * t, 0), glm::vec4(z * len, 0), glm::vec4((a + b) * 0.5f, 1)};
+}
+
 ScenePiece piece(Shape shape, glm::mat4 model, glm::vec3 color, const char* texture = "", float smooth = 0.08f) {
     ScenePiece p;
     // The land lies far below the stretch of road the shadow map covers.
@@ -131,16 +141,28 @@ struct Scatter {
                 out.push_back(p);
             }
     }
-    void crane(glm::vec3 g) {
-        float yaw = rng.range(0, 360), h = rng.range(26, 38);
-        glm::vec3 c(0.95f, 0.72f, 0.12f);
-        glm::mat4 base = placed(g, yaw, glm::vec3(1));
-        for (float x : {-4.0f, 4.0f})
-            for (float z : {-4.0f, 4.0f})
-                out.push_back(piece(Shape::Box, base * placed({x, h / 2, z}, 0, {0.9f, h, 0.9f}), c));
-        out.push_back(piece(Shape::Box, base * placed({0, h, 0}, 0, {10, 1.6f, 10}), c));
-        out.push_back(piece(Shape::Box, base * placed({0, h + 2, 12}, 0, {1.6f, 1.6f, 40}), c * 0.95f));
-        out.push_back(piece(Shape::Box, base * placed({0, h + 3.5f, 0}, 0, {3, 3, 3}), {0.9f, 0.9f, 0.88f}));
+    // A ship-to-shore crane on the quay's edge, its boom out over the water along +z of `yaw`.
+    void crane(glm::vec3 g, float yaw) {
+        const float h = rng.range(26, 32);
+        const bool red = rng.unit() < 0.6f;
+        const glm::vec3 frame = red ? glm::vec3(0.84f, 0.18f, 0.12f) : glm::vec3(0.16f, 0.36f, 0.72f);
+        const glm::vec3 white(0.93f, 0.93f, 0.91f);
+        const glm::mat4 base = placed(g, yaw, glm::vec3(1));
+        auto add = [&](glm::mat4 m, glm::vec3 c) { out.push_back(piece(Shape::Box, base * m, c, "", 0.3f)); };
+        for (float x : {-8.0f, 8.0f}) {
+            for (float z : {-7.0f, 7.0f}) add(placed({x, h / 2, z}, 0, {1.3f, h, 1.3f}), frame);
+            add(placed({x, h, 0}, 0, {1.5f, 1.8f, 15.4f}), frame);                          // the sill
+            add(strut({x, h * 0.35f, -7}, {x, h - 1, 7}, 0.6f), frame);                       // a brace
+            add(placed({x * 0.85f, h + 7, -3}, 0, {1.0f, 14, 1.0f}), frame);                  // the apex posts
+        }
+        for (float z : {-7.0f, 7.0f}) add(placed({0, h - 5, z}, 0, {17.3f, 1.4f, 1.4f}), frame);
+        add(placed({0, h + 14, -3}, 0, {15, 1.2f, 1.2f}), frame);
+        add(placed({0, h + 2.2f, 10}, 0, {3.2f, 2.4f, 58}), white);                            // the boom
+        add(strut({0, h + 14, -3}, {0, h + 3.4f, 37}, 0.45f), white);                          // stays
+        add(strut({0, h + 14, -3}, {0, h + 3.4f, -17}, 0.45f), white);
+        add(placed({0, h + 5, -14}, 0, {6, 4, 8}), white);                                    // the machinery house
+        add(placed({0, h - 0.4f, 19}, 0, {3.6f, 3, 3.6f}), {0.30f, 0.32f, 0.36f});             // trolley and cab
+        add(placed({0, h - 10, 19}, 0, {2.6f, 0.8f, 12.2f}), {0.95f, 0.66f, 0.12f});          // the spreader
     }
     void warehouse(glm::vec3 g, float cap) {
         if (cap < 9) return;
@@ -160,18 +182,199 @@ struct Scatter {
         out.push_back(piece(Shape::Box, placed(g + glm::vec3(0, 2.3f, 0), yaw, {l * 0.22f, 1.8f, l * 0.35f}),
                             {0.95f, 0.95f, 0.93f}, "", 0.4f));
     }
-    void building(glm::vec3 g, float cap, bool dusk) {
+    // `room`: how far the block may reach from g, so that its walls and roof keep clear of the road;
+    // `near`: close enough to the road for its roof's detail to show.
+    void building(glm::vec3 g, float cap, float room, bool near) {
         float w = rng.range(10, 22), d = rng.range(10, 22);
-        float h = std::min(rng.unit() < 0.25f ? rng.range(30, 80) : rng.range(8, 26), cap);
+        const float fit = room / std::max(1.0f, std::hypot(w, d) * 0.5f);
+        if (fit < 1) {
+            w *= fit;
+            d *= fit;
+        }
+        if (w < 6 || d < 6) return;
+        // Room above for the roof's plant and masts.
+        float h = std::min(rng.unit() < 0.25f ? rng.range(30, 80) : rng.range(8, 26), cap - 4);
         if (h < 5) return;
-        static constexpr std::array<glm::vec3, 5> kWalls{{{0.62f, 0.58f, 0.66f}, {0.78f, 0.70f, 0.62f},
+        static constexpr std::array<glm::vec3, 6> kWalls{{{0.62f, 0.58f, 0.66f}, {0.78f, 0.70f, 0.62f},
                                                           {0.46f, 0.54f, 0.66f}, {0.86f, 0.84f, 0.80f},
-                                                          {0.56f, 0.46f, 0.50f}}};
-        auto p = piece(Shape::Box, placed(g + glm::vec3(0, h / 2, 0), rng.below(4) * 90.0f + rng.range(-3, 3), {w, h, d}),
-                       kWalls[static_cast<std::size_t>(rng.below(5))], "windows", 0.3f);
-        p.tiling = {std::max(1.0f, std::round(w / 4)), std::max(1.0f, std::round(h / 3.5f))};
-        p.emission = dusk ? 0.22f : 0;
-        out.push_back(p);
+                                                          {0.56f, 0.46f, 0.50f}, {0.70f, 0.76f, 0.80f}}};
+        tower(g, rng.below(4) * 90.0f + rng.range(-3, 3), {w, h, d}, kWalls[static_cast<std::size_t>(rng.below(6))], near, cap);
+    }
+    // A block at dusk: a base and, when tall, set-backs stacked on it; a roof slab; near the road a
+    // parapet, plant boxes, a water tank and on tall ones a mast with a red light.
+    void tower(glm::vec3 g, float yaw, glm::vec3 size, glm::vec3 wall, bool detail, float cap = 1e6f) {
+        const glm::mat4 base = placed(g, yaw, glm::vec3(1));
+        const int tiers = size.y > 40 ? 1 + rng.below(3) : (size.y > 18 && rng.unit() < 0.4f ? 1 : 0);
+        float y = 0, left = size.y;
+        glm::vec2 fp(size.x, size.z);
+        for (int t = 0; t <= tiers; ++t) {
+            float h = t == tiers ? left : left * rng.range(0.5f, 0.7f);
+            left -= h;
+            auto p = piece(Shape::Box, base * placed({0, y + h / 2, 0}, 0, {fp.x, h, fp.y}), wall, "windows_dusk", 0.3f);
+            p.world_uv = true;
+            p.tiling = {1 / 16.0f, 1 / 14.0f};  // a window every 4 m, a floor every 3.5 m
+            out.push_back(p);
+            y += h;
+            if (t < tiers) fp *= rng.range(0.62f, 0.82f);
+        }
+        const glm::vec3 roof(0.38f, 0.37f, 0.40f);
+        if (!detail) {
+            out.push_back(piece(Shape::Box, base * placed({0, y + 0.1f, 0}, 0, {fp.x - 0.1f, 0.3f, fp.y - 0.1f}), roof, "concrete"));
+            return;
+        }
+        // The parapet: a rim a little proud of the walls, and the roof inside it, darker.
+        out.push_back(piece(Shape::Box, base * placed({0, y + 0.45f, 0}, 0, {fp.x + 0.2f, 0.9f, fp.y + 0.2f}), wall * 0.82f));
+        y += 0.9f;
+        out.push_back(piece(Shape::Box, base * placed({0, y + 0.03f, 0}, 0, {fp.x - 0.8f, 0.06f, fp.y - 0.8f}), roof, "concrete"));
+        const int plant = 1 + rng.below(2);
+        for (int k = 0; k < plant; ++k) {
+            glm::vec3 ps(rng.range(2, std::max(2.5f, fp.x * 0.3f)), rng.range(1.4f, 3.2f), rng.range(2, std::max(2.5f, fp.y * 0.3f)));
+            glm::vec2 at(rng.range(-0.5f, 0.5f) * (fp.x - ps.x - 1.5f), rng.range(-0.5f, 0.5f) * (fp.y - ps.z - 1.5f));
+            out.push_back(piece(Shape::Box, base * placed({at.x, y + ps.y / 2, at.y}, 0, ps),
+                                glm::vec3(0.62f, 0.63f, 0.66f) * rng.range(0.85f, 1.1f)));
+        }
+        if (rng.unit() < 0.3f && fp.x > 9 && fp.y > 9) {
+            glm::vec2 at(fp.x * 0.25f, -fp.y * 0.25f);
+            out.push_back(piece(Shape::Cylinder, base * placed({at.x, y + 1.3f, at.y}, 0, {2.8f, 2.6f, 2.8f}), {0.55f, 0.40f, 0.30f}, "wood"));
+        }
+        const float mast = rng.range(6, 14);
+        if (size.y > 35 && rng.unit() < 0.65f && y + mast + 0.6f < cap) {
+            out.push_back(piece(Shape::Cylinder, base * placed({0, y + mast / 2, 0}, 0, {0.4f, mast, 0.4f}), {0.70f, 0.70f, 0.72f}, "", 0.5f));
+            auto light = piece(Shape::Sphere, base * placed({0, y + mast, 0}, 0, glm::vec3(1.0f)), {1.0f, 0.16f, 0.10f});
+            light.emission = 1;
+            out.push_back(light);
+        }
+    }
+    // Things that say where one is, on the ground: a billboard, a row of flags, a line of cones
+    // before a barrier. `c` is the setting's colour for them.
+    void props(glm::vec3 g, float cap, glm::vec3 c) {
+        const float yaw = rng.range(0, 360);
+        const glm::mat4 base = placed(g, yaw, glm::vec3(1));
+        const float pick = rng.unit();
+        if (pick < 0.4f && cap > 9) {
+            const float w = rng.range(8, 12), lift = std::min(rng.range(3.5f, 5.5f), cap - 4.2f);
+            for (float x : {-w * 0.32f, w * 0.32f})
+                out.push_back(piece(Shape::Box, base * placed({x, lift / 2, 0.4f}, 0, {0.4f, lift, 0.4f}), {0.35f, 0.36f, 0.40f}));
+            out.push_back(piece(Shape::Box, base * placed({0, lift + 1.9f, 0}, 0, {w + 0.4f, 4.0f, 0.5f}), {0.95f, 0.95f, 0.93f}));
+            for (float side : {-1.0f, 1.0f}) {
+                auto face = piece(Shape::Box, base * placed({0, lift + 1.9f, side * 0.27f}, 0, {w - 0.3f, 3.5f, 0.06f}), c, "checker");
+                face.tiling = {std::round(w / 1.5f), 2};
+                face.emission = 0.35f;
+                out.push_back(face);
+            }
+        } else if (pick < 0.7f && cap > 6) {
+            static constexpr std::array<glm::vec3, 4> kFlags{{{0.92f, 0.16f, 0.14f}, {0.98f, 0.80f, 0.12f},
+                                                              {0.14f, 0.42f, 0.86f}, {0.96f, 0.96f, 0.94f}}};
+            const int n = 3 + rng.below(3);
+            const float tall = std::min(rng.range(6, 8), cap - 0.5f);
+            for (int k = 0; k < n; ++k) {
+                float x = (k - (n - 1) / 2.0f) * 3.0f;
+                out.push_back(piece(Shape::Cylinder, base * placed({x, tall / 2, 0}, 0, {0.16f, tall, 0.16f}), {0.85f, 0.86f, 0.88f}, "", 0.5f));
+                // Hanging in the wind, a little down at the tail.
+                out.push_back(piece(Shape::Box, base * placed({x + 1.1f, tall - 0.75f, 0}, 0, {2.2f, 1.3f, 0.05f}, {0, 0, -4}),
+                                    kFlags[static_cast<std::size_t>((k + rng.below(2)) % 4)] * 1.05f));
+            }
+        } else {
+            const int n = 3 + rng.below(3);
+            for (int k = 0; k < n; ++k) {
+                glm::mat4 at = base * placed({(k - n / 2.0f) * 1.8f, 0, 0}, rng.range(0, 90), glm::vec3(1));
+                out.push_back(piece(Shape::Cone, at * placed({0, 0.4f, 0}, 0, {0.55f, 0.8f, 0.55f}), {1.0f, 0.42f, 0.06f}, "", 0.3f));
+                out.push_back(piece(Shape::Box, at * placed({0, 0.03f, 0}, 0, {0.7f, 0.06f, 0.7f}), {0.9f, 0.36f, 0.05f}));
+            }
+            const int blocks = 2 + rng.below(3);
+            for (int k = 0; k < blocks; ++k) {
+                auto b = piece(Shape::Box, base * placed({(k - (blocks - 1) / 2.0f) * 2.1f, 0.5f, 2.2f}, 0, {2.0f, 1.0f, 0.6f}),
+                               glm::vec3(1), "hazard");
+                b.tiling = {1, 0.5f};
+                out.push_back(b);
+            }
+        }
+    }
+    // A low outcrop of the canyon's rock, in bands.
+    void layered_rock(glm::vec3 g, float cap) {
+        static constexpr std::array<glm::vec3, 3> kBands{{{0.80f, 0.42f, 0.26f}, {0.92f, 0.62f, 0.40f}, {0.68f, 0.32f, 0.22f}}};
+        const float yaw = rng.range(0, 360);
+        glm::vec3 size(rng.range(3, 7), 0, rng.range(3, 7));
+        float y = 0;
+        const int n = 2 + rng.below(3);
+        for (int k = 0; k < n; ++k) {
+            float h = rng.range(0.8f, 1.8f);
+            if (y + h > cap) break;
+            out.push_back(piece(Shape::Box, placed(g + glm::vec3(0, y + h / 2, 0), yaw + rng.range(-8, 8), {size.x, h, size.z}),
+                                kBands[static_cast<std::size_t>(k) % kBands.size()] * rng.range(0.9f, 1.06f), "strata"));
+            y += h;
+            size *= rng.range(0.7f, 0.92f);
+        }
+    }
+
+    // A peak of faceted cones leaning a little, with shoulders along its ridges; each cone is banded
+    // by height: its own colour low down, bare rock above `rock_y`, snow above `snow_y` (nested cones
+    // sharing the tip, a little wider, so the bands follow the facets).
+    void mountain(glm::vec3 g, glm::vec3 size, glm::vec3 low, float rock_y, float snow_y) {
+        const float yaw = rng.range(0, 360);
+        auto cone = [&](glm::vec3 at, glm::vec3 sz, float turn, glm::vec3 tilt, glm::vec3 color) {
+            glm::mat4 m = placed(at, turn, glm::vec3(1), tilt);
+            const float top = at.y + sz.y;  // about: the tilt lowers the tip a little
+            out.push_back(piece(Shape::Cone, m * placed({0, sz.y / 2 - 4, 0}, 0, sz), color));
+            auto band = [&](float from_y, glm::vec3 c, float widen) {
+                float k = (top - from_y) / sz.y;
+                if (k <= 0.04f) return;
+                k = std::min(k, 0.97f);
+                glm::vec3 bs(sz.x * k * widen, sz.y * k, sz.z * k * widen);
+                out.push_back(piece(Shape::Cone, m * placed({0, sz.y - 4 - bs.y / 2, 0}, 0, bs), c));
+            };
+            band(rock_y + rng.range(-12, 12), glm::vec3(0.56f, 0.50f, 0.46f) * rng.range(0.9f, 1.05f), 1.025f);
+            band(snow_y + rng.range(-10, 10), glm::vec3(0.97f, 0.98f, 1.0f), 1.05f);
+        };
+        cone(g, size, yaw, {rng.range(-4, 4), 0, rng.range(-4, 4)}, low * rng.range(0.9f, 1.05f));
+        const int shoulders = 2 + rng.below(2);
+        for (int i = 0; i < shoulders; ++i) {
+            float a = glm::radians(yaw + i * 360.0f / shoulders + rng.range(-30, 30));
+            glm::vec3 dir(std::cos(a), 0, std::sin(a));
+            float r = size.x * rng.range(0.28f, 0.42f);
+            glm::vec3 sz(size.x * rng.range(0.45f, 0.65f), size.y * rng.range(0.5f, 0.78f), size.z * rng.range(0.7f, 1.0f));
+            // Long along the ridge it stands on, leaning away from the peak.
+            cone(g + dir * r, sz, glm::degrees(-a) + 90, {0, 0, 0}, low * rng.range(0.85f, 1.05f));
+        }
+    }
+    // Rolling hills: a few flattened domes of grass run together.
+    void hills(glm::vec3 g, glm::vec3 size, float tint) {
+        const float yaw = rng.range(0, 360);
+        const int n = 2 + rng.below(2);
+        for (int i = 0; i < n; ++i) {
+            float a = glm::radians(yaw + i * 137.0f);
+            glm::vec3 at = g + glm::vec3(std::cos(a), 0, std::sin(a)) * (i == 0 ? 0.0f : size.x * rng.range(0.3f, 0.5f));
+            glm::vec3 sz = size * (i == 0 ? 1.0f : rng.range(0.5f, 0.8f));
+            out.push_back(piece(Shape::Sphere, placed(at - glm::vec3(0, sz.y * 0.25f, 0), yaw + i * 40, sz),
+                                glm::vec3(1.1f, 1.05f, 1.0f) * tint * rng.range(0.88f, 1.08f), "grass"));
+        }
+    }
+    // A mesa or butte of stacked rock bands in the canyon's reds over a slope of scree.
+    void mesa(glm::vec3 g, glm::vec3 size) {
+        static constexpr std::array<glm::vec3, 5> kBands{{{0.78f, 0.32f, 0.18f}, {0.92f, 0.56f, 0.32f},
+                                                          {0.60f, 0.24f, 0.16f}, {0.96f, 0.72f, 0.48f},
+                                                          {0.72f, 0.30f, 0.18f}}};
+        const float yaw = rng.range(0, 360);
+        const bool round = rng.unit() < 0.7f;
+        out.push_back(piece(Shape::Cone, placed(g + glm::vec3(0, size.y * 0.18f - 2, 0), yaw, {size.x * 1.35f, size.y * 0.36f, size.z * 1.35f}),
+                            glm::vec3(0.86f, 0.60f, 0.40f) * rng.range(0.9f, 1.05f), "sand"));
+        const int bands = 3 + rng.below(3);
+        float y = 0, shrink = 1;
+        std::size_t first = static_cast<std::size_t>(rng.below(5));
+        for (int b = 0; b < bands; ++b) {
+            float h = size.y / bands * rng.range(0.7f, 1.3f);
+            glm::vec3 sz(size.x * shrink, h, size.z * shrink);
+            auto p = piece(round ? Shape::Cylinder : Shape::Box, placed(g + glm::vec3(0, y + h / 2 - 2, 0), yaw, sz),
+                           kBands[(first + static_cast<std::size_t>(b)) % kBands.size()] * rng.range(0.92f, 1.05f), "strata");
+            p.tiling = {std::round(sz.x / 40), std::max(1.0f, std::round(h / 12))};
+            out.push_back(p);
+            y += h;
+            shrink *= rng.range(0.86f, 0.98f);
+        }
+        // A thin, pale cap rock.
+        out.push_back(piece(round ? Shape::Cylinder : Shape::Box, placed(g + glm::vec3(0, y - 2 + 1.5f, 0), yaw,
+                                                                         {size.x * shrink * 1.03f, 3, size.z * shrink * 1.03f}),
+                            {0.96f, 0.82f, 0.62f}, "noise"));
     }
 
     // Far away: large, simple shapes the haze turns into layered silhouettes.
@@ -179,50 +382,38 @@ struct Scatter {
         float yaw = rng.range(0, 360);
         switch (setting) {
             case 0: {
-                bool mountain = rng.unit() < 0.45f;
-                if (mountain) {
-                    glm::vec3 size(rng.range(260, 420), rng.range(120, 230), rng.range(260, 420));
-                    out.push_back(piece(Shape::Cone, placed(g + glm::vec3(0, size.y / 2 - 4, 0), yaw, size),
-                                        glm::vec3(0.36f, 0.46f, 0.44f) * rng.range(0.85f, 1.05f)));
+                (void)yaw;
+                if (rng.unit() < 0.45f) {
+                    glm::vec3 size(rng.range(260, 420), rng.range(140, 250), rng.range(260, 420));
+                    mountain(g, size, {0.22f, 0.40f, 0.24f}, 70, 150);
                 } else {
-                    // Domes, sunk a little, so that they rise out of the ground.
-                    glm::vec3 size(rng.range(220, 380), rng.range(110, 170), rng.range(180, 300));
-                    out.push_back(piece(Shape::Sphere, placed(g - glm::vec3(0, size.y * 0.2f, 0), yaw, size), glm::vec3(1.1f, 1.05f, 1.0f) * rng.range(0.8f, 1.1f),
-                                        "grass"));
+                    hills(g, {rng.range(220, 380), rng.range(90, 150), rng.range(180, 300)}, 1.0f);
                 }
                 break;
             }
             case 1: {
-                glm::vec3 size(rng.range(120, 260), rng.range(50, 140), rng.range(120, 260));
-                glm::vec3 c = glm::mix(glm::vec3(0.78f, 0.40f, 0.24f), glm::vec3(0.86f, 0.55f, 0.34f), rng.unit());
-                auto p = piece(rng.unit() < 0.7f ? Shape::Cylinder : Shape::Box,
-                               placed(g + glm::vec3(0, size.y / 2 - 2, 0), yaw, size), c, "strata");
-                p.tiling = {std::round(size.x / 40), std::max(1.0f, std::round(size.y / 30))};
-                out.push_back(p);
+                (void)yaw;
+                bool butte = rng.unit() < 0.3f;
+                float across = butte ? rng.range(50, 90) : rng.range(120, 260);
+                mesa(g, {across, butte ? rng.range(90, 150) : rng.range(50, 130), across * rng.range(0.7f, 1.2f)});
                 break;
             }
             case 2: {
-                glm::vec3 size(rng.range(200, 380), rng.range(90, 150), rng.range(160, 300));
-                out.push_back(piece(Shape::Sphere, placed(g - glm::vec3(0, size.y * 0.2f, 0), yaw, size), glm::vec3(1.0f, 1.0f, 1.0f) * rng.range(0.8f, 1.1f),
-                                    "grass"));
+                (void)yaw;
+                hills(g, {rng.range(200, 380), rng.range(80, 140), rng.range(160, 300)}, 0.92f);
                 if (rng.unit() < 0.4f) {
-                    glm::vec3 m(rng.range(220, 360), rng.range(140, 240), rng.range(220, 360));
-                    out.push_back(piece(Shape::Cone, placed(g + glm::vec3(rng.range(-80, 80), m.y / 2 - 4, rng.range(-80, 80)), yaw, m),
-                                        {0.40f, 0.48f, 0.52f}));
+                    glm::vec3 m(rng.range(220, 360), rng.range(150, 250), rng.range(220, 360));
+                    mountain(g + glm::vec3(rng.range(-80, 80), 0, rng.range(-80, 80)), m, {0.26f, 0.40f, 0.30f}, 60, 165);
                 }
                 break;
             }
             default: {
                 float w = rng.range(25, 60), h = rng.range(60, 220);
-                auto p = piece(Shape::Box, placed(g + glm::vec3(0, h / 2, 0), rng.below(4) * 90.0f, {w, h, w * rng.range(0.7f, 1.3f)}),
-                               glm::vec3(0.30f, 0.28f, 0.40f) * rng.range(0.8f, 1.2f), "windows", 0.3f);
-                p.tiling = {std::round(w / 5), std::round(h / 5)};
-                p.emission = 0.35f;
-                out.push_back(p);
+                tower(g, rng.below(4) * 90.0f, {w, h, w * rng.range(0.7f, 1.3f)}, glm::vec3(0.30f, 0.28f, 0.40f) * rng.range(0.8f, 1.2f),
+                      false);
                 break;
             }
         }
-        out.back().casts = false;
     }
 };
 
@@ -348,6 +539,82 @@ void dress_road(std::vector<ScenePiece>& out, const std::vector<RoadPiece>& road
     }
 }
 
+// An arch over the road some way ahead of the car's start, where the chase camera sees it: posts
+// standing outside the rails, fixed to the deck's sides, a banner across high above the road with
+// the start lights on it, and flags along both sides; nothing of it on the road or within the car's
+// reach.
+void start_gantry(std::vector<ScenePiece>& out, const std::vector<RoadPiece>& road, const std::vector<RoutePoint>& route) {
+    if (route.size() < 2) return;
+    const glm::vec3 start = route[0].position;
+    const glm::vec3 dir = glm::normalize(route[1].position - start);
+    std::vector<Frame> slabs, all;
+    for (auto& r : road) {
+        all.emplace_back(r.model);
+        if (r.kind == RoadPiece::Kind::Slab) slabs.emplace_back(r.model);
+    }
+    // Posts `x` to either side of `f`'s centre line at `along` must not stand on another piece of road.
+    auto clear_beside = [&](const Frame& f, float x, float along) {
+        for (float side : {-1.0f, 1.0f}) {
+            glm::vec3 p = f.centre + f.x * side * x + f.z * along + f.y * (f.size.y / 2);
+            for (auto& o : all)
+                if (o.covers(p, 0.3f, 2.0f)) return false;
+        }
+        return true;
+    };
+    // The straight slab 12 m on from the start (the start pad often ends where the car stands), else
+    // the one under the car.
+    const Frame* pad = nullptr;
+    glm::vec3 spot = start;
+    for (glm::vec3 p : {start + dir * 12.0f, start})
+        for (auto& f : slabs)
+            if (!pad && f.covers(p, 0.05f, 3.0f) && std::abs(f.y.y) > 0.999f && f.size.x >= 4 && f.size.z >= 6 &&
+                clear_beside(f, f.size.x / 2 + 1.2f, std::clamp(glm::dot(p - f.centre, f.z), -f.size.z / 2 + 0.6f, f.size.z / 2 - 0.6f))) {
+                pad = &f;
+                spot = p;
+            }
+    if (!pad) return;
+    const float w = pad->size.x, len = pad->size.z, top = pad->size.y / 2, thick = pad->size.y;
+    const float sign = glm::dot(dir, pad->z) >= 0 ? 1.0f : -1.0f;
+    const float at = std::clamp(glm::dot(spot - pad->centre, pad->z), -len / 2 + 0.6f, len / 2 - 0.6f);
+    auto add = [&](glm::mat4 m, glm::vec3 c, const char* tex = "", float emission = 0) {
+        ScenePiece p;
+        p.model = m;
+        p.color = glm::vec4(c, 1);
+        p.texture = tex;
+        p.emission = emission;
+        p.smoothness = 0.35f;
+        p.casts = false;
+        p.layer = Layer::Road;
+        out.push_back(p);
+        return &out.back();
+    };
+    const glm::vec3 frame(0.16f, 0.17f, 0.20f);
+    const float post_x = w / 2 + 1.2f, rise = 7.4f, below = thick + 0.6f;
+    for (float side : {-1.0f, 1.0f}) {
+        add(pad->box({side * post_x, top + (rise - below) / 2, at}, {0.7f, rise + below, 0.7f}), frame);
+        // The bracket that holds it to the deck, under the road's surface.
+        add(pad->box({side * (w / 2 + 0.5f), -0.05f, at}, {1.6f, thick * 0.8f, 0.5f}), frame);
+    }
+    add(pad->box({0, top + rise - 0.6f, at}, {2 * post_x + 0.7f, 1.2f, 0.8f}), frame);
+    auto* banner = add(pad->box({0, top + rise - 2.05f, at}, {2 * post_x - 0.8f, 1.7f, 0.3f}), {1, 1, 1}, "checker", 0.15f);
+    banner->tiling = {std::round((2 * post_x - 0.8f) / 0.85f), 2};
+    // The lights, green: the run is on.
+    for (int k = -2; k <= 2; ++k)
+        add(pad->box({k * 1.1f, top + rise - 0.6f, at - sign * 0.45f}, {0.55f, 0.55f, 0.12f}), {0.25f, 1.0f, 0.35f}, "", 1);
+    // Flags on poles fixed to the deck's sides behind and ahead of the arch.
+    static constexpr std::array<glm::vec3, 3> kFlags{{{0.92f, 0.16f, 0.14f}, {0.98f, 0.80f, 0.12f}, {0.14f, 0.42f, 0.86f}}};
+    int k = 0;
+    for (float along = -len / 2 + 2.0f; along <= len / 2 - 2.0f; along += 6.0f) {
+        if (std::abs(along - at) < 2.5f || std::abs(along - at) > 20 || !clear_beside(*pad, w / 2 + 0.9f, along)) continue;
+        for (float side : {-1.0f, 1.0f}) {
+            add(pad->box({side * (w / 2 + 0.9f), top + (4.6f - below) / 2, along}, {0.14f, 4.6f + below, 0.14f}), {0.85f, 0.86f, 0.88f});
+            add(pad->box({side * (w / 2 + 0.9f), -0.05f, along}, {1.0f, thick * 0.6f, 0.3f}), frame);
+            add(pad->box({side * (w / 2 + 0.9f), top + 3.85f, along - sign * 0.85f}, {0.04f, 1.3f, 1.6f}),
+                kFlags[static_cast<std::size_t>(k++) % kFlags.size()]);
+        }
+    }
+}
+
 void route_line(std::vector<ScenePiece>& out, const std::vector<RoutePoint>& route) {
     for (std::size_t i = 0; i + 1 < route.size(); ++i) {
         glm::vec3 a = route[i].position, b = route[i + 1].position;
@@ -418,6 +685,7 @@ std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, c
         g.world_uv = true;
         g.tiling = setting == 2 ? glm::vec2(1 / 40.0f) : glm::vec2(1 / 16.0f);
         g.casts = false;
+        g.waves = setting == 2;
         out.push_back(g);
     }
     float land_y = 0;
@@ -431,6 +699,18 @@ std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, c
         q.tiling = glm::vec2(1 / 16.0f);
         q.casts = false;
         out.push_back(q);
+        // A crane on each of the quay's edges, their booms out over the water; well beyond the fail zone.
+        const glm::vec2 half = size * 0.5f;
+        for (int edge = 0; edge < 4; ++edge) {
+            const bool along_x = edge < 2;
+            const float out_sign = edge % 2 ? 1.0f : -1.0f;
+            const float span = along_x ? size.x : size.y;
+            const float t = rng.range(-0.3f, 0.3f);
+            glm::vec2 at = along_x ? glm::vec2(centre.x + t * (span - 60), centre.y + out_sign * (half.y - 9))
+                                   : glm::vec2(centre.x + out_sign * (half.x - 9), centre.y + t * (span - 60));
+            float yaw = along_x ? (out_sign > 0 ? 0.0f : 180.0f) : (out_sign > 0 ? 90.0f : 270.0f);
+            s.crane({at.x, land_y, at.y}, yaw);
+        }
     }
     if (setting == 0 || setting == 3) {
         // Fields, or parks between the blocks.
@@ -463,6 +743,8 @@ std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, c
             if (roll > std::clamp(1.25f - d / 260.0f, 0.25f, 1.0f)) continue;
             const float cap = cap_at(q, 15);
             const float pick = rng.unit();
+            // Props spread up to 8 m from their spot; they keep as clear of the road as the rest.
+            const bool roomy = d > w / 2 + 15;
             if (setting == 2 && (q.x < lo.x - 85 || q.x > hi.x + 85 || q.y < lo.y - 85 || q.y > hi.y + 85)) {
                 if (pick < 0.35f) s.boat({q.x, 0, q.y});
                 continue;
@@ -470,14 +752,17 @@ std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, c
             glm::vec3 g(q.x, land_y, q.y);
             switch (setting) {
                 case 0:
-                    if (pick < 0.42f) s.pine(g, cap);
+                    if (roomy && pick < 0.04f) s.props(g, cap, {0.20f, 0.52f, 0.92f});
+                    else if (pick < 0.42f) s.pine(g, cap);
                     else if (pick < 0.78f) s.broadleaf(g, cap, {0.30f, 0.58f, 0.20f});
                     else if (pick < 0.90f) s.rock(g, {0.58f, 0.58f, 0.56f});
                     else s.house(g, cap);
                     break;
                 case 1:
-                    if (pick < 0.35f) s.cactus(g, cap);
-                    else if (pick < 0.65f) s.rock(g, {0.78f, 0.46f, 0.30f});
+                    if (roomy && pick < 0.04f) s.props(g, cap, {0.95f, 0.30f, 0.16f});
+                    else if (pick < 0.35f) s.cactus(g, cap);
+                    else if (pick < 0.52f) s.rock(g, {0.78f, 0.46f, 0.30f});
+                    else if (pick < 0.65f) s.layered_rock(g, cap);
                     else if (pick < 0.9f) s.bush(g, {0.52f, 0.50f, 0.26f});
                     else {
                         glm::vec3 size(rng.range(20, 50), rng.range(3, 9), rng.range(16, 36));
@@ -486,13 +771,14 @@ std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, c
                     }
                     break;
                 case 2:
-                    if (pick < 0.5f) s.containers(g, cap);
+                    if (roomy && pick < 0.04f) s.props(g, cap, {0.10f, 0.62f, 0.70f});
+                    else if (pick < 0.5f) s.containers(g, cap);
                     else if (pick < 0.66f) s.warehouse(g, cap);
-                    else if (pick < 0.68f && cap_at(q, 40) > 100) s.crane(g);
                     else if (pick < 0.85f) s.broadleaf(g, cap, {0.28f, 0.54f, 0.22f});
                     break;
                 default:
-                    if (pick < 0.72f) s.building(g, cap, true);
+                    if (roomy && pick < 0.05f) s.props(g, cap, {0.90f, 0.20f, 0.62f});
+                    else if (pick < 0.72f) s.building(g, cap, d - w / 2 - 6, d < 110);
                     else s.broadleaf(g, cap, {0.26f, 0.48f, 0.24f});
                     break;
             }
@@ -507,6 +793,7 @@ std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, c
     }
 
     dress_road(out, road, route);
+    start_gantry(out, road, route);
     route_line(out, route);
     return out;
 }

@@ -1,12 +1,16 @@
 #pragma once
 // The land a level stands in, and the dressing of its road, made up for the window only: the ground,
 // fields, trees, rocks, buildings and the silhouettes of hills or a skyline around the horizon,
-// scattered by a seeded generator in the look of the level's setting; guard rails along the edges
-// of elevated straights, red-and-white kerbs on turns, chevrons at every lip and landing of a gap;
-// and, for map views, the route as a line. Nothing here has a collider or touches the game.
+// scattered by a seeded generator in the look of the level's setting (ridged, snow-capped mountains;
+// banded mesas; quay cranes over moving water; blocks with set-backs, roofs and lit windows), with
+// billboards, flags, cones and barriers off the road; guard rails along the edges of elevated
+// straights, red-and-white kerbs on turns, chevrons at every lip and landing of a gap, an arch over
+// the start; and, for map views, the route as a line. Nothing here has a collider or touches the
+// game.
 //
 // The land keeps clear of the road: nothing stands within a few metres of the route, and nothing
-// under the level reaches up to its fail zone, so no tree top can pass for somewhere to land.
+// under the level reaches up to its fail zone, so no tree top can pass for somewhere to land. What
+// dresses the road itself stands outside its rails or high over it, never on it.
 
 #include <cstdint>
 #include <string>
@@ -38,6 +42,7 @@ struct ScenePiece {
     float smoothness = 0.1f;
     float emission = 0;
     bool casts = true;
+    bool waves = false;  // water: its pattern and glints move with time
     // Scene: the scene's own meshes; Land and Road (its rails, kerbs, chevrons): left out of map views;
     // Map: only there.
     enum class Layer { Scene, Land, Road, Map } layer = Layer::Land;

@@ -50,7 +50,11 @@ float fbm(float u, float v, int cells, int octaves, std::uint32_t seed) {
 
 using Pixel = std::function<glm::vec3(float u, float v, int x, int y)>;
 
-TextureImage paint(const Pixel& f) {
+// How much of a pixel shines by itself (0..1), kept in the alpha channel as 1 - glow; textures
+// without an entry do not shine.
+using Glow = std::function<float(float u, float v)>;
+
+TextureImage paint(const Pixel& f, const Glow& glow = nullptr) {
     TextureImage img;
     img.size = N;
     img.rgba.resize(static_cast<std::size_t>(N) * N * 4);
@@ -61,7 +65,8 @@ TextureImage paint(const Pixel& f) {
             p[0] = static_cast<std::uint8_t>(std::lround(c.r * 255));
             p[1] = static_cast<std::uint8_t>(std::lround(c.g * 255));
             p[2] = static_cast<std::uint8_t>(std::lround(c.b * 255));
-            p[3] = 255;
+            p[3] = glow ? static_cast<std::uint8_t>(std::lround(255 * (1 - std::clamp(glow((x + 0.5f) / N, (y + 0.5f) / N), 0.0f, 1.0f))))
+                        : 255;
         }
     return img;
 }
@@ -86,6 +91,21 @@ glm::vec3 marked(glm::vec3 surface, float u, float v, glm::vec3 centre_paint) {
     float dash = smooth_band(std::abs(u - 0.5f), 0.013f, 0.004f) * smooth_band(std::abs(std::fmod(v * 4, 1.0f) - 0.5f), 0.25f, 0.02f);
     glm::vec3 c = glm::mix(surface, glm::vec3(0.96f, 0.96f, 0.94f) * wear, edge);
     return glm::mix(c, centre_paint * wear, dash);
+}
+
+bool dusk_lit(int i, int j) { return rnd(i, j, 135) > 0.58f; }
+
+const std::map<std::string, Glow, std::less<>>& glows() {
+    static const std::map<std::string, Glow, std::less<>> table{
+        {"windows_dusk",
+         [](float u, float v) {
+             int i = static_cast<int>(u * 4), j = static_cast<int>(v * 4);
+             float fu = u * 4 - i, fv = v * 4 - j;
+             if (!dusk_lit(i, j)) return 0.0f;
+             return smooth_band(std::abs(fu - 0.5f), 0.3f, 0.02f) * smooth_band(std::abs(fv - 0.55f), 0.27f, 0.02f);
+         }},
+    };
+    return table;
 }
 
 const std::map<std::string, Pixel, std::less<>>& painters() {
@@ -197,6 +217,19 @@ const std::map<std::string, Pixel, std::less<>>& painters() {
                                                                                             : glm::vec3(0.35f, 0.45f, 0.6f);
              return glm::mix(glm::vec3(0.92f), lit, glass);
          }},
+        {"windows_dusk",
+         [](float u, float v, int x, int y) {
+             // Four floors of four windows a repeat, about half of them lit; the lit ones carry their own
+             // warm colour (the glow below), the rest are dark glass in a wall the building's colour tints.
+             int i = static_cast<int>(u * 4), j = static_cast<int>(v * 4);
+             float fu = u * 4 - i, fv = v * 4 - j;
+             float glass = smooth_band(std::abs(fu - 0.5f), 0.3f, 0.02f) * smooth_band(std::abs(fv - 0.55f), 0.27f, 0.02f);
+             float slab = smooth_band(std::abs(fv - 0.06f), 0.05f, 0.01f);
+             glm::vec3 wall = glm::vec3(0.9f - 0.18f * slab) * (0.96f + 0.05f * rnd(x, y, 131));
+             glm::vec3 pane = dusk_lit(i, j) ? glm::mix(glm::vec3(1.0f, 0.80f, 0.48f), glm::vec3(1.0f, 0.93f, 0.75f), rnd(i, j, 133))
+                                             : glm::vec3(0.30f, 0.36f, 0.48f) + 0.08f * fv;
+             return glm::mix(wall, pane, glass);
+         }},
         {"pavement",
          [](float u, float v, int x, int y) {
              float g = 0.82f + 0.1f * fbm(u, v, 8, 3, 101) + 0.05f * (rnd(x, y, 103) - 0.5f);
@@ -275,7 +308,8 @@ const std::vector<std::string>& TextureGenerator::names() {
 std::optional<TextureImage> TextureGenerator::generate(std::string_view name) {
     auto it = painters().find(name);
     if (it == painters().end()) return std::nullopt;
-    return paint(it->second);
+    auto glow = glows().find(name);
+    return paint(it->second, glow == glows().end() ? nullptr : glow->second);
 }
 
 }  // namespace app

@@ -21,7 +21,8 @@
 // yellow centre line, "road_concrete" dark concrete bays, "road_dirt" red tarmac), "chevron" (a
 // ramp's face: asphalt with yellow chevrons along +v), "hazard_strip" (yellow and black chevrons edge
 // to edge), "kerb" (red and white blocks along v), "concrete", "grass", "sand", "water", "pavement",
-// "field" (crop rows), "strata" (banded rock), "windows" (a facade, one window a repeat), "coin" (a
+// "field" (crop rows), "strata" (banded rock), "windows" (a facade, one window a repeat), "windows_dusk" (four floors of four windows a repeat, the lit ones
+// shining by themselves), "coin" (a
 // gold face with rim and star on a cylinder's caps), "container" (corrugated ribs along v),
 // "metal_plate", "wood", "hazard" (yellow and black diagonal bands). Textures multiply the colour. Each face of a shape spans the texture once; `tiling` repeats it (u, v) times, or with
 // `world_uv` that many times per world unit, following the object's scale.

@@ -120,5 +120,25 @@ TEST(SceneryBuilderTest, TheRoadHasKerbsInTurnsRailsOnStraightsAndChevronsAtTheG
     EXPECT_EQ(line, static_cast<int>(level.route.size()) - 1);  // the map's route line
 }
 
+// The start's arch and flags stand outside the rails and over the car's head: on the straight, no
+// piece that is not paint stands on the road up to well above a car's roof.
+TEST(SceneryBuilderTest, TheStartGantryArchesOverTheRoadWithoutStandingOnIt) {
+    Level level;
+    bool overhead = false;
+    for (int setting = 0; setting < SceneryBuilder::kSettings; ++setting)
+        for (auto& p : SceneryBuilder::build(setting, 1, level.route, level.road, 12)) {
+            if (p.layer == Layer::Map) continue;
+            glm::vec3 c(p.model[3]), half(0);
+            for (int k = 0; k < 3; ++k) half += glm::abs(glm::vec3(p.model[k])) * 0.5f;
+            glm::vec3 lo = c - half, hi = c + half;
+            const bool over_road = hi.x > -5 && lo.x < 5 && hi.z > 0 && lo.z < 60;
+            if (!over_road) continue;
+            EXPECT_FALSE(hi.y > 24.05f && lo.y < 24 + 4.5f)
+                << "setting " << setting << ": a piece on the road at " << c.x << "," << c.y << "," << c.z;
+            if (lo.y > 24 + 4.5f && lo.x < -4 && hi.x > 4) overhead = true;
+        }
+    EXPECT_TRUE(overhead) << "no banner across the start";
+}
+
 }  // namespace
 }  // namespace app
