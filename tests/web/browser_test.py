@@ -21,7 +21,8 @@ WEB = os.environ.get("STUNTLINE_WEB_DIR", os.path.join(ROOT, "build", "web"))
 NATIVE = os.environ.get("STUNTLINE_NATIVE", os.path.join(ROOT, "build", "debug", "src", "stuntline"))
 
 # To level 1 from the start, through the menu's own buttons, then the autopilot drives it to the end.
-TO_LEVEL_1 = """advance 4.2
+TO_LEVEL_1 = """setpref newconsent 1
+advance 4.2
 press /Canvas/MainPanel/Play
 press /Canvas/CarPanel/Select
 advance 0.5
@@ -76,6 +77,9 @@ class BrowserBuild(unittest.TestCase):
         with Browser() as b:
             page = b.open(self.server.url, viewport=(1280, 720))
             page.wait_for_console(r'analytics event "Version_11"', timeout=60)  # the menu's first start
+            page.pump(1.5)
+            # A first start asks for the advert consent over the menu: ACCEPT (canvas 730, 660).
+            page.click(730 * 2 / 3, 660 * 2 / 3)
             page.pump(1.5)
             with tempfile.TemporaryDirectory() as d:
                 shot = os.path.join(d, "menu.png")
@@ -192,7 +196,7 @@ class PhoneInLandscape(unittest.TestCase):
         # After the start sequence the HUD is up and the car is the player's.
         wait_for_value(self.page, "/Canvas/HUD/Gas.activeInHierarchy", "true", 180)
         # The first drive shows how to drive: GOT IT.
-        got_it = self.screen_point(957, 925)
+        got_it = self.screen_point(957 - 960, 925 - 540, 0.5, 0.5)
         self.page.touch("touchStart", [(*got_it, 9)])
         self.page.touch("touchEnd", [])
         self.page.pump(0.5)
@@ -200,15 +204,18 @@ class PhoneInLandscape(unittest.TestCase):
     def tearDown(self):
         self.browser.close()
 
-    def screen_point(self, x, y):
-        """The page's point for a point of the game's 1920 x 1080 canvas, letterboxed as drawn."""
+    def screen_point(self, x, y, ax=0.0, ay=0.0):
+        """The page's point for a point of the game's canvas, `x`, `y` from the anchor (`ax`, `ay`: 0 the
+        left or top edge, 1 the right or bottom one): the canvas keeps 1080 lines on a screen wider than
+        16:9 and grows sideways to the screen's shape, filling it."""
         scale = min(self.W / 1920, self.H / 1080)
-        return ((self.W - 1920 * scale) / 2 + x * scale, (self.H - 1080 * scale) / 2 + y * scale)
+        cw, ch = self.W / scale, self.H / scale
+        return ((ax * cw + x) * scale, (ay * ch + y) * scale)
 
     def test_two_fingers_hold_gas_and_steer_at_once(self):
         yaw0 = float(inspect(self.page, "/Cars/Car0.euler").strip("()").split(",")[1])
-        gas = self.screen_point(1920 - 180, 1080 - 200)
-        right = self.screen_point(440, 1080 - 180)
+        gas = self.screen_point(-180, -200, 1, 1)
+        right = self.screen_point(440, -180, 0, 1)
         self.page.touch("touchStart", [(*right, 1)])
         self.page.touch("touchStart", [(*right, 1), (*gas, 2)])
         # Held until the car is well under way: software WebGL on a busy machine draws few frames a
