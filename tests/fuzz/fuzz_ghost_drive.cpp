@@ -7,18 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/core/Crc32.h"
 #include "game/ghost/BestDrive.h"
 
 namespace {
-
-std::uint32_t crc(const std::string& s) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : s) {
-        c ^= b;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-}
 
 void read(const std::string& bytes) {
     game::BestDrive d;
@@ -37,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     read(bytes);
     if (size >= 4) {
         std::string fixed = bytes.substr(0, size - 4);
-        const std::uint32_t c = crc(fixed);
+        const std::uint32_t c = engine::crc32(fixed);
         for (int i = 0; i < 4; ++i) fixed += static_cast<char>((c >> (8 * i)) & 0xFF);
         read(fixed);
     }

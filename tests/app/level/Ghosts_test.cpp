@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/core/Crc32.h"
 #include "app/AutoPlayer.h"
 #include "app/Driver.h"
 #include "app/level/LevelHarness.h"
@@ -295,15 +296,6 @@ TEST_F(GhostsTest, WatchingTheBestRunPaysAndKeepsNothing) {
     EXPECT_FALSE(active(kHud + "/Leave"));
 }
 
-std::uint32_t crc32(const std::string& s) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : s) {
-        c ^= b;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
 // A ghost shared through a file: exported, refused when it does not fit (with the file, what is
 // wrong and exit 2, the store untouched), imported and raced.
 TEST_F(GhostsTest, AGhostIsExportedToAFileAndImportedOnlyWhenItMakesItsTime) {
@@ -335,7 +327,7 @@ TEST_F(GhostsTest, AGhostIsExportedToAFileAndImportedOnlyWhenItMakesItsTime) {
 
     std::string other = exported.substr(0, exported.size() - 4);
     other[8] = 3;  // the same drive, said to be of level 3
-    const std::uint32_t c = crc32(other);
+    const std::uint32_t c = engine::crc32(other);
     for (int i = 0; i < 4; ++i) other += static_cast<char>((c >> (8 * i)) & 0xFF);
     std::string damaged = exported;
     damaged[40] ^= 1;

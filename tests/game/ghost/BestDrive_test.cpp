@@ -1,3 +1,4 @@
+#include "engine/core/Crc32.h"
 #include "game/ghost/BestDrive.h"
 
 #include <cmath>
@@ -30,17 +31,8 @@ BestDrive keyboard_minute() {
     return d;
 }
 
-// The CRC-32 of zlib and PNG, so that a test can forge a check that matches edited bytes.
-std::uint32_t crc(const std::string& s) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : s) {
-        c ^= b;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-}
 std::string with_check(std::string body) {
-    const std::uint32_t c = crc(body);
+    const std::uint32_t c = engine::crc32(body);
     for (int i = 0; i < 4; ++i) body += static_cast<char>((c >> (8 * i)) & 0xFF);
     return body;
 }
