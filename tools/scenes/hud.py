@@ -137,8 +137,9 @@ def build(gameplay, setup):
     speed_value = label("Value", "0", 0, -14, 300, 90, 76, WHITE, bold=True)
     speedo.add(speed_value, label("Unit", "km/h", 0, 42, 300, 36, 28, MUTED, bold=True))
     hud.add(speedo)
-    # The map's frame, around the map camera's picture (make_level_scene.MAP_VIEWPORT), shown with it.
-    map_frame = Node("MapFrame", rect(1920 * (0.835 + 0.075), 1080 * (0.13 + 0.1), 1920 * 0.15 + 12, 1080 * 0.2 + 12, 0, 0),
+    # The map's frame in the top right corner; the map camera draws inside it (its viewport_frame),
+    # wherever a screen's shape puts the corner, and it shows with the map.
+    map_frame = Node("MapFrame", rect(-1920 * (1 - 0.835 - 0.075), 1080 * (0.13 + 0.1), 1920 * 0.15 + 12, 1080 * 0.2 + 12, 1, 0),
                      image([1, 1, 1, 0.9], 18, raycast=False, sprite="frame"), component("ActiveSwitch"))
     hud.add(map_frame)
     # While a best run is watched: the way back to the level selection (GhostCar binds it).

@@ -23,8 +23,8 @@ from scene_builder import Node, bind, component, write_scene  # noqa: E402
 
 LEVEL_COUNT = 40
 LEVELS_DIR = os.path.join(ASSETS, "levels")
-# The map's part of the screen (x, y, width, height): small enough in the top right corner to leave
-# the road ahead clear; hud.py frames it.
+# The map's part of a 16:9 screen (x, y, width, height): small enough in the top right corner to leave
+# the road ahead clear. The camera draws inside hud.py's frame; this is where it would be without one.
 MAP_VIEWPORT = [0.835, 0.13, 0.15, 0.2]
 
 
@@ -110,7 +110,7 @@ def build():
     map_cam = Node("MapCamera", component("Camera", field_of_view=50, near_clip=1, far_clip=600, depth=1,
                                           clear="Color", background=[0.06, 0.07, 0.1, 1],
                                           viewport=MAP_VIEWPORT, enabled=False, map_view=True,
-                                          hidden_while=covers),
+                                          hidden_while=covers, viewport_frame=ui["map_frame"], frame_border=6),
                    component("ChaseCamera", distance=0.5, height=170, smoothing=8, look_height=0, look_ahead=30),
                    component("ActiveSwitch"))
     start_cam = Node("StartCamera", component("Camera", field_of_view=60, near_clip=0.3, far_clip=2200, depth=2),

@@ -805,10 +805,12 @@ int SceneRenderer::draw(const engine::Engine& engine, glm::ivec4 area) {
                           static_cast<int>(std::lround((1 - inset.x - inset.z) * size.x)),
                           static_cast<int>(std::lround((1 - inset.y - inset.w) * size.y)));
     for (std::size_t i = first; i < views_.size(); ++i) {
-        glm::vec4 vp = glm::clamp(views_[i].camera->viewport, glm::vec4(0), glm::vec4(1));
-        glm::ivec4 px = viewport_pixels(vp, vp == glm::vec4(0, 0, 1, 1) ? area : safe);
+        bool framed = false;
+        glm::vec4 vp = glm::clamp(views_[i].camera->screen_viewport(&framed), glm::vec4(0), glm::vec4(1));
+        glm::ivec4 px = viewport_pixels(vp, vp == glm::vec4(0, 0, 1, 1) || framed ? area : safe);
         if (px.z <= 0 || px.w <= 0 || vp.w <= 0) continue;
-        draw_view(views_[i], px, vp.z / vp.w * (16.0f / 9.0f));
+        // A framed view is drawn at its frame's own shape; the others keep 16:9's sides when narrower.
+        draw_view(views_[i], px, framed ? 0.0f : vp.z / vp.w * (16.0f / 9.0f));
     }
     return draw_calls_;
 }

@@ -6,7 +6,7 @@
 // Scene file:
 //   {"type": "Camera", "field_of_view": 60, "near_clip": 0.3, "far_clip": 1000, "depth": 0,
 //    "clear": "Sky", "background": [0.1, 0.1, 0.1, 1], "viewport": [0, 0, 1, 1], "map_view": false,
-//    "hidden_while": ["/Canvas/PausePanel"]}
+//    "hidden_while": ["/Canvas/PausePanel"], "viewport_frame": "/Canvas/HUD/MapFrame", "frame_border": 6}
 
 #include <cstdint>
 #include <vector>
@@ -42,6 +42,14 @@ public:
     bool map_view = false;
     // Not drawn while any of these is active in the hierarchy (the panels that cover a HUD).
     std::vector<Ref<GameObject>> hidden_while;
+    // Drawn inside this UI element's rectangle, less `frame_border` canvas pixels all round, wherever
+    // the screen's shape and safe area put it, instead of at `viewport`: the map stays in its frame.
+    Ref<GameObject> viewport_frame;
+    float frame_border = 0;
+
+    // The part of the screen it draws on, as `viewport` gives it: `viewport`, or its frame's rectangle
+    // as a fraction of the frame's canvas (then `from_frame` is set and the safe area is already in it).
+    [[nodiscard]] glm::vec4 screen_viewport(bool* from_frame = nullptr) const;
 };
 
 }  // namespace engine

@@ -25,7 +25,9 @@ void register_render_classes(ClassRegistry& registry) {
         .field("background", &Camera::background)
         .field("viewport", &Camera::viewport)
         .field("map_view", &Camera::map_view)
-        .field("hidden_while", &Camera::hidden_while);
+        .field("hidden_while", &Camera::hidden_while)
+        .field("viewport_frame", &Camera::viewport_frame)
+        .field("frame_border", &Camera::frame_border);
 
     registry.add<Light>("Light")
         .field("color", &Light::color)

@@ -1,4 +1,5 @@
 #include "engine/EngineFixture.h"
+#include "engine/render/Camera.h"
 
 namespace engine::test {
 namespace {
@@ -122,7 +123,9 @@ constexpr const char* kHud = R"({"objects": [
       {"name": "Dim", "components": [{"type": "Rect", "stretch": true}, {"type": "Image", "raycast": false}]},
       {"name": "Close", "components": [{"type": "Rect", "anchor": [1, 0], "position": [-60, 60], "size": [80, 80]},
                                        {"type": "Image"}, {"type": "Button"}]}]}
-  ]}
+  ]},
+  {"name": "MapCamera", "components": [{"type": "Camera", "viewport": [0.8, 0.1, 0.1, 0.1],
+                                        "viewport_frame": "/Canvas/Gas", "frame_border": 10}]}
 ]})";
 
 TEST_F(EngineTest, AnchoredElementsHangFromTheirEdgesOnAnyScreenShapeInsideTheSafeArea) {
@@ -158,6 +161,13 @@ TEST_F(EngineTest, AnchoredElementsHangFromTheirEdgesOnAnyScreenShapeInsideTheSa
             EXPECT_EQ(r.hit, engine->find_path(path)) << path;
         }
         EXPECT_EQ(engine->hit_test(c.canvas - glm::vec2(2)), nullptr) << "the very corner holds nothing";
+        // A camera framed by an element draws inside it, less its border, wherever the element goes.
+        bool framed = false;
+        glm::vec4 vp = engine->find_path("/MapCamera")->get_component<Camera>()->screen_viewport(&framed);
+        EXPECT_TRUE(framed);
+        const UiRect gas = rect("/Canvas/Gas");
+        EXPECT_TRUE(near(glm::vec2(vp.x, vp.y) * c.canvas, gas.min + 10.0f));
+        EXPECT_TRUE(near(glm::vec2(vp.z, vp.w) * c.canvas, gas.size() - 20.0f));
     }
     engine->set_ui_screen({std::nanf(""), glm::vec4(std::nanf(""))});
     EXPECT_EQ(ui_rect(*engine->find_path("/Canvas"))->max, glm::vec2(1920, 1080)) << "a nonsense shape: the reference";
