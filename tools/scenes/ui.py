@@ -108,7 +108,7 @@ def button(name, caption, x, y, w, h, color, bindings, size=46, ax=0.5, ay=0.5, 
             # The caption moves right to make room; the icon sits just before its first letter.
             shift = size * 0.45
             label_node.components[0] = rect(shift, 0, w - shift, h)
-            caption_width = len(caption) * size * 0.66
+            caption_width = sum(0.28 if ch in " .,:;!'" else 0.66 for ch in caption) * size
             node.add(icon_label("Icon", icon, shift / 2 - caption_width / 2 - size * 0.6, 0, max(28, size * 0.8)))
     elif icon:
         node.add(icon_label("Icon", icon, 0, 0, size, w=w, h=h))

@@ -155,9 +155,10 @@ def level_screens(game, shot, answered=True):
     game.send("advance 0.5")
     shot("get_ready")
     game.wait_active("/Canvas/HUD", 20)
-    x, y, z = (float(v) for v in game.ask("get /Levels/Level1/Finish.position").strip("()").split(","))
-    car = game.ask("pref Player")
-    game.send(f"place /Cars/Car{car} ({x}, {y + 0.5}, {z})", "advance 3.5")
+    # Driven to the finish (a car put there would show a finish time no one can drive).
+    game.send("autopilot")
+    game.wait_active("/Canvas/CompletePanel", 90)
+    game.send("advance 3.5")
     shot("complete")
     game.send("call GamePlay.showWinRatePanel", "advance 0.6")
     shot("level_rating")
