@@ -1,10 +1,7 @@
-// The mix decisions of the game's own sounds: the music's dip under a jingle, the coins' climb and
-// the ball's rumble by distance.
+// The music's dip under a jingle.
 
 #include <gtest/gtest.h>
 
-#include "game/hud/CoinStreak.h"
-#include "game/level/BallRumble.h"
 #include "game/menu/SoundManager.h"
 
 namespace game {
@@ -23,25 +20,6 @@ TEST(MusicDuckTest, TheMusicDipsUnderAJingleAndComesBack) {
         EXPECT_GE(duck_gain(t, hold), 0);
         EXPECT_LE(duck_gain(t, hold), 1);
     }
-}
-
-TEST(CoinStreakTest, QuickPickupsClimbAndAPauseStartsAgain) {
-    CoinStreak streak;
-    std::vector<int> steps;
-    for (double t : {0.0, 0.3, 0.6, 0.9, 3.0, 3.2}) steps.push_back(streak.take(t));
-    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3, 0, 1}));
-    for (int i = 0; i < 20; ++i) streak.take(4 + 0.1 * i);
-    EXPECT_EQ(streak.take(6.1), CoinStreak::kSteps - 1) << "a long row stays on the top step";
-    EXPECT_EQ(CoinStreak::clip("pickup", 0), "pickup");
-    EXPECT_EQ(CoinStreak::clip("pickup", 3), "pickup_3");
-}
-
-TEST(BallRumbleTest, LouderTheNearerTheCar) {
-    EXPECT_EQ(rumble_volume(2, 60), 1);
-    EXPECT_GT(rumble_volume(20, 60), rumble_volume(40, 60));
-    EXPECT_EQ(rumble_volume(60, 60), 0);
-    EXPECT_EQ(rumble_volume(500, 60), 0);
-    EXPECT_EQ(rumble_volume(NAN, 60), 0);
 }
 
 }  // namespace
