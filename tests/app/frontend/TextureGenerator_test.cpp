@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/frontend/TextureGenerator.h"
 
@@ -45,6 +52,35 @@ TEST(TextureGeneratorTest, EveryNamedTextureIsATileablePicture) {
         EXPECT_LE(seam_y, edge_y * 1.25 + 1) << name << " shows a seam when tiled along v";
     }
     EXPECT_FALSE(TextureGenerator::generate("marble"));
+}
+
+// A misspelt texture in the content draws untextured with no more than a warning: every name the
+// shipped scenes and car definitions give is one the generator makes ("" is plain colour).
+TEST(TextureGeneratorTest, EveryTextureTheContentNamesIsGenerated) {
+    namespace fs = std::filesystem;
+    const fs::path assets(STUNTLINE_ASSETS_DIR);
+    std::vector<fs::path> files{assets / "cars" / "cars.json", assets / "cars" / "garage_stage.json"};
+    for (const auto& entry : fs::directory_iterator(assets / "scenes"))
+        if (entry.path().string().ends_with(".scene.json")) files.push_back(entry.path());
+    std::set<std::string> named;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+        if (j.is_object()) {
+            for (const auto& [key, value] : j.items()) {
+                if (key == "texture" && value.is_string()) named.insert(value.get<std::string>());
+                walk(value);
+            }
+        } else if (j.is_array()) {
+            for (const auto& value : j) walk(value);
+        }
+    };
+    for (const auto& file : files) {
+        std::ifstream in(file);
+        ASSERT_TRUE(in) << file;
+        walk(nlohmann::json::parse(in));
+    }
+    ASSERT_TRUE(named.count("checker")) << "the walk found the content's textures";
+    named.erase("");
+    for (const auto& name : named) EXPECT_TRUE(TextureGenerator::generate(name)) << "no texture \"" << name << "\"";
 }
 
 }  // namespace
