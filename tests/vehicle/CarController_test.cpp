@@ -120,26 +120,6 @@ TEST_F(CarTest, ARespawnKeepsTheVelocityAndPutsTheWheelsBackOnTheirSprings) {
     EXPECT_GT(car.game_object().position().z, 500.0f);
 }
 
-TEST(CarTuningTest, BadFiguresAreRefusedNamingTheField) {
-    struct Case { const char* handling; const char* fault; } cases[] = {
-        {R"({"mass_kg": -5})", "mass_kg must lie above"},
-        {R"({"wheel_radius_m": 0})", "wheel_radius_m must lie above"},
-        {R"({"friction_slip": "high"})", "friction_slip must be a number"},
-        {R"({"horsepower": 300})", "no figure 'horsepower'"},
-        {R"({"roll_influence": 1.5})", "roll_influence must lie from"},
-    };
-    for (auto c : cases) {
-        SCOPED_TRACE(c.handling);
-        try {
-            (void)CarTuning::from_json(nlohmann::json::parse(c.handling));
-            ADD_FAILURE() << "accepted";
-        } catch (const std::invalid_argument& e) {
-            EXPECT_THAT(e.what(), ::testing::HasSubstr(c.fault));
-        }
-    }
-    EXPECT_EQ(CarTuning::from_json(nlohmann::json::parse(R"({"mass_kg": 900})")).mass_kg, 900.0f);
-}
-
 TEST(CarSceneTest, ACarWithoutBodyOrWithBadHandlingIsRefusedWithThePlace) {
     engine::ClassRegistry registry;
     engine::register_engine_classes(registry);

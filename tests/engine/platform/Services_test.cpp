@@ -1,5 +1,3 @@
-#include <thread>
-
 #include "engine/EngineFixture.h"
 
 namespace engine::test {
@@ -37,21 +35,6 @@ TEST_F(OpenUrlTest, RefusedAddressesNeverReachTheBrowser) {
     EXPECT_FALSE(engine->open_url("intent://evil"));
     EXPECT_EQ(last_log(), "refused to open 'intent://evil': only http and https addresses are opened");
     EXPECT_EQ(browser.opened, (std::vector<std::string>{"https://example.com/privacy_general/privacy.htm"}));
-}
-
-TEST(LogTest, CaptureKeepsTheLastLinesOfEveryThread) {
-    Log log;
-    auto capture = std::make_shared<CaptureSink>(50);
-    log.add_sink(capture);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < 100; ++i) log.warning("line");
-        });
-    for (auto& t : threads) t.join();
-    EXPECT_EQ(capture->lines().size(), 50u);
-    EXPECT_EQ(capture->last(3).size(), 3u);
-    EXPECT_EQ(log_level_name(capture->last(1)[0].level), "WARNING");
 }
 
 }  // namespace

@@ -54,11 +54,6 @@ bool is_colour(const json& j) {
            std::all_of(j.begin(), j.end(), [](const json& v) { return v.get<double>() >= 0 && v.get<double>() <= 1; });
 }
 
-// The generated textures of the frontend; any other name draws untextured.
-const std::set<std::string> kTextures{
-    "",          "checker", "grid",      "noise",       "road_asphalt", "road_stripes", "road_concrete",
-    "road_dirt", "grass",   "container", "metal_plate", "wood",         "hazard"};
-
 // Checks one part's keys and values; `where` names it in failures.
 void expect_valid_part(const json& p, const std::string& where) {
     ASSERT_TRUE(p.is_object()) << where;
@@ -84,8 +79,8 @@ void expect_valid_part(const json& p, const std::string& where) {
     for (const char* key : {"smoothness", "emission"})
         EXPECT_TRUE(p[key].is_number() && p[key].get<double>() >= 0 && p[key].get<double>() <= 1)
             << where << " " << key << " " << p[key];
-    EXPECT_TRUE(p["texture"].is_string() && kTextures.count(p["texture"].get<std::string>()))
-        << where << " texture " << p["texture"];
+    // Which names the frontend generates is checked against the generator itself (TextureGenerator_test).
+    EXPECT_TRUE(p["texture"].is_string()) << where << " texture " << p["texture"];
     if (p.contains("tiling")) {
         EXPECT_TRUE(is_numbers(p["tiling"], 2) && p["tiling"][0].get<double>() > 0 && p["tiling"][1].get<double>() > 0)
             << where << " tiling";

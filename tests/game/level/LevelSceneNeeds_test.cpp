@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/Runtime.h"
+#include "engine/EngineClasses.h"
+#include "engine/core/Registry.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/GameClasses.h"
+#include "tween/TweenClasses.h"
+#include "vehicle/VehicleClasses.h"
 
-namespace app::test {
+namespace game::test {
 namespace {
 
 using nlohmann::json;
@@ -28,14 +32,15 @@ json& level_setup(json& doc) {
 }
 
 TEST(LevelSceneNeedsTest, ALevelSceneTheLevelSetUpCannotWorkWithIsRefusedWithThePlace) {
-    RuntimeConfig config;
-    config.memory_store = true;
-    config.console_log = false;
-    Runtime runtime(config);
+    engine::ClassRegistry registry;
+    engine::register_engine_classes(registry);
+    tween::register_tween_classes(registry);
+    vehicle::register_vehicle_classes(registry);
+    register_game_classes(registry);
     std::stringstream text;
     text << std::ifstream(std::string(STUNTLINE_ASSETS_DIR) + "/scenes/GamePlay.scene.json").rdbuf();
     const json shipped = json::parse(text.str());
-    ASSERT_NO_THROW((void)engine::build_scene(shipped, "GamePlay.scene.json", "GamePlay", runtime.registry()));
+    ASSERT_NO_THROW((void)engine::build_scene(shipped, "GamePlay.scene.json", "GamePlay", registry));
 
     struct Case {
         const char* what;
@@ -68,7 +73,7 @@ TEST(LevelSceneNeedsTest, ALevelSceneTheLevelSetUpCannotWorkWithIsRefusedWithThe
         json doc = shipped;
         c.damage(doc);
         try {
-            (void)engine::build_scene(doc, "GamePlay.scene.json", "GamePlay", runtime.registry());
+            (void)engine::build_scene(doc, "GamePlay.scene.json", "GamePlay", registry);
             ADD_FAILURE() << "loaded";
         } catch (const engine::SceneError& e) {
             EXPECT_EQ(e.where(), c.where) << e.what();
@@ -78,4 +83,4 @@ TEST(LevelSceneNeedsTest, ALevelSceneTheLevelSetUpCannotWorkWithIsRefusedWithThe
 }
 
 }  // namespace
-}  // namespace app::test
+}  // namespace game::test

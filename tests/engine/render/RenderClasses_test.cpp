@@ -10,7 +10,7 @@
 #include "engine/render/ModelRenderer.h"
 #include "engine/render/Scenery.h"
 
-namespace app {
+namespace engine {
 namespace {
 
 class RenderComponentsTest : public engine::test::EngineTest {};
@@ -77,4 +77,4 @@ TEST_F(RenderComponentsTest, SceneFilesSetTheirFieldsByName) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace engine

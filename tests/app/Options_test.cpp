@@ -17,7 +17,7 @@ void expect_refused(const std::vector<const char*>& args, const char* message) {
     EXPECT_NE(r.message.find(message), std::string::npos) << r.message;
 }
 
-TEST(FrontendOptionsTest, WindowFlags) {
+TEST(OptionsTest, WindowFlags) {
     auto ok = parse({"--windowed", "1024x576", "--screenshot", "a.png", "--frames", "3", "--frame-stats"});
     ASSERT_TRUE(ok.options) << ok.message;
     ASSERT_TRUE(ok.options->windowed);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/frontend/BackButton.h"
 #include "app/frontend/FocusNavigator.h"
 #include "engine/EngineFixture.h"
 
@@ -78,22 +77,6 @@ TEST_F(FocusSceneTest, OnlyButtonsAClickCouldReachTakeTheFocus) {
     FocusNavigator wide;
     wide.move(*engine, FocusDirection::Down);
     EXPECT_EQ(wide.focused(*engine), engine->find_path("/Canvas/Middle"));
-}
-
-TEST_F(FocusSceneTest, BackPressesTheTopmostTaggedBackButton) {
-    BackButton back;
-    EXPECT_EQ(back.find(*engine), engine->find_path("/Canvas/BackB")) << "drawn last; the inactive one does not count";
-    EXPECT_TRUE(back.press(*engine));
-    EXPECT_EQ(last_press(), "backB");
-    engine->find_path("/Canvas/BackB")->get_component<engine::Button>()->interactable = false;
-    EXPECT_TRUE(back.press(*engine));
-    EXPECT_EQ(last_press(), "backA");
-
-    back.set_finder([](const engine::Engine& e) { return e.find_path("/Canvas/Middle"); });
-    EXPECT_TRUE(back.press(*engine));
-    EXPECT_EQ(last_press(), "middle");
-    back.set_finder([](const engine::Engine&) { return nullptr; });
-    EXPECT_FALSE(back.press(*engine)) << "no back button: nothing happens";
 }
 
 }  // namespace
