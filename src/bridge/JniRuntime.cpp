@@ -103,21 +103,12 @@ JavaValue JniRuntime::get_static(std::string_view class_name, std::string_view f
     const jfieldID id = member->field;
     JavaValue value;
     jclass c = cls->cls;
-    switch (member->result) {
-        case 'Z': value = e->GetStaticBooleanField(c, id) == JNI_TRUE; break;
-        case 'B': value = static_cast<std::int32_t>(e->GetStaticByteField(c, id)); break;
-        case 'C': value = static_cast<std::int32_t>(e->GetStaticCharField(c, id)); break;
-        case 'S': value = static_cast<std::int32_t>(e->GetStaticShortField(c, id)); break;
-        case 'I': value = static_cast<std::int32_t>(e->GetStaticIntField(c, id)); break;
-        case 'J': value = static_cast<std::int64_t>(e->GetStaticLongField(c, id)); break;
-        case 'F': value = e->GetStaticFloatField(c, id); break;
-        case 'D': value = e->GetStaticDoubleField(c, id); break;
-        default: {
-            jobject o = e->GetStaticObjectField(c, id);
-            impl_->check(e, cls->name, field);
-            value = impl_->from_jobject(e, o);
-            break;
-        }
+    if (const JniType* type = primitive_type(member->result)) {
+        value = type->get_static(e, c, id);
+    } else {
+        jobject o = e->GetStaticObjectField(c, id);
+        impl_->check(e, cls->name, field);
+        value = impl_->from_jobject(e, o);
     }
     impl_->check(e, cls->name, field);
     return value;

@@ -123,19 +123,10 @@ jvalue JniRuntime::Impl::to_jvalue(JNIEnv* e, const JavaValue& v, char letter, s
 JavaValue JniRuntime::Impl::from_jobject(JNIEnv* e, jobject o) {
     if (o == nullptr) return {};
     if (e->IsInstanceOf(o, string_class)) return string_of(e, static_cast<jstring>(o));
-    for (const auto& b : boxes) {
-        if (!e->IsInstanceOf(o, b.cls)) continue;
-        JavaValue v;
-        switch (b.letter) {
-            case 'Z': v = e->CallBooleanMethod(o, b.value) == JNI_TRUE; break;
-            case 'I': v = static_cast<std::int32_t>(e->CallIntMethod(o, b.value)); break;
-            case 'J': v = static_cast<std::int64_t>(e->CallLongMethod(o, b.value)); break;
-            case 'F': v = e->CallFloatMethod(o, b.value); break;
-            case 'D': v = e->CallDoubleMethod(o, b.value); break;
-            case 'S': v = static_cast<std::int32_t>(e->CallShortMethod(o, b.value)); break;
-            case 'B': v = static_cast<std::int32_t>(e->CallByteMethod(o, b.value)); break;
-            default: v = static_cast<std::int32_t>(e->CallCharMethod(o, b.value)); break;
-        }
+    for (std::size_t i = 0; i < primitive_count; ++i) {
+        if (!e->IsInstanceOf(o, boxes[i].cls)) continue;
+        const jvalue no_arguments{};
+        JavaValue v = primitive_types[i].call(e, o, boxes[i].value, &no_arguments);
         check(e, "java.lang.Number", "value");
         return v;
     }
@@ -153,42 +144,14 @@ JavaValue JniRuntime::Impl::invoke(JNIEnv* e, ClassInfo& cls, jobject self, cons
     const bool on_class = m.is_static;
     JavaValue result;
     jobject object = nullptr;
-    switch (constructing ? 'N' : m.result) {
-        case 'N': object = e->NewObjectA(cls.cls, m.method, a); break;
-        case 'V': on_class ? e->CallStaticVoidMethodA(cls.cls, m.method, a) : e->CallVoidMethodA(self, m.method, a); break;
-        case 'Z':
-            result = (on_class ? e->CallStaticBooleanMethodA(cls.cls, m.method, a) : e->CallBooleanMethodA(self, m.method, a)) ==
-                     JNI_TRUE;
-            break;
-        case 'B':
-            result = static_cast<std::int32_t>(on_class ? e->CallStaticByteMethodA(cls.cls, m.method, a)
-                                                        : e->CallByteMethodA(self, m.method, a));
-            break;
-        case 'C':
-            result = static_cast<std::int32_t>(on_class ? e->CallStaticCharMethodA(cls.cls, m.method, a)
-                                                        : e->CallCharMethodA(self, m.method, a));
-            break;
-        case 'S':
-            result = static_cast<std::int32_t>(on_class ? e->CallStaticShortMethodA(cls.cls, m.method, a)
-                                                        : e->CallShortMethodA(self, m.method, a));
-            break;
-        case 'I':
-            result = static_cast<std::int32_t>(on_class ? e->CallStaticIntMethodA(cls.cls, m.method, a)
-                                                        : e->CallIntMethodA(self, m.method, a));
-            break;
-        case 'J':
-            result = static_cast<std::int64_t>(on_class ? e->CallStaticLongMethodA(cls.cls, m.method, a)
-                                                        : e->CallLongMethodA(self, m.method, a));
-            break;
-        case 'F':
-            result = on_class ? e->CallStaticFloatMethodA(cls.cls, m.method, a) : e->CallFloatMethodA(self, m.method, a);
-            break;
-        case 'D':
-            result = on_class ? e->CallStaticDoubleMethodA(cls.cls, m.method, a) : e->CallDoubleMethodA(self, m.method, a);
-            break;
-        default:
-            object = on_class ? e->CallStaticObjectMethodA(cls.cls, m.method, a) : e->CallObjectMethodA(self, m.method, a);
-            break;
+    if (constructing) {
+        object = e->NewObjectA(cls.cls, m.method, a);
+    } else if (m.result == 'V') {
+        on_class ? e->CallStaticVoidMethodA(cls.cls, m.method, a) : e->CallVoidMethodA(self, m.method, a);
+    } else if (const JniType* type = primitive_type(m.result)) {
+        result = on_class ? type->call_static(e, cls.cls, m.method, a) : type->call(e, self, m.method, a);
+    } else {
+        object = on_class ? e->CallStaticObjectMethodA(cls.cls, m.method, a) : e->CallObjectMethodA(self, m.method, a);
     }
     check(e, cls.name, name);
     if (constructing) {

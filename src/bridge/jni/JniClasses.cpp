@@ -61,30 +61,13 @@ void JniRuntime::Impl::init(JNIEnv* e, jobject class_loader) {
     string_class = system_class(e, "java/lang/String");
     runtime_exception = system_class(e, "java/lang/RuntimeException");
 
-    struct BoxName {
-        const char* cls;
-        const char* value_of;
-        const char* value;
-        const char* value_sig;
-        char letter;
-    };
-    const BoxName names[8] = {
-        {"java/lang/Boolean", "(Z)Ljava/lang/Boolean;", "booleanValue", "()Z", 'Z'},
-        {"java/lang/Integer", "(I)Ljava/lang/Integer;", "intValue", "()I", 'I'},
-        {"java/lang/Long", "(J)Ljava/lang/Long;", "longValue", "()J", 'J'},
-        {"java/lang/Float", "(F)Ljava/lang/Float;", "floatValue", "()F", 'F'},
-        {"java/lang/Double", "(D)Ljava/lang/Double;", "doubleValue", "()D", 'D'},
-        {"java/lang/Short", nullptr, "shortValue", "()S", 'S'},
-        {"java/lang/Byte", nullptr, "byteValue", "()B", 'B'},
-        {"java/lang/Character", nullptr, "charValue", "()C", 'C'},
-    };
-    for (int i = 0; i < 8; ++i) {
-        boxes[i].cls = system_class(e, names[i].cls);
-        boxes[i].letter = names[i].letter;
-        if (names[i].value_of != nullptr) boxes[i].value_of = e->GetStaticMethodID(boxes[i].cls, "valueOf", names[i].value_of);
-        check(e, names[i].cls, "valueOf");
-        boxes[i].value = e->GetMethodID(boxes[i].cls, names[i].value, names[i].value_sig);
-        check(e, names[i].cls, names[i].value);
+    for (std::size_t i = 0; i < primitive_count; ++i) {
+        const JniType& type = primitive_types[i];
+        boxes[i].cls = system_class(e, type.box_class);
+        if (type.value_of_sig != nullptr) boxes[i].value_of = e->GetStaticMethodID(boxes[i].cls, "valueOf", type.value_of_sig);
+        check(e, type.box_class, "valueOf");
+        boxes[i].value = e->GetMethodID(boxes[i].cls, type.value_method, type.value_sig);
+        check(e, type.box_class, type.value_method);
     }
 
     // The bridge's own classes come through the loader: on a device FindClass on a native thread

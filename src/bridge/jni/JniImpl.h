@@ -20,6 +20,7 @@
 #include "bridge/JavaText.h"
 #include "bridge/JniRuntime.h"
 #include "bridge/jni/JniThreads.h"
+#include "bridge/jni/JniTypes.h"
 
 namespace bridge {
 
@@ -64,9 +65,9 @@ struct JniRuntime::Impl : std::enable_shared_from_this<Impl> {
         jclass cls = nullptr;
         jmethodID value_of = nullptr;  // static valueOf(primitive)
         jmethodID value = nullptr;     // xxxValue()
-        char letter;
     };
-    Box boxes[8];  // Boolean, Integer, Long, Float, Double, Short, Byte, Character
+    Box boxes[jni::primitive_count];  // in the order of jni::primitive_types
+    [[nodiscard]] const Box& box(char letter) const { return boxes[jni::primitive_index(letter)]; }
 
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<ClassInfo>, std::less<>> classes;

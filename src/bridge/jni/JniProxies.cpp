@@ -26,7 +26,7 @@ jobject object_method(JNIEnv* env, JniRuntime::Impl& impl, const std::string& na
         jobject other = env->GetObjectArrayElement(args, 0);
         impl.check(env, interface_name, name);
         v.z = env->IsSameObject(proxy, other);
-        jobject out = env->CallStaticObjectMethodA(impl.boxes[0].cls, impl.boxes[0].value_of, &v);
+        jobject out = env->CallStaticObjectMethodA(impl.box('Z').cls, impl.box('Z').value_of, &v);
         impl.check(env, interface_name, name);
         return out;
     }
@@ -34,7 +34,7 @@ jobject object_method(JNIEnv* env, JniRuntime::Impl& impl, const std::string& na
     impl.check(env, interface_name, name);
     if (name == "hashCode") {
         v.i = hash;
-        jobject out = env->CallStaticObjectMethodA(impl.boxes[1].cls, impl.boxes[1].value_of, &v);
+        jobject out = env->CallStaticObjectMethodA(impl.box('I').cls, impl.box('I').value_of, &v);
         impl.check(env, interface_name, name);
         return out;
     }
@@ -97,17 +97,17 @@ void JNICALL proxy_release(JNIEnv* env, jclass, jlong handle) {
 
 jobject JniRuntime::Impl::to_jobject(JNIEnv* e, const JavaValue& v, std::string_view cls, std::string_view member) {
     if (v.is_null()) return nullptr;
-    auto boxed = [&](int index, jvalue value) {
-        jobject o = e->CallStaticObjectMethodA(boxes[index].cls, boxes[index].value_of, &value);
+    auto boxed = [&](char letter, jvalue value) {
+        jobject o = e->CallStaticObjectMethodA(box(letter).cls, box(letter).value_of, &value);
         check(e, cls, member);
         return o;
     };
     jvalue value{};
-    if (auto* b = v.get_if<bool>()) return value.z = *b ? JNI_TRUE : JNI_FALSE, boxed(0, value);
-    if (auto* i = v.get_if<std::int32_t>()) return value.i = *i, boxed(1, value);
-    if (auto* l = v.get_if<std::int64_t>()) return value.j = *l, boxed(2, value);
-    if (auto* f = v.get_if<float>()) return value.f = *f, boxed(3, value);
-    if (auto* d = v.get_if<double>()) return value.d = *d, boxed(4, value);
+    if (auto* b = v.get_if<bool>()) return value.z = *b ? JNI_TRUE : JNI_FALSE, boxed('Z', value);
+    if (auto* i = v.get_if<std::int32_t>()) return value.i = *i, boxed('I', value);
+    if (auto* l = v.get_if<std::int64_t>()) return value.j = *l, boxed('J', value);
+    if (auto* f = v.get_if<float>()) return value.f = *f, boxed('F', value);
+    if (auto* d = v.get_if<double>()) return value.d = *d, boxed('D', value);
     if (auto* s = v.get_if<std::string>()) return jstring_of(e, *s, cls, member);
     if (v.is<JavaObject>()) return e->NewLocalRef(jni_object(v, this, cls, member)->ref());
 
