@@ -15,6 +15,7 @@
 #include "engine/platform/store/PageImages.h"
 #include "engine/platform/store/Salvage.h"
 #include "engine/platform/store/StoreSchema.h"
+#include "engine/platform/store/StoreSql.h"
 
 // The class's other parts: SqlitePrefStoreOpen.cpp (opening and closing the file),
 // SqlitePrefStoreLog.cpp (the log left beside it) and SqlitePrefStoreReplace.cpp (damage).
@@ -263,9 +264,8 @@ void SqlitePrefStore::retry_open() {
 int SqlitePrefStore::save_blob(std::string_view name, std::string_view bytes) {
     if (int rc = exec(db_.get(), blobs_table_sql); rc != SQLITE_OK) return rc;
     sqlite3_stmt* raw = nullptr;
-    const char* sql = bytes.empty() ? "DELETE FROM blobs WHERE name = ?1"
-                                    : "INSERT INTO blobs (name, data) VALUES (?1, ?2) "
-                                      "ON CONFLICT (name) DO UPDATE SET data = excluded.data";
+    static const std::string upsert = upsert_blob_sql();
+    const char* sql = bytes.empty() ? delete_blob_sql : upsert.c_str();
     if (int rc = sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr); rc != SQLITE_OK) return rc;
     Stmt stmt(raw);
     bind_key(raw, name);
@@ -279,9 +279,9 @@ std::string SqlitePrefStore::read_blob(std::string_view name) {
     // Blobs are read seldom (a level's drive as the level starts): no statement is kept for them.
     sqlite3_stmt* raw = nullptr;
     std::int64_t tables = 0;
-    int rc = query(db_.get(), "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'blobs'", &tables);
+    int rc = count_tables_named(db_.get(), "blobs", tables);
     if (rc == SQLITE_OK && tables == 0) return {};
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_.get(), "SELECT data FROM blobs WHERE name = ?1", -1, &raw, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_.get(), select_blob_sql, -1, &raw, nullptr);
     std::string bytes;
     if (rc == SQLITE_OK) {
         Stmt stmt(raw);

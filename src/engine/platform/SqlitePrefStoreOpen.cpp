@@ -14,6 +14,7 @@
 #include "engine/platform/store/OpenedStore.h"
 #include "engine/platform/store/Salvage.h"
 #include "engine/platform/store/StoreSchema.h"
+#include "engine/platform/store/StoreSql.h"
 
 namespace engine {
 
@@ -72,17 +73,17 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
     // Nothing is written before the file is known to be a store, so a file that is not one is
     // moved aside exactly as it was found.
     std::int64_t objects = 0;
-    if (rc = query(raw, "SELECT count(*) FROM sqlite_schema", &objects); rc != SQLITE_OK)
+    if (rc = query(raw, count_objects_sql, &objects); rc != SQLITE_OK)
         return damaged(rc, (rc & 0xff) == SQLITE_NOTADB ? "it is not a database" : "it is damaged: " + errmsg(raw));
     const bool fresh = objects == 0;
     std::int64_t version = store_schema_version;
     if (!fresh) {
         std::int64_t app_id = 0;
         std::size_t columns = 0;
-        if (rc = query(raw, "PRAGMA application_id", &app_id); rc != SQLITE_OK)
+        if (rc = query(raw, application_id_sql, &app_id); rc != SQLITE_OK)
             return damaged(rc, "it is damaged: " + errmsg(raw));
         ours = app_id == store_application_id;  // what the log holds counts too
-        if (rc = query(raw, "PRAGMA user_version", &version); rc != SQLITE_OK)
+        if (rc = query(raw, user_version_sql, &version); rc != SQLITE_OK)
             return damaged(rc, "it is damaged: " + errmsg(raw));
         if (rc = has_store_columns(raw, columns); rc != SQLITE_OK) return damaged(rc, "it is damaged: " + errmsg(raw));
         if (app_id != store_application_id)
@@ -98,10 +99,9 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
         // A definition that still parses but says something else (one flipped bit in a constraint)
         // would refuse writes, or take values the game never writes.
         std::string prefs_sql, owner_sql, blobs_sql;
-        if ((rc = query(raw, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", nullptr,
-                        &prefs_sql)) != SQLITE_OK ||
-            (rc = query(raw, "SELECT sql FROM sqlite_schema WHERE name = 'log_owner'", nullptr, &owner_sql)) != SQLITE_OK ||
-            (rc = query(raw, "SELECT sql FROM sqlite_schema WHERE name = 'blobs'", nullptr, &blobs_sql)) != SQLITE_OK)
+        if ((rc = query(raw, prefs_text_sql, nullptr, &prefs_sql)) != SQLITE_OK ||
+            (rc = query(raw, log_owner_text_sql, nullptr, &owner_sql)) != SQLITE_OK ||
+            (rc = query(raw, blobs_text_sql, nullptr, &blobs_sql)) != SQLITE_OK)
             return damaged(rc, "it is damaged: " + errmsg(raw));
         const std::string& layout_sql =
             version == store_schema_version ? prefs_definition() : unchecked_prefs_definition();
@@ -113,7 +113,7 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
         // The full check: the quick one misses keys out of order, which make a lookup miss a value
         // that is there. A store is a few pages, so it costs well under a millisecond.
         std::string check;
-        rc = query(raw, "PRAGMA integrity_check", nullptr, &check);
+        rc = query(raw, integrity_check_sql, nullptr, &check);
         if (rc != SQLITE_OK || check != "ok") {
             std::string why = rc != SQLITE_OK ? errmsg(raw) : check;
             // The check's report starts with a heading line that says nothing.
@@ -134,34 +134,22 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
     // session, and a checkpoint now lets the first write start it over from the top, so writes
     // overwrite the log in place instead of growing a file. A clean close empties it.
     if (fresh) {
-        const std::string page_size_sql = "PRAGMA page_size=" + std::to_string(store_page_size);
-        if (rc = exec(raw, page_size_sql.c_str()); rc != SQLITE_OK) return damaged(rc, "it is damaged: " + errmsg(raw));
+        if (rc = exec(raw, page_size_sql().c_str()); rc != SQLITE_OK) return damaged(rc, "it is damaged: " + errmsg(raw));
     }
     std::string journal_mode;
-    const std::string autocheckpoint_sql = "PRAGMA wal_autocheckpoint=" + std::to_string(store_autocheckpoint_pages);
-#if defined(__EMSCRIPTEN__)
-    // In the browser the file lives in memory and is copied out to IndexedDB between frames, when
-    // no transaction is open: a rollback journal that goes at each commit leaves nothing to replay.
-    const char* journal_sql = "PRAGMA journal_mode=DELETE";
-#else
-    const char* journal_sql = "PRAGMA journal_mode=WAL";
-#endif
     if ((rc = query(raw, journal_sql, nullptr, &journal_mode)) != SQLITE_OK ||
-        (rc = exec(raw, "PRAGMA synchronous=FULL")) != SQLITE_OK ||
-        (rc = exec(raw, autocheckpoint_sql.c_str())) != SQLITE_OK)
+        (rc = exec(raw, full_sync_sql)) != SQLITE_OK ||
+        (rc = exec(raw, autocheckpoint_sql().c_str())) != SQLITE_OK)
         return damaged(rc, "it is damaged: " + errmsg(raw));
     int persist_wal = 1;
     sqlite3_file_control(raw, "main", SQLITE_FCNTL_PERSIST_WAL, &persist_wal);
     if (journal_mode == "wal") opened.log_lock = hold_log();
 
     if (fresh) {
-        const std::string init_sql = "BEGIN IMMEDIATE;"
-                                     "PRAGMA application_id=" + std::to_string(store_application_id) + ";"
-                                     "PRAGMA user_version=" + std::to_string(store_schema_version) + ";" +
-                                     create_table_sql + ";" + add_checksum_sql + ";COMMIT";
+        const std::string init_sql = std::string(begin_sql) + ";" + layout_sql() + ";" + commit_sql;
         if (rc = exec(raw, init_sql.c_str()); rc != SQLITE_OK) {
             std::string why = "it is damaged: " + errmsg(raw);
-            if (!sqlite3_get_autocommit(raw)) exec(raw, "ROLLBACK");
+            rollback_if_open(raw);
             return damaged(rc, std::move(why));
         }
         sync_directory(file_.parent_path());
@@ -188,9 +176,9 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
             return open_file(true);
         }
         // Still no space: this session goes on in the same log, and a kill of it is a kill again.
-        if (closed) (void)exec(raw, "DELETE FROM closed_log");
+        if (closed) (void)exec(raw, forget_closed_log_sql);
     } else {
-        if (rc = exec(raw, "PRAGMA wal_checkpoint(PASSIVE)"); rc != SQLITE_OK && is_damage(rc))
+        if (rc = exec(raw, checkpoint_sql); rc != SQLITE_OK && is_damage(rc))
             return damaged(rc, "it is damaged: " + errmsg(raw));
     }
     if (journal_mode == "wal" &&
@@ -220,12 +208,10 @@ SqlitePrefStore::Opened SqlitePrefStore::open_file(bool log_started_over) {
         stmt.reset(prepared);
         return prc;
     };
-    if ((rc = prepare("SELECT value, checksum FROM prefs WHERE key = ?1", opened.select)) != SQLITE_OK ||
-        (rc = prepare("INSERT INTO prefs (key, value, checksum) VALUES (?1, ?2, ?3) "
-                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value, checksum = excluded.checksum",
-                      opened.upsert)) != SQLITE_OK ||
-        (rc = prepare("BEGIN IMMEDIATE", opened.begin)) != SQLITE_OK ||
-        (rc = prepare("COMMIT", opened.commit)) != SQLITE_OK || (rc = prepare("ROLLBACK", opened.rollback)) != SQLITE_OK)
+    if ((rc = prepare(select_value_sql, opened.select)) != SQLITE_OK ||
+        (rc = prepare(upsert_row_sql().c_str(), opened.upsert)) != SQLITE_OK ||
+        (rc = prepare(begin_sql, opened.begin)) != SQLITE_OK ||
+        (rc = prepare(commit_sql, opened.commit)) != SQLITE_OK || (rc = prepare(rollback_sql, opened.rollback)) != SQLITE_OK)
         return damaged(rc, "it is damaged: " + errmsg(raw));
     return opened;
 }

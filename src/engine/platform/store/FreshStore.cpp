@@ -29,18 +29,13 @@ void write_fresh_store(const std::filesystem::path& path, const Values& values, 
     };
     if (rc != SQLITE_OK) fail("open");
     // No journal: the file counts for nothing until it is complete and synced below.
-    const std::string setup_sql = "PRAGMA page_size=" + std::to_string(store_page_size) +
-                                  ";PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF";
+    const std::string setup_sql = page_size_sql() + ";" + no_journal_sql;
     if (exec(raw, setup_sql.c_str()) != SQLITE_OK) fail("set-up");
     crash_point("replace.fresh-opened");
-    const std::string init_sql = "BEGIN;"
-                                 "PRAGMA application_id=" + std::to_string(store_application_id) + ";"
-                                 "PRAGMA user_version=" + std::to_string(store_schema_version) + ";" +
-                                 create_table_sql + ";" + add_checksum_sql;
+    const std::string init_sql = "BEGIN;" + layout_sql();
     if (exec(raw, init_sql.c_str()) != SQLITE_OK) fail("layout");
     sqlite3_stmt* insert_raw = nullptr;
-    if (sqlite3_prepare_v2(raw, "INSERT INTO prefs (key, value, checksum) VALUES (?1, ?2, ?3)", -1, &insert_raw,
-                           nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(raw, insert_row_sql, -1, &insert_raw, nullptr) != SQLITE_OK)
         fail("insert");
     for (const auto& [key, value] : values) {
         bind_row(insert_raw, key, value);
@@ -54,7 +49,7 @@ void write_fresh_store(const std::filesystem::path& path, const Values& values, 
     for (const auto& [name, bytes] : blobs) any_blob = any_blob || !bytes.empty();
     if (any_blob) {
         if (exec(raw, blobs_table_sql) != SQLITE_OK ||
-            sqlite3_prepare_v2(raw, "INSERT INTO blobs (name, data) VALUES (?1, ?2)", -1, &insert_raw, nullptr) !=
+            sqlite3_prepare_v2(raw, insert_blob_sql, -1, &insert_raw, nullptr) !=
                 SQLITE_OK)
             fail("blobs");
         for (const auto& [name, bytes] : blobs) {
@@ -69,7 +64,7 @@ void write_fresh_store(const std::filesystem::path& path, const Values& values, 
         sqlite3_finalize(insert_raw);
     }
     crash_point("replace.fresh-filled");
-    if (exec(raw, "COMMIT") != SQLITE_OK) fail("commit");
+    if (exec(raw, commit_sql) != SQLITE_OK) fail("commit");
     if (sqlite3_close(db.release()) != SQLITE_OK) {
         std::filesystem::remove(path, ignored);
         throw std::runtime_error("Cannot write the fresh save store " + path.string() + " (close)");
@@ -86,10 +81,10 @@ long long fresh_store_values(const std::filesystem::path& path) {
     if (rc != SQLITE_OK) return -1;
     std::int64_t app_id = 0, version = 0, count = 0;
     std::string check;
-    if (query(raw, "PRAGMA application_id", &app_id) != SQLITE_OK || app_id != store_application_id ||
-        query(raw, "PRAGMA user_version", &version) != SQLITE_OK || version != store_schema_version ||
-        query(raw, "PRAGMA integrity_check", nullptr, &check) != SQLITE_OK || check != "ok" ||
-        query(raw, "SELECT count(*) FROM prefs", &count) != SQLITE_OK)
+    if (query(raw, application_id_sql, &app_id) != SQLITE_OK || app_id != store_application_id ||
+        query(raw, user_version_sql, &version) != SQLITE_OK || version != store_schema_version ||
+        query(raw, integrity_check_sql, nullptr, &check) != SQLITE_OK || check != "ok" ||
+        query(raw, count_rows_sql, &count) != SQLITE_OK)
         return -1;
     return count;
 }

@@ -10,29 +10,23 @@ namespace engine::store {
 
 void grow_log(sqlite3* db) {
     std::int64_t cache_size = 0;
-    if (query(db, "PRAGMA cache_size", &cache_size) != SQLITE_OK) return;
-    const std::string fill_sql = "PRAGMA cache_size=8;"
-                                 "BEGIN IMMEDIATE;"
-                                 "CREATE TABLE log_fill (b BLOB);"
-                                 "INSERT INTO log_fill VALUES (zeroblob(" +
-                                 std::to_string(store_autocheckpoint_pages * store_page_size) + "))";
-    exec(db, fill_sql.c_str());
-    if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
-    exec(db, ("PRAGMA cache_size=" + std::to_string(cache_size)).c_str());
-    exec(db, "PRAGMA wal_checkpoint(PASSIVE)");
+    if (query(db, cache_size_sql, &cache_size) != SQLITE_OK) return;
+    exec(db, fill_log_sql(store_autocheckpoint_pages * store_page_size).c_str());
+    rollback_if_open(db);
+    exec(db, (std::string(cache_size_sql) + "=" + std::to_string(cache_size)).c_str());
+    exec(db, checkpoint_sql);
 }
 
 LogOwner log_owner_of(sqlite3* db) {
     std::int64_t tables = 0;
-    if (query(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'log_owner'", &tables) !=
-        SQLITE_OK)
+    if (count_tables_named(db, "log_owner", tables) != SQLITE_OK)
         return {};
     LogOwner owner;
     owner.readable = true;
     if (tables == 0) return owner;
     owner.recorded = true;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT lineage FROM log_owner WHERE id = 1", -1, &stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, log_owner_lineage_sql, -1, &stmt, nullptr) != SQLITE_OK)
         return {};
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) == SQLITE_INTEGER)
@@ -45,7 +39,7 @@ LogOwner log_owner_of(sqlite3* db) {
 
 std::optional<Values> all_values(sqlite3* db) {
     std::int64_t tables = 0;
-    if (query(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", &tables) != SQLITE_OK) return std::nullopt;
+    if (query(db, count_prefs_objects_sql, &tables) != SQLITE_OK) return std::nullopt;
     Values values;
     if (tables != 0 && read_all(db, values) != SQLITE_OK) return std::nullopt;
     return values;
@@ -74,31 +68,24 @@ LogVerdict verdict_on_log(const std::filesystem::path& file, const std::filesyst
     const auto after = all_values(image.get());
     std::string check;
     if (before && after && *before == *after &&
-        query(image.get(), "PRAGMA integrity_check", nullptr, &check) == SQLITE_OK && check == "ok")
+        query(image.get(), integrity_check_sql, nullptr, &check) == SQLITE_OK && check == "ok")
         return LogVerdict::Belongs;
     return LogVerdict::Foreign;
 }
 
-constexpr const char* closed_log_table_sql =
-    "CREATE TABLE IF NOT EXISTS closed_log (id INTEGER PRIMARY KEY CHECK (id = 1), lineage INTEGER NOT NULL)";
-
 int record_closed_log(sqlite3* db, std::uint32_t lineage) {
-    const std::string sql = std::string("BEGIN IMMEDIATE;") + closed_log_table_sql +
-                            ";INSERT OR REPLACE INTO closed_log (id, lineage) VALUES (1, " + std::to_string(lineage) +
-                            ");COMMIT";
-    int rc = exec(db, sql.c_str());
-    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    int rc = exec(db, record_closed_log_sql(lineage).c_str());
+    if (rc != SQLITE_OK) rollback_if_open(db);
     return rc;
 }
 
 std::optional<std::int64_t> closed_log_lineage(sqlite3* db) {
     std::int64_t tables = 0;
-    if (query(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'closed_log'", &tables) !=
-            SQLITE_OK ||
+    if (count_tables_named(db, "closed_log", tables) != SQLITE_OK ||
         tables == 0)
         return std::nullopt;
     std::int64_t lineage = -1;
-    if (query(db, "SELECT lineage FROM closed_log WHERE id = 1", &lineage) != SQLITE_OK || lineage < 0)
+    if (query(db, closed_log_lineage_sql, &lineage) != SQLITE_OK || lineage < 0)
         return std::nullopt;
     return lineage;
 }
@@ -110,13 +97,8 @@ int bind_log(sqlite3* db, const std::filesystem::path& wal) {
     };
     // Without a lineage, only the count of starts changes: a commit that changes no value and no owner.
     auto record = [&](std::optional<std::int64_t> lineage) {
-        const std::string sql = std::string("BEGIN IMMEDIATE;") + log_owner_table_sql +
-                                ";INSERT INTO log_owner (id, lineage, starts) VALUES (1, " +
-                                (lineage ? std::to_string(*lineage) : std::string("NULL")) +
-                                ", 1) ON CONFLICT (id) DO UPDATE SET " +
-                                (lineage ? "lineage = excluded.lineage" : "starts = starts + 1") + ";COMMIT";
-        int rc = exec(db, sql.c_str());
-        if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+        int rc = exec(db, record_log_owner_sql(lineage).c_str());
+        if (rc != SQLITE_OK) rollback_if_open(db);
         return rc;
     };
     auto lineage = settled_lineage();

@@ -8,13 +8,13 @@
 
 #include "engine/platform/SqlitePrefStore.h"
 #include "engine/platform/store/StoreSchema.h"
+#include "engine/platform/store/StoreSql.h"
 
 namespace engine::store {
 
 int read_all(sqlite3* db, Values& out, std::string* mismatch) {
     sqlite3_stmt* raw = nullptr;
-    // By place, not by name: damage to the schema text can change a column's name.
-    int rc = sqlite3_prepare_v2(db, "SELECT * FROM prefs", -1, &raw, nullptr);
+    int rc = sqlite3_prepare_v2(db, all_rows_sql, -1, &raw, nullptr);
     if (rc != SQLITE_OK) return rc;
     if (sqlite3_column_count(raw) < 2) {
         sqlite3_finalize(raw);
@@ -51,12 +51,11 @@ int read_all(sqlite3* db, Values& out, std::string* mismatch) {
 
 int read_all_blobs(sqlite3* db, Blobs& out) {
     std::int64_t tables = 0;
-    if (int rc = query(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'blobs'", &tables);
-        rc != SQLITE_OK)
+    if (int rc = count_tables_named(db, "blobs", tables); rc != SQLITE_OK)
         return rc;
     if (tables == 0) return SQLITE_OK;
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT * FROM blobs", -1, &raw, nullptr);
+    int rc = sqlite3_prepare_v2(db, all_blobs_sql, -1, &raw, nullptr);
     if (rc != SQLITE_OK) return rc;
     if (sqlite3_column_count(raw) < 2) {
         sqlite3_finalize(raw);
@@ -139,17 +138,15 @@ void read_under_own_definition(const std::filesystem::path& file, Values& out) {
     sqlite3_stmt* stmt = nullptr;
     // The schema's own rows still read, whatever their text says.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
-    if (sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_schema WHERE rootpage > 1 LIMIT 16", -1, &stmt,
-                           nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(raw, table_roots_sql, -1, &stmt, nullptr) == SQLITE_OK) {
         while (sqlite3_step(stmt) == SQLITE_ROW) roots.push_back(sqlite3_column_int64(stmt, 0));
     }
     sqlite3_finalize(stmt);
     for (std::int64_t root : roots) {
         sqlite3_db_config(raw, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
         stmt = nullptr;
-        bool defined = exec(raw, "DELETE FROM sqlite_schema") == SQLITE_OK &&
-                       sqlite3_prepare_v2(raw, "INSERT INTO sqlite_schema VALUES ('table', 'prefs', 'prefs', ?1, ?2)",
-                                          -1, &stmt, nullptr) == SQLITE_OK;
+        bool defined = exec(raw, forget_schema_sql) == SQLITE_OK &&
+                       sqlite3_prepare_v2(raw, define_prefs_at_sql, -1, &stmt, nullptr) == SQLITE_OK;
         if (defined) {
             sqlite3_bind_int64(stmt, 1, root);
             sqlite3_bind_text(stmt, 2, prefs_definition().c_str(), -1, SQLITE_STATIC);
@@ -157,7 +154,7 @@ void read_under_own_definition(const std::filesystem::path& file, Values& out) {
         }
         sqlite3_finalize(stmt);
         // Reads the schema again, as just written.
-        if (!defined || exec(raw, "PRAGMA writable_schema=RESET") != SQLITE_OK) continue;
+        if (!defined || exec(raw, reread_schema_sql) != SQLITE_OK) continue;
         Values more;
         (void)read_all(raw, more);
         out.merge(more);

@@ -1,5 +1,7 @@
 #include "engine/platform/store/SqliteCalls.h"
 
+#include "engine/platform/store/StoreSql.h"
+
 namespace engine::store {
 
 int step_once(sqlite3_stmt* stmt) {
@@ -30,5 +32,25 @@ int query(sqlite3* db, const char* sql, std::int64_t* number, std::string* text)
 }
 
 std::string errmsg(sqlite3* db) { return db != nullptr ? sqlite3_errmsg(db) : "out of memory"; }
+
+void rollback_if_open(sqlite3* db) {
+    if (!sqlite3_get_autocommit(db)) exec(db, rollback_sql);
+}
+
+int count_tables_named(sqlite3* db, const char* name, std::int64_t& count) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, count_tables_named_sql, -1, &raw, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_bind_text(raw, 1, name, -1, SQLITE_STATIC);
+    rc = sqlite3_step(raw);
+    if (rc == SQLITE_ROW) {
+        count = sqlite3_column_int64(raw, 0);
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(raw);
+    return rc;
+}
 
 }  // namespace engine::store

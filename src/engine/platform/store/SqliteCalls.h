@@ -21,5 +21,9 @@ int exec(sqlite3* db, const char* sql);
 // Runs a statement whose first row's first column is an integer (or text, for `text`).
 int query(sqlite3* db, const char* sql, std::int64_t* number, std::string* text = nullptr);
 std::string errmsg(sqlite3* db);
+// Ends a transaction that a failed statement left open.
+void rollback_if_open(sqlite3* db);
+// The number of tables named `name`.
+int count_tables_named(sqlite3* db, const char* name, std::int64_t& count);
 
 }  // namespace engine::store

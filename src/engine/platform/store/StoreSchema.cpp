@@ -79,8 +79,7 @@ void bind_row(sqlite3_stmt* stmt, std::string_view key, std::int32_t value) {
 
 int has_store_columns(sqlite3* db, std::size_t& columns) {
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info('prefs')", -1,
-                                &raw, nullptr);
+    int rc = sqlite3_prepare_v2(db, prefs_columns_sql, -1, &raw, nullptr);
     if (rc != SQLITE_OK) return rc;
     struct Column {
         const char* name;
@@ -111,7 +110,7 @@ std::string definition_as_stored(const char* create_sql) {
     sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     RawDb db(raw);
     std::string text;
-    if (exec(raw, create_sql) == SQLITE_OK) (void)query(raw, "SELECT sql FROM sqlite_schema", nullptr, &text);
+    if (exec(raw, create_sql) == SQLITE_OK) (void)query(raw, schema_text_sql, nullptr, &text);
     return text;
 }
 
@@ -139,21 +138,19 @@ const std::string& blobs_definition() {
 int add_checksums(sqlite3* db) {
     std::map<std::string, std::int32_t, std::less<>> values;
     if (int rc = read_all(db, values); rc != SQLITE_OK) return rc;
-    const std::string begin_sql = std::string("BEGIN IMMEDIATE;") + add_checksum_sql;
-    int rc = exec(db, begin_sql.c_str());
+    int rc = exec(db, (std::string(begin_sql) + ";" + add_checksum_sql).c_str());
     sqlite3_stmt* update = nullptr;
     if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(db, "UPDATE prefs SET checksum = ?3 WHERE key = ?1 AND value = ?2", -1, &update, nullptr);
+        rc = sqlite3_prepare_v2(db, set_checksum_sql, -1, &update, nullptr);
     for (auto it = values.begin(); rc == SQLITE_OK && it != values.end(); ++it) {
         bind_row(update, it->first, it->second);
         if (int step = step_once(update); step != SQLITE_DONE) rc = step;
     }
     sqlite3_finalize(update);
     if (rc == SQLITE_OK) {
-        const std::string end_sql = "PRAGMA user_version=" + std::to_string(store_schema_version) + ";COMMIT";
-        rc = exec(db, end_sql.c_str());
+        rc = exec(db, (set_user_version_sql() + ";" + commit_sql).c_str());
     }
-    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    if (rc != SQLITE_OK) rollback_if_open(db);
     return rc;
 }
 

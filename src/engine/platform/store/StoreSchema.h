@@ -1,6 +1,6 @@
 #pragma once
-// What a save store's file holds and how it is told from any other file: the layout's numbers and
-// SQL text, each row's checksum, and the checks of a file's header, columns and definitions.
+// What a save store's file holds and how it is told from any other file: the layout's numbers (its
+// SQL is in StoreSql.h), each row's checksum, and the checks of a file's header, columns and definitions.
 
 #include <sqlite3.h>
 
@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/platform/store/StoreSql.h"
 
 namespace engine::store {
 
@@ -23,26 +25,6 @@ constexpr std::int64_t unchecked_schema_version = 1;
 constexpr int store_page_size = 1024;
 constexpr int store_autocheckpoint_pages = 1000;
 
-constexpr const char* create_table_sql =
-    "CREATE TABLE IF NOT EXISTS prefs ("
-    " key TEXT PRIMARY KEY NOT NULL CHECK (typeof(key) = 'text'),"
-    " value INTEGER NOT NULL CHECK (typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647)"
-    ") WITHOUT ROWID";
-// A flipped bit in a stored value would change it without a word: each row carries a CRC-32 of its
-// key and value. NULL is a row another program wrote (or a store of layout 1 had), taken as it is.
-constexpr const char* add_checksum_sql =
-    "ALTER TABLE prefs ADD COLUMN checksum INTEGER CHECK (checksum IS NULL OR typeof(checksum) = 'integer')";
-// Which write-ahead log may be applied to the file: see bind_log().
-constexpr const char* log_owner_table_sql =
-    "CREATE TABLE IF NOT EXISTS log_owner (id INTEGER PRIMARY KEY CHECK (id = 1), lineage INTEGER,"
-    " starts INTEGER NOT NULL DEFAULT 0)";
-// Byte strings beside the integers (a level's best drive), made by the first blob written; a store
-// without the table has none.
-constexpr const char* blobs_table_sql =
-    "CREATE TABLE IF NOT EXISTS blobs ("
-    " name TEXT PRIMARY KEY NOT NULL CHECK (typeof(name) = 'text'),"
-    " data BLOB NOT NULL CHECK (typeof(data) = 'blob' AND length(data) BETWEEN 1 AND 1048576)"
-    ")";
 // A store is a few pages; a file much larger than this is no store of ours to read into memory.
 constexpr std::size_t largest_store_image = std::size_t{64} << 20;
 
