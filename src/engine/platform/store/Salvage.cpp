@@ -12,14 +12,25 @@
 
 namespace engine::store {
 
-int read_all(sqlite3* db, Values& out, std::string* mismatch) {
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, all_rows_sql, -1, &raw, nullptr);
-    if (rc != SQLITE_OK) return rc;
+namespace {
+
+// Prepares a scan of a table by place: a table of fewer than two columns is damage.
+int prepare_scan(sqlite3* db, const char* sql, sqlite3_stmt*& raw) {
+    if (int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr); rc != SQLITE_OK) return rc;
     if (sqlite3_column_count(raw) < 2) {
         sqlite3_finalize(raw);
+        raw = nullptr;
         return SQLITE_CORRUPT;
     }
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+int read_all(sqlite3* db, Values& out, std::string* mismatch) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = prepare_scan(db, all_rows_sql, raw);
+    if (rc != SQLITE_OK) return rc;
     const bool checked = sqlite3_column_count(raw) >= 3;
     std::string mismatched;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
@@ -51,16 +62,11 @@ int read_all(sqlite3* db, Values& out, std::string* mismatch) {
 
 int read_all_blobs(sqlite3* db, Blobs& out) {
     std::int64_t tables = 0;
-    if (int rc = count_tables_named(db, "blobs", tables); rc != SQLITE_OK)
-        return rc;
+    if (int rc = count_tables_named(db, "blobs", tables); rc != SQLITE_OK) return rc;
     if (tables == 0) return SQLITE_OK;
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, all_blobs_sql, -1, &raw, nullptr);
+    int rc = prepare_scan(db, all_blobs_sql, raw);
     if (rc != SQLITE_OK) return rc;
-    if (sqlite3_column_count(raw) < 2) {
-        sqlite3_finalize(raw);
-        return SQLITE_CORRUPT;
-    }
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         if (sqlite3_column_type(raw, 0) != SQLITE_TEXT || sqlite3_column_type(raw, 1) != SQLITE_BLOB) continue;
         const auto size = static_cast<std::size_t>(sqlite3_column_bytes(raw, 1));
