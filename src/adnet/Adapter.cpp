@@ -61,14 +61,12 @@ std::string Adapter::ad_unit() const {
 }
 
 void Adapter::load(const std::shared_ptr<bridge::JavaProxy>& listener) {
-    core_->check_running();
-    LibraryCore::expect_listener(listener, java::adapter_load_listener);
-    if (!initialised()) throw JavaException(illegal_state, "load before init");
-    const Fault fault = core_->config().adapter.load;
-    if (fault == Fault::Throw) throw JavaException("java.lang.RuntimeException", "simulated failure of load");
-    if (fault == Fault::Never) return;
-    auto request = core_->begin_request(listener, fault);
-    core_->run(*request, {}, [self = shared_from_this(), request] { self->start_load(request, false); });
+    core_->start_request(
+        listener, java::adapter_load_listener, "load", core_->config().adapter.load,
+        [this] {
+            if (!initialised()) throw JavaException(illegal_state, "load before init");
+        },
+        [self = shared_from_this()](const auto& request) { self->start_load(request, false); });
 }
 
 void Adapter::start_load(const std::shared_ptr<LibraryCore::Request>& request, bool waited) {
@@ -99,14 +97,12 @@ void Adapter::start_load(const std::shared_ptr<LibraryCore::Request>& request, b
 }
 
 void Adapter::show(const std::shared_ptr<bridge::JavaProxy>& listener) {
-    core_->check_running();
-    LibraryCore::expect_listener(listener, java::adapter_show_listener);
-    if (!initialised()) throw JavaException(illegal_state, "show before init");
-    const Fault fault = core_->config().adapter.show;
-    if (fault == Fault::Throw) throw JavaException("java.lang.RuntimeException", "simulated failure of show");
-    if (fault == Fault::Never) return;
-    auto request = core_->begin_request(listener, fault);
-    core_->run(*request, {}, [self = shared_from_this(), request] { self->start_show(request); });
+    core_->start_request(
+        listener, java::adapter_show_listener, "show", core_->config().adapter.show,
+        [this] {
+            if (!initialised()) throw JavaException(illegal_state, "show before init");
+        },
+        [self = shared_from_this()](const auto& request) { self->start_show(request); });
 }
 
 void Adapter::start_show(const std::shared_ptr<LibraryCore::Request>& request) {

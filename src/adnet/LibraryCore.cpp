@@ -118,6 +118,20 @@ std::shared_ptr<LibraryCore::Request> LibraryCore::begin_request(std::shared_ptr
     return std::make_shared<Request>(Request{std::move(listener), fault, inside, worker});
 }
 
+void LibraryCore::start_request(const std::shared_ptr<bridge::JavaProxy>& listener, std::string_view interface_name,
+                                std::string_view call, Fault fault, const std::function<void()>& check_ready,
+                                std::function<void(const std::shared_ptr<Request>&)> first_step) {
+    check_running();
+    expect_listener(listener, interface_name);
+    check_ready();
+    if (fault == Fault::Throw) {
+        throw bridge::JavaException("java.lang.RuntimeException", "simulated failure of " + std::string(call));
+    }
+    if (fault == Fault::Never) return;
+    auto request = begin_request(listener, fault);
+    run(*request, {}, [step = std::move(first_step), request] { step(request); });
+}
+
 void LibraryCore::run(const Request& request, std::chrono::microseconds delay, std::function<void()> step) {
     if (request.inside_call) {
         step();

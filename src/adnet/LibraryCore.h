@@ -52,6 +52,13 @@ public:
     static void expect_listener(const std::shared_ptr<bridge::JavaProxy>& listener, std::string_view interface_name);
 
     [[nodiscard]] std::shared_ptr<Request> begin_request(std::shared_ptr<bridge::JavaProxy> listener, Fault fault);
+    // How every load and show begins, checked in this order: the library running, a listener of
+    // `interface_name`, the object ready (`check_ready` throws otherwise), then the configured fault
+    // (Throw throws, Never leaves the call unanswered). `first_step` then runs for the new request, at
+    // once when it is answered inside the call, else on its worker.
+    void start_request(const std::shared_ptr<bridge::JavaProxy>& listener, std::string_view interface_name,
+                       std::string_view call, Fault fault, const std::function<void()>& check_ready,
+                       std::function<void(const std::shared_ptr<Request>&)> first_step);
     // Runs `step` for the request: at once when it is answered inside the call, otherwise on its worker
     // after `delay`.
     void run(const Request& request, std::chrono::microseconds delay, std::function<void()> step);

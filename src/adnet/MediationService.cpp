@@ -71,14 +71,10 @@ void MediationService::set_strategy(const bridge::JavaObject& rotation) {
 }
 
 void MediationService::load(const std::shared_ptr<bridge::JavaProxy>& listener) {
-    core_->check_running();
-    LibraryCore::expect_listener(listener, java::service_load_listener);
-    check_ready("load");
-    const Fault fault = core_->config().service_faults(kind_).load;
-    if (fault == Fault::Throw) throw JavaException("java.lang.RuntimeException", "simulated failure of load");
-    if (fault == Fault::Never) return;
-    auto request = core_->begin_request(listener, fault);
-    core_->run(*request, {}, [self = shared_from_this(), request] { self->start_load(request); });
+    core_->start_request(
+        listener, java::service_load_listener, "load", core_->config().service_faults(kind_).load,
+        [this] { check_ready("load"); },
+        [self = shared_from_this()](const auto& request) { self->start_load(request); });
 }
 
 void MediationService::start_load(const std::shared_ptr<LibraryCore::Request>& request) {
@@ -133,14 +129,10 @@ void MediationService::attempt(const std::shared_ptr<LibraryCore::Request>& requ
 }
 
 void MediationService::show(const std::shared_ptr<bridge::JavaProxy>& listener) {
-    core_->check_running();
-    LibraryCore::expect_listener(listener, java::service_show_listener);
-    check_ready("show");
-    const Fault fault = core_->config().service_faults(kind_).show;
-    if (fault == Fault::Throw) throw JavaException("java.lang.RuntimeException", "simulated failure of show");
-    if (fault == Fault::Never) return;
-    auto request = core_->begin_request(listener, fault);
-    core_->run(*request, {}, [self = shared_from_this(), request] { self->start_show(request); });
+    core_->start_request(
+        listener, java::service_show_listener, "show", core_->config().service_faults(kind_).show,
+        [this] { check_ready("show"); },
+        [self = shared_from_this()](const auto& request) { self->start_show(request); });
 }
 
 void MediationService::start_show(const std::shared_ptr<LibraryCore::Request>& request) {

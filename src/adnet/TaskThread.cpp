@@ -5,6 +5,28 @@
 #include <exception>
 #include <string>
 
+namespace adnet {
+
+TaskThread::Task TaskThread::take_first() {
+    std::pop_heap(heap_.begin(), heap_.end(), later);
+    Task task = std::move(heap_.back().task);
+    heap_.pop_back();
+    return task;
+}
+
+// A task that throws is reported and the thread goes on with the next one.
+void TaskThread::run_guarded(Task& task) {
+    try {
+        task();
+    } catch (const std::exception& e) {
+        if (on_error_) on_error_(e.what());
+    } catch (...) {
+        if (on_error_) on_error_("unknown exception");
+    }
+}
+
+}  // namespace adnet
+
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #include <emscripten/eventloop.h>
 
@@ -52,17 +74,9 @@ void TaskThread::fire(void* self) {
 
 void TaskThread::run_due() {
     while (!stopping_ && !heap_.empty() && heap_.front().due <= Clock::now()) {
-        std::pop_heap(heap_.begin(), heap_.end(), later);
-        Task task = std::move(heap_.back().task);
-        heap_.pop_back();
+        Task task = take_first();
         in_task_ = true;
-        try {
-            task();
-        } catch (const std::exception& e) {
-            if (on_error_) on_error_(e.what());
-        } catch (...) {
-            if (on_error_) on_error_("unknown exception");
-        }
+        run_guarded(task);
         in_task_ = false;
     }
 }
@@ -118,17 +132,9 @@ void TaskThread::run() {
             wake_.wait_until(lock, due);  // a copy: posting may move the heap while we wait
             continue;
         }
-        std::pop_heap(heap_.begin(), heap_.end(), later);
-        Task task = std::move(heap_.back().task);
-        heap_.pop_back();
+        Task task = take_first();
         lock.unlock();
-        try {
-            task();
-        } catch (const std::exception& e) {
-            if (on_error_) on_error_(e.what());
-        } catch (...) {
-            if (on_error_) on_error_("unknown exception");
-        }
+        run_guarded(task);
         task = nullptr;  // its captures end before the lock is taken again
         lock.lock();
     }

@@ -46,6 +46,9 @@ private:
         return a.due != b.due ? a.due > b.due : a.order > b.order;
     }
     void run();
+    // With the heap's lock held (or on the page's one thread): the earliest task, off the heap.
+    Task take_first();
+    void run_guarded(Task& task);
 
     std::function<void(const std::string&)> on_error_;
     std::mutex mutex_;

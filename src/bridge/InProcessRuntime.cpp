@@ -8,6 +8,7 @@
 #include "bridge/JavaError.h"
 #include "bridge/JavaException.h"
 #include "bridge/JavaProxy.h"
+#include "bridge/JavaText.h"
 #include "bridge/PlayerClass.h"
 
 namespace bridge {
@@ -63,6 +64,24 @@ auto guarded(const std::string& class_name, std::string_view member, F&& f) -> d
     }
 }
 
+// Text crosses as a Java String carries it (JavaText.h), so a test here sees what a JVM would pass.
+JavaValue as_java(JavaValue v) {
+    if (auto* s = v.get_if<std::string>(); s != nullptr && !is_java_text(*s)) return JavaValue(java_text(*s));
+    return v;
+}
+
+// The arguments as Java receives them; copied into `storage` only when some text changes.
+std::span<const JavaValue> as_java(std::span<const JavaValue> args, std::vector<JavaValue>& storage) {
+    bool changes = false;
+    for (const auto& arg : args) {
+        if (auto* s = arg.get_if<std::string>(); s != nullptr && !is_java_text(*s)) changes = true;
+    }
+    if (!changes) return args;
+    storage.clear();
+    for (const auto& arg : args) storage.push_back(as_java(arg));
+    return storage;
+}
+
 class InProcessObject final : public ObjectRef {
 public:
     InProcessObject(std::shared_ptr<const InProcessClassDef> def, std::shared_ptr<void> instance,
@@ -71,31 +90,34 @@ public:
 
     const std::string& class_name() const override { return def_->name; }
 
-    JavaValue call(std::string_view method, std::span<const JavaValue> args) override {
+    JavaValue call(std::string_view method, std::span<const JavaValue> given) override {
         auto registry = registry_.lock();
         if (!registry) throw JavaError(def_->name, std::string(method), "the Java runtime is gone");
         std::shared_ptr<const Observer> seen;
         {
             std::shared_lock lock(registry->mutex);
-            registry->check_proxies(def_->name, method, args);
+            registry->check_proxies(def_->name, method, given);
             seen = registry->observer;
         }
-        registry->notify(BridgeCall::Kind::Call, seen, def_->name, method, args);
+        registry->notify(BridgeCall::Kind::Call, seen, def_->name, method, given);
+        std::vector<JavaValue> storage;
+        const auto args = as_java(given, storage);
 
         auto it = def_->methods.find(method);
         if (it == def_->methods.end()) {
             if (def_->any_method) {
-                return guarded(def_->name, method, [&] { return def_->any_method(instance_.get(), method, args); });
+                return as_java(
+                    guarded(def_->name, method, [&] { return def_->any_method(instance_.get(), method, args); }));
             }
             throw JavaError(def_->name, std::string(method), "no such method");
         }
         for (const auto& overload : it->second) {
             if (overload.accepts(args)) {
-                return guarded(def_->name, method, [&] { return overload.call(instance_.get(), args); });
+                return as_java(guarded(def_->name, method, [&] { return overload.call(instance_.get(), args); }));
             }
         }
         throw JavaError(def_->name, std::string(method), "wrong arguments: takes " + it->second.front().spelling() +
-                                                             ", given " + detail::spelling_of(args));
+                                                             ", given " + detail::spelling_of(given));
     }
 
     [[nodiscard]] const InProcessClassDef& def() const { return *def_; }
@@ -180,7 +202,7 @@ void InProcessRuntime::set_observer(std::function<void(const BridgeCall&)> obser
     registry_->observer.swap(seen);
 }
 
-JavaObject InProcessRuntime::new_object_with(std::string_view class_name, std::span<const JavaValue> args) {
+JavaObject InProcessRuntime::new_object_with(std::string_view class_name, std::span<const JavaValue> given) {
     std::shared_ptr<const InProcessClassDef> def;
     std::shared_ptr<const Observer> seen;
     {
@@ -189,10 +211,12 @@ JavaObject InProcessRuntime::new_object_with(std::string_view class_name, std::s
         auto it = registry_->classes.find(class_name);
         if (it != registry_->classes.end()) {
             def = it->second.def;
-            registry_->check_proxies(class_name, constructor_name, args);
+            registry_->check_proxies(class_name, constructor_name, given);
         }
     }
-    registry_->notify(BridgeCall::Kind::NewObject, seen, class_name, constructor_name, args);
+    registry_->notify(BridgeCall::Kind::NewObject, seen, class_name, constructor_name, given);
+    std::vector<JavaValue> storage;
+    const auto args = as_java(given, storage);
     if (!def) throw JavaError(std::string(class_name), std::string(constructor_name), "no such class");
     if (def->constructors.empty()) {
         throw JavaError(def->name, std::string(constructor_name), "the class has no public constructor");
@@ -204,7 +228,7 @@ JavaObject InProcessRuntime::new_object_with(std::string_view class_name, std::s
         return JavaObject(std::make_shared<InProcessObject>(def, std::move(instance), registry_));
     }
     throw JavaError(def->name, std::string(constructor_name),
-                    "wrong arguments: no constructor takes " + detail::spelling_of(args));
+                    "wrong arguments: no constructor takes " + detail::spelling_of(given));
 }
 
 JavaValue InProcessRuntime::get_static(std::string_view class_name, std::string_view field) {
@@ -228,7 +252,7 @@ JavaValue InProcessRuntime::get_static(std::string_view class_name, std::string_
     registry_->notify(BridgeCall::Kind::GetStatic, seen, class_name, field, {});
     if (!found_class) throw JavaError(std::string(class_name), std::string(field), "no such class");
     if (!found_field) throw JavaError(std::string(class_name), std::string(field), "no such static field");
-    return value;
+    return as_java(std::move(value));
 }
 
 JavaObject InProcessRuntime::wrap_instance(std::string_view class_name, std::shared_ptr<void> instance,

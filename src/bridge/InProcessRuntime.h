@@ -3,6 +3,7 @@
 // names and implemented in C++ (InProcessClass). It starts with the engine's player class defined
 // (PlayerClass.h). Everything is safe from any thread; definitions are meant to be made at start-up,
 // before the game calls, but may be replaced at any time (a test installs its fake set this way).
+// Text crosses as a Java String carries it (JavaText.h), as it would through a JVM.
 
 #include <functional>
 #include <memory>

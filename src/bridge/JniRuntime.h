@@ -13,6 +13,9 @@
 // C++ object on whatever Java thread makes them, also inside the call that passed it. Any thread may
 // call: a thread is attached on its first call and detached when it ends. Every call runs in a local
 // frame of its own, and a Java exception becomes a JavaError naming the Java class and message.
+//
+// Its parts: jni/ProcessJvm (the one JVM), jni/JniThreads (attaching threads, local frames),
+// jni/JniClasses, jni/JniCalls and jni/JniProxies (the runtime's state in jni/JniImpl.h), JavaText (UTF-16).
 
 #include <cstddef>
 #include <filesystem>

@@ -104,6 +104,28 @@ TEST_F(JniRuntimeTest, OverloadsAreChosenByTheKindsOfTheArguments) {
     EXPECT_EQ(self.call("label"), JavaValue("plain"));
 }
 
+TEST_F(JniRuntimeTest, EveryPrimitiveKindIsReadFromFieldsResultsAndBoxes) {
+    bridge::JavaClass probe_class(java, kProbe);
+    JavaObject probe = java.new_object(kProbe);
+    const JavaValue flag(true), small(-3), letter(0xe9), middle(-300), ratio(0.5f), quarter(0.25);
+    EXPECT_EQ(probe_class.get_static("FLAG"), flag);
+    EXPECT_EQ(probe_class.get_static("SMALL"), small);
+    EXPECT_EQ(probe_class.get_static("LETTER"), letter);
+    EXPECT_EQ(probe_class.get_static("MIDDLE"), middle);
+    EXPECT_EQ(probe_class.get_static("RATIO"), ratio);
+    EXPECT_EQ(probe_class.get_static("HALF"), quarter);
+    EXPECT_EQ(probe.call("asByte", 253), small);
+    EXPECT_EQ(probe.call("asChar", 0xe9), letter);
+    EXPECT_EQ(probe.call("asShort", 65236), middle);
+    EXPECT_EQ(probe.call("isOdd", 3), flag) << "a static boolean method through an object";
+    EXPECT_EQ(probe.call("quarter", 1.0), quarter) << "a static double method through an object";
+    const std::vector<JavaValue> boxes = {flag, small, letter, middle, JavaValue(7), JavaValue(std::int64_t{1} << 40),
+                                          ratio, quarter};
+    for (std::size_t kind = 0; kind < boxes.size(); ++kind) {
+        EXPECT_EQ(probe.call("boxed", static_cast<int>(kind)), boxes[kind]) << "box " << kind;
+    }
+}
+
 TEST_F(JniRuntimeTest, StaticFieldsOfEveryKind) {
     bridge::JavaClass probe(java, kProbe);
     EXPECT_EQ(probe.get_static("LIMIT"), JavaValue(7));

@@ -21,6 +21,10 @@
 // damaged log (its header, or a frame with intact committed frames after it) goes aside with the file
 // like a damaged store, and the fresh store takes every row still readable in its page images.
 // Use from one thread at a time.
+//
+// The class is defined over four files: SqlitePrefStore.cpp (reads, writes, blobs), SqlitePrefStoreOpen.cpp
+// (opening the file and its checks), SqlitePrefStoreLog.cpp (judging a log left beside it) and
+// SqlitePrefStoreReplace.cpp (moving a damaged store aside); the steps they share are in store/.
 
 #include <chrono>
 #include <cstddef>

@@ -9,6 +9,13 @@ public class Probe {
     public static final long BIG = 1L << 40;
     public static final String NAME = "probe \u00e9\u20ac\ud83d\ude97";
     public static Object NOTHING = null;
+    // One of each primitive kind the bridge reads.
+    public static final boolean FLAG = true;
+    public static final byte SMALL = -3;
+    public static final char LETTER = '\u00e9';
+    public static final short MIDDLE = -300;
+    public static final float RATIO = 0.5f;
+    public static final double HALF = 0.25;
     public static final Probe SHARED = new Probe("shared");
     public int instanceField = 3;
 
@@ -41,6 +48,24 @@ public class Probe {
     public float half(float f) { return f / 2; }
     public boolean not(boolean b) { return !b; }
     public Object echo(Object o) { return o; }
+    public byte asByte(int i) { return (byte) i; }
+    public char asChar(int i) { return (char) i; }
+    public short asShort(int i) { return (short) i; }
+    public static boolean isOdd(int i) { return i % 2 != 0; }
+    public static double quarter(double d) { return d / 4; }
+    /** Each kind of box in turn, as an Object. */
+    public Object boxed(int kind) {
+        switch (kind) {
+            case 0: return Boolean.TRUE;
+            case 1: return Byte.valueOf((byte) -3);
+            case 2: return Character.valueOf('\u00e9');
+            case 3: return Short.valueOf((short) -300);
+            case 4: return Integer.valueOf(7);
+            case 5: return Long.valueOf(1L << 40);
+            case 6: return Float.valueOf(0.5f);
+            default: return Double.valueOf(0.25);
+        }
+    }
     public String concat(String a, String b) { return a == null || b == null ? null : a + b; }
     public Probe self() { return this; }
     public static int twice(int i) { return 2 * i; }
