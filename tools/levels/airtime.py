@@ -8,7 +8,8 @@ The game runs headless under the scripted driver, one frame (1/60 s) at a time; 
 while none of its wheels touches anything (`.wheelsdown` is 0). Hops shorter than 0.15 s (a bump, a
 kerb) are left out. A landing that takes away more than half the car's speed within half a second is
 marked "stopped": the car hit the far edge's face or nosed into it. A hop that ends with the car put
-back at a checkpoint is marked "fell".
+back at a checkpoint is marked "fell". `--coins` also lists the coins the car passed without taking,
+and how far above or below it went by: coins over a jump belong on the car's arc.
 """
 
 import argparse
@@ -21,7 +22,9 @@ from dataclasses import dataclass
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from botrun import DEFAULT_BINARY, Game, LevelRoute, menu_to_level  # noqa: E402
+from botrun import DEFAULT_BINARY, LEVELS_DIR, Game, LevelRoute, menu_to_level  # noqa: E402
+import levels as L  # noqa: E402  (botrun puts tools/scenes on the path)
+from scene_builder import Node  # noqa: E402
 
 FRAME = 1 / 60
 SHORTEST = 0.15     # seconds: shorter spells in the air are bumps, not jumps
@@ -69,13 +72,13 @@ def into_road(route, index, v):
 
 
 def time_hops(binary, level, car=0, keys=False):
-    """The hops of one drive, and whether it finished."""
+    """The hops of one drive, whether it finished, and the car's path (a point a frame)."""
     route = LevelRoute(level)
     data_dir = tempfile.mkdtemp(prefix="stuntline-air-")
     game = Game(binary, data_dir)
     root = f"/Levels/Level{level}"
     car_ref = "LevelLoading.player"
-    hops, finished = [], False
+    hops, finished, path = [], False, []
     try:
         game.send(*menu_to_level(level, car), "autopilot keys" if keys else "autopilot")
         index, t = 0, 0.0
@@ -88,6 +91,7 @@ def time_hops(binary, level, car=0, keys=False):
                                                     f"{car_ref}.position", f"{car_ref}.velocity",
                                                     f"{car_ref}.wheelsdown")
             index = route.locate(pos, index)
+            path.append(pos)
             # Put back at a checkpoint: the car moves further in a frame than it can drive.
             put_back = last_pos is not None and math.dist(pos, last_pos) > 4
             last_pos = pos
@@ -123,7 +127,30 @@ def time_hops(binary, level, car=0, keys=False):
     finally:
         game.close()
         shutil.rmtree(data_dir, ignore_errors=True)
-    return hops, finished
+    return hops, finished, path
+
+
+def missed_coins(level, path):
+    """(coin number, metres along the route, metres the car went by above (+) or below it) for every
+    coin the car's path does not come within reach of."""
+    _, builder, _ = L.load_level(os.path.join(LEVELS_DIR, f"level{level:02d}.json"), level - 1, Node("Road"))
+    route = LevelRoute(level)
+    out = []
+    for k, coin in enumerate(builder.coins, 1):
+        c = coin.position
+        best, above = float("inf"), 0.0
+        for a, b in zip(path, path[1:]):
+            d = [b[i] - a[i] for i in range(3)]
+            dd = sum(x * x for x in d) or 1e-9
+            t = max(0.0, min(1.0, sum((c[i] - a[i]) * d[i] for i in range(3)) / dd))
+            q = [a[i] + d[i] * t for i in range(3)]
+            gap = math.dist(q, c)
+            if gap < best:
+                best, above = gap, q[1] - c[1]
+        # The car's body is about a metre and a half long each way and the coin's trigger a metre round.
+        if best > 2.0:
+            out.append((k, round(route.along[route.locate(c)], 0), round(above, 1)))
+    return out
 
 
 def short(where):
@@ -141,18 +168,22 @@ def main():
     ap.add_argument("--cars", default="0")
     ap.add_argument("--keys", action="store_true", help="drive as with a keyboard")
     ap.add_argument("--binary", default=DEFAULT_BINARY)
+    ap.add_argument("--coins", action="store_true", help="also list the coins passed by")
     a = ap.parse_args()
     for level in a.levels:
         if not 1 <= level <= 40:
             sys.exit(f"there is no level {level}: levels are 1 to 40")
         for car in parse_cars(a.cars):
-            hops, finished = time_hops(a.binary, level, car, a.keys)
+            hops, finished, path = time_hops(a.binary, level, car, a.keys)
             print(f"level {level} car {car}{' keys' if a.keys else ''}: {len(hops)} hops"
                   + ("" if finished else ", NOT FINISHED"))
             for h in hops:
                 print(f"  {h.start:6.2f} s  air {h.air:4.2f} s  at {h.takeoff_kmh:5.1f} km/h  fall {h.fall:4.1f} m"
                       f"  down {h.down_speed:4.1f} m/s, {h.into_road:4.1f} into the road  {short(h.piece)} -> {short(h.landing)}"
                       f"  kept {h.kept:4.0%}{'  STOPPED' if h.stopped else ''}{'  FELL' if h.fell else ''}")
+            if a.coins:
+                for k, along, above in missed_coins(level, path):
+                    print(f"  coin {k} at {along:.0f} m passed by, the car {abs(above):.1f} m {'above' if above > 0 else 'below'} it")
 
 if __name__ == "__main__":
     main()
