@@ -213,6 +213,9 @@ Value Inspector::property(const Value& from, const std::string& name, std::strin
         return Value::from(std::string(text));
     }
     if (name == "speed") return Value::from(need(g->get_component<vehicle::CarController>(), "CarController")->speed_kmh());
+    // How many of a car's wheels touch something: none is a car in the air (jumps are timed by it).
+    if (name == "wheelsdown")
+        return Value::from(need(g->get_component<vehicle::CarController>(), "CarController")->wheels_on_ground());
     if (name == "enabled") fail("'" + std::string(ref) + "': objects have no .enabled; use PATH#Class.enabled");
     fail("'" + std::string(ref) + "': unknown member '" + name + "'");
 }

@@ -33,7 +33,7 @@ get /Cars/Car0.posehash
 get /Cars/Car0.position
 )";
 
-std::string drive_in_process() {
+std::string drive_in_process(const char* script = kDrive) {
     RuntimeConfig config;
     config.memory_store = true;
     config.console_log = false;
@@ -42,8 +42,8 @@ std::string drive_in_process() {
     EXPECT_TRUE(runtime.start());
     std::ostringstream out, err;
     Driver driver(runtime, out, err);
-    std::istringstream script(kDrive);
-    EXPECT_EQ(driver.run(script), 0) << err.str();
+    std::istringstream lines(script);
+    EXPECT_EQ(driver.run(lines), 0) << err.str();
     return out.str();
 }
 
@@ -61,6 +61,17 @@ TEST(DeterminismTest, AScriptedDriveEndsInTheSamePoseEveryTime) {
     };
     EXPECT_EQ(hash_of(a.out), hash_of(first));
     EXPECT_EQ(hash_of(b.out), hash_of(first));
+}
+
+// Jumps are timed by the wheels on the ground: all four standing, none once the car is lifted clear.
+TEST(DriverTest, WheelsDownCountsTheCarsWheelsOnTheGround) {
+    const std::string out = drive_in_process(R"(advance 2
+get /Cars/Car0.wheelsdown
+place /Cars/Car0 (0, 40, 0)
+frames 3
+get /Cars/Car0.wheelsdown
+)");
+    EXPECT_EQ(out, "/Cars/Car0.wheelsdown = 4\n/Cars/Car0.wheelsdown = 0\n");
 }
 
 }  // namespace

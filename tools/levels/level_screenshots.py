@@ -8,7 +8,8 @@ and on the complete panel; the four go side by side into docs/screenshots/levelN
 
 `--moments N` takes three moments of level N: just after the first coin is taken (pickup.png), in
 the air over the first gap (jump.png) and just over the finish line (finish.png); `--menu` the main
-menu (menu.png). `--out` writes somewhere else than docs/screenshots (the same poses with another
+menu (menu.png). `--air N` takes the car early in the longest jump of level N, at the window's
+full 1280x720, as air-pageP.png (P the level's page). `--out` writes somewhere else than docs/screenshots (the same poses with another
 build, to compare).
 
 It runs in real time (a level takes as long as it is driven) and needs xvfb-run and ImageMagick's
@@ -24,7 +25,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from botrun import DEFAULT_BINARY, ROOT, menu_to_level, run_level  # noqa: E402
+from botrun import DEFAULT_BINARY, ROOT, Game, LevelRoute, menu_to_level, run_level  # noqa: E402
 import levels as L  # noqa: E402  (botrun puts tools/scenes on the path)
 from scene_builder import Node  # noqa: E402
 
@@ -103,6 +104,61 @@ def shoot_moments(binary, level, out, car=0):
             print(f"wrote {os.path.relpath(target, ROOT)}")
 
 
+def shoot_air(binary, level, out, car=0):
+    from airtime import time_hops
+    hops, finished, _ = time_hops(binary, level, car)
+    hops = [h for h in hops if not h.fell]
+    if not finished or not hops:
+        raise SystemExit(f"level {level}: the autopilot did not finish it or never left the ground; no screenshot")
+    hop = max(hops, key=lambda h: h.air)
+    route = LevelRoute(level)
+    takeoff = float(hop.piece.split(", ")[1].split(" m")[0])
+    # Early in the flight: the car high over the gap, the gap and the landing ahead of it.
+    # The window loads the level in wall time, so the moment is found by watching the car, not the clock.
+    into_air = 0.35 * hop.air
+    target = os.path.join(out, f"air-page{(level - 1) // 10 + 1}.png")
+    with tempfile.TemporaryDirectory() as tmp:
+        shot = os.path.join(tmp, "air.png")
+        proc = subprocess.Popen(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", binary, "--data-dir", tmp, "--script", "-"],
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                bufsize=1)
+        game = Game.__new__(Game)
+        game.proc = proc
+        lines = into_level(level, car)
+        k = lines.index("wait GamePlay")
+        game.send(*lines[:k])
+        for _ in range(120):
+            game.send("scene")
+            answer = ""
+            while not answer.startswith("scene = "):
+                answer = proc.stdout.readline()
+                if not answer:
+                    raise SystemExit("the game stopped before the level came up")
+            if '"GamePlay"' in answer:
+                break
+            game.send("advance 0.5")
+        # Near the jump at once (a frame at a time in a window is slow), then frame by frame.
+        game.send(*lines[k + 1:], "autopilot", f"advance {max(0.0, hop.start - 3):.2f}")
+        index, airborne, t = 0, 0.0, max(0.0, hop.start - 3)
+        # Steps of a tenth of a second: each question waits for a frame drawn in the window.
+        while t < 240:
+            game.send("advance 0.1")
+            t += 0.1
+            pos, down = game.get("LevelLoading.player.position", "LevelLoading.player.wheelsdown")
+            index = route.locate(pos, index)
+            near = abs(route.along[index] - takeoff) < 40
+            airborne = airborne + 0.1 if down == 0 and near else 0.0
+            if airborne >= into_air:
+                break
+        game.send(f"screenshot {shot}")
+        game.close()
+        if not os.path.exists(shot):
+            raise SystemExit(f"level {level}: no screenshot was taken")
+        subprocess.run(["convert", shot, target], check=True)
+    print(f"wrote {os.path.relpath(target, ROOT)}: level {level}, {hop.air:.2f} s in the air from {hop.piece}, "
+          f"taken {airborne:.2f} s after take-off")
+
+
 def shoot_menu(binary, out):
     with tempfile.TemporaryDirectory() as tmp:
         window_run(binary, ["setpref newconsent 1", "advance 4.2", "wait Main", "advance 1", f"screenshot {os.path.join(tmp, 'menu.png')}"], tmp)
@@ -137,9 +193,11 @@ def main():
     ap.add_argument("--binary", default=DEFAULT_BINARY)
     ap.add_argument("--moments", type=int, metavar="LEVEL", help="a pickup, a jump and the finish of LEVEL")
     ap.add_argument("--menu", action="store_true", help="the main menu")
+    ap.add_argument("--air", type=int, metavar="LEVEL", action="append", default=[],
+                    help="the car in the air over LEVEL's longest jump (again for more levels)")
     ap.add_argument("--out", default=OUT, help="the folder to write to")
     a = ap.parse_args()
-    for n in a.levels + ([a.moments] if a.moments is not None else []):
+    for n in a.levels + a.air + ([a.moments] if a.moments is not None else []):
         if not 1 <= n <= 40:
             sys.exit(f"there is no level {n}: levels are 1 to 40")
     os.makedirs(a.out, exist_ok=True)
@@ -147,6 +205,8 @@ def main():
         shoot(a.binary, n, a.out)
     if a.moments is not None:
         shoot_moments(a.binary, a.moments, a.out)
+    for n in a.air:
+        shoot_air(a.binary, n, a.out)
     if a.menu:
         shoot_menu(a.binary, a.out)
 
