@@ -3,6 +3,10 @@
 the real game, headless, and watches every ball as well as the car.
 
     python3 tools/levels/ball_timing.py 3 11 24 [--car N] [--keys] [--binary PATH] [--json FILE]
+    python3 tools/levels/ball_timing.py 24 --shoot Ball6 docs/screenshots/ball-page3.png [--at 2]
+
+`--shoot BALL FILE` then drives the level once more in a window (under xvfb, 1280x720) and takes
+the picture as that ball crosses the road's centre line, or `--at` metres short of it.
 
 A ball that rolls across the road is timed where it crosses the road's centre line: "gap" is how far
 ahead of the car (+) or behind it (-) that is at that moment, in metres and in seconds at the car's
@@ -168,6 +172,7 @@ def measure(level, route_info, balls, car_trace):
         else:
             t, s, lat, c = hit
             row["cross_at"] = round(s, 1)
+            row["cross_time"] = round(t, 2)
             if row["across"]:
                 gap = s - c[1]
                 row["gap_m"] = round(gap, 1)
@@ -202,6 +207,58 @@ def show(rows):
               f"{then} | {pace} | {r['near']} | {r['slowest']} of {r['release_speed']}")
 
 
+def shoot(binary, level, car, keys, ball_name, file, at):
+    """Drives the level in a window and takes the picture when the ball, rolling across, is `at`
+    metres short of the road's centre line (watched in the window's own run, not timed from a
+    headless one: the picture is of what the window shows)."""
+    import subprocess
+    from level_screenshots import into_level
+    route_info = LevelRoute(level)
+    route = Route(route_info.points)
+    root = f"/Levels/Level{level}"
+    _, builder, _ = L.load_level(os.path.join(route_info_dir(), f"level{level:02d}.json"), level - 1, L.Node("Road"))
+    ball = next((Ball(root, g) for g in builder.balls if g.name == ball_name), None)
+    if ball is None:
+        sys.exit(f"level {level} has no {ball_name} (it has {', '.join(g.name for g in builder.balls)})")
+    side = 1 if route.place(ball.start)[1] > 0 else -1
+    with tempfile.TemporaryDirectory() as tmp:
+        shot = os.path.join(tmp, "ball.png")
+        game = Game.__new__(Game)
+        game.proc = subprocess.Popen(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", binary, "--data-dir", tmp,
+                                      "--script", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        try:
+            for line in into_level(level, car) + ["autopilot keys" if keys else "autopilot"]:
+                if line != "wait GamePlay":
+                    game.send(line)
+                    continue
+                # In a window the level loads in the background, in wall time.
+                for _ in range(240):
+                    game.send("scene")
+                    answer = game.proc.stdout.readline()
+                    if not answer:
+                        sys.exit("the game stopped before the level came up")
+                    if '"GamePlay"' in answer:
+                        break
+                    game.send("advance 0.5")
+            t, taken = 0.0, False
+            while t < TIME_LIMIT and not taken:
+                game.send(f"advance {STEP}")
+                t += STEP
+                p, active, done = game.get(f"{ball.ref}.position", f"{ball.ref}.activeInHierarchy", f"{root}/Finish/Effect.active")
+                if done:
+                    break
+                if active and math.dist(p, ball.start) > 0.05 and side * route.place(p)[1] <= at:
+                    game.send(f"screenshot {shot}")
+                    taken = True
+        finally:
+            game.close()
+        if not taken:
+            sys.exit(f"level {level}: {ball_name} never came within {at} m of the centre line: no picture")
+        subprocess.run(["convert", shot, file], check=True)
+    print(f"wrote {file}")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("levels", type=int, nargs="+")
@@ -210,7 +267,11 @@ def main():
     ap.add_argument("--binary", default=DEFAULT_BINARY)
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--json", help="also write the rows to this file")
+    ap.add_argument("--shoot", nargs=2, metavar=("BALL", "FILE"), help="a picture in a window as BALL crosses")
+    ap.add_argument("--at", type=float, default=0.0, help="metres short of the centre line to take it (0)")
     a = ap.parse_args()
+    if a.shoot and len(a.levels) != 1:
+        sys.exit("--shoot takes one level")
     if not os.access(a.binary, os.X_OK):
         sys.exit(f"no game at {a.binary}: build it first (cmake --build build/release)")
     from concurrent.futures import ThreadPoolExecutor
@@ -223,6 +284,8 @@ def main():
     if a.json:
         with open(a.json, "w") as f:
             json.dump(rows, f, indent=1)
+    if a.shoot:
+        shoot(a.binary, a.levels[0], a.car, a.keys, a.shoot[0], a.shoot[1], a.at)
 
 
 if __name__ == "__main__":
