@@ -270,6 +270,9 @@ def main():
     ap.add_argument("--shoot", nargs=2, metavar=("BALL", "FILE"), help="a picture in a window as BALL crosses")
     ap.add_argument("--at", type=float, default=0.0, help="metres short of the centre line to take it (0)")
     a = ap.parse_args()
+    for n in a.levels:
+        if not 1 <= n <= 40:
+            sys.exit(f"there is no level {n}: levels are 1 to 40")
     if a.shoot and len(a.levels) != 1:
         sys.exit("--shoot takes one level")
     if not os.access(a.binary, os.X_OK):
