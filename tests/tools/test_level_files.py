@@ -136,6 +136,34 @@ class LevelFileTest(unittest.TestCase):
             nearest = min(abs(p[0] - b.position[0]) for p, _, _, _ in builder.route if abs(p[2] - b.position[2]) < 1)
             self.assertGreater(nearest, b.scale[0] / 2 + 0.9, b.name)
 
+    def test_a_ball_that_starts_far_out_rolls_in_on_a_chute_to_the_road_edge(self):
+        # Road 10 m wide, heading straight on (+z): its right edge is at x = 5, its left at x = -5.
+        cases = [
+            ("far out on the right, rolling across", {"start": [30, 18, 1.6], "path": [[30, -8, 1.6]]}, (5, 18 - 2.4)),
+            ("far out on the left, rolling across", {"start": [30, -16, 1.6], "path": [[30, 8, 1.6]]}, (-16 + 2.4, -5)),
+            ("just beside the road: the ledge meets it", {"start": [30, 7.4, 1.6], "path": [[30, -8, 1.6]]}, None),
+            ("dropped from up high", {"start": [30, 18, 5], "path": [[30, 2, 1.6], [30, -8, 1.6]], "gravity": True},
+             None),
+            ("rolling along beside the road", {"start": [30, 18, 1.6], "path": [[-20, 18, 1.6]]}, None),
+        ]
+        for what, ball, span in cases:
+            with self.subTest(what):
+                node, _, _ = build(with_pieces({"type": "straight", "length": 20}, dict(type="ball", **ball),
+                                               {"type": "straight", "length": 40}, {"type": "finish"}))
+                road = next(c for c in node.children if c.name == "Road")
+                chutes = [c for c in road.children if c.name.startswith("Chute")]
+                if span is None:
+                    self.assertEqual(chutes, [])
+                    continue
+                self.assertEqual(len(chutes), 1)
+                c = chutes[0]
+                across = c.scale[2]
+                self.assertAlmostEqual(c.position[0] - across / 2, span[0], delta=0.05)
+                self.assertAlmostEqual(c.position[0] + across / 2, span[1], delta=0.05)
+                self.assertAlmostEqual(c.position[2], 20 + 30, delta=0.01)
+                # Its top is level with the road's, where the ball rolls.
+                self.assertAlmostEqual(c.position[1] + levels.THICKNESS / 2, 24, delta=0.01)
+
     def test_the_committed_level_scene_is_up_to_date(self):
         done = subprocess.run([sys.executable, os.path.join(ROOT, "tools", "scenes", "make_level_scene.py"), "--check"],
                               capture_output=True, text=True)

@@ -30,7 +30,9 @@ Props:
   checkpoint
   ball       start [ahead, right, up], path [[ahead, right, up], ...] (one or more), speed (12),
              radius (1.6), gravity (false): a ball rolling along its path once the car comes by;
-             a ball that starts beside the road waits on a ledge
+             a ball that starts beside the road waits on a ledge, and one that starts further out
+             level with the road, rolling straight across it, runs in along a chute to the road's
+             edge (the road there taken as straight on from where the ball is listed)
   fail_zone  length, width (30), depth (6): an early catch under a jump, above the level's own
   finish     the finish line, then a run-out and a wall
 Every level also gets a fail zone under all of its road (FailZone1). A field that is not listed here
@@ -540,6 +542,18 @@ class Builder:
             side = 2 * radius + 1.6
             self.slab(top, h, side, side, texture=False, color=[0.55, 0.57, 0.6, 1], name=self.name("Ledge"))
             self.road[-1].components[0].update(texture="concrete", tiling=[1, 1])
+            # A ball that starts well out, level with the road and rolling straight in, runs along a
+            # chute from its ledge to the road's edge: it rolls on something all the way.
+            inward = -1 if start[1] > 0 else 1
+            edge = -inward * self.width / 2
+            first = self.vector(path[0], place + "/path/0")
+            reach = abs(start[1] - edge) - side / 2
+            if (not gravity and reach > 0.5 and abs(start[2] - radius) < 0.3 and abs(first[0] - start[0]) < 0.5
+                    and (first[1] - start[1]) * inward > abs(start[1] - edge) - 0.5):
+                mid = at([start[0], edge - inward * reach / 2, start[2] - radius])
+                chute = self.slab(mid, h + 90, reach + 0.02, side, texture=False, color=[0.55, 0.57, 0.6, 1],
+                                  name=self.name("Chute"))
+                chute.components[0].update(texture="concrete", tiling=[1, round(max(1.0, reach / side), 2)])
             height = top[1] - THICKNESS
             if height > 1:
                 self.road.append(Node(self.name("Post"), component("MeshRenderer", shape="Cylinder",
