@@ -1,7 +1,7 @@
 #include "app/Options.h"
 
 #include <array>
-#include "engine/platform/NumberText.h"
+#include "engine/core/NumberText.h"
 
 #include <charconv>
 #include <cmath>
