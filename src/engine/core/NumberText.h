@@ -1,39 +1,136 @@
 #pragma once
-// Decimal text of floating-point numbers as std::from_chars and std::to_chars give it, also where the
-// standard library lacks their floating-point forms (libc++ 13, the web build's).
+// Numbers as text, the same on every machine whatever its locale: one reader for every number the
+// game takes from text (the command line, the driver's scripts, the inspector, the control files,
+// the environment), and the shortest text of a floating-point number. std::from_chars and
+// std::to_chars do the work, also where the standard library lacks their floating-point forms
+// (libc++ 13, the web build's).
 
+#include <array>
 #include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <type_traits>
 
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
 #define STUNTLINE_OWN_FLOAT_TEXT 1
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #endif
 
 namespace engine {
 
-// A decimal number, the whole of [first, last) or a prefix, as std::from_chars reads one (no leading
-// blanks or '+', no hexadecimal).
-inline std::from_chars_result parse_double(const char* first, const char* last, double& value) {
+enum class NumberError { None, NotANumber, OutOfRange };
+
+template <class T>
+struct NumberRead {
+    T value{};
+    NumberError error = NumberError::NotANumber;
+    [[nodiscard]] explicit operator bool() const { return error == NumberError::None; }
+};
+
+namespace detail {
+
 #if defined(STUNTLINE_OWN_FLOAT_TEXT)
-    std::string text(first, last);
-    if (text.empty() || text[0] == '+' || std::isspace(static_cast<unsigned char>(text[0])) ||
-        text.find_first_of("xX") != std::string::npos)
-        return {first, std::errc::invalid_argument};
-    char* end = nullptr;
-    const double parsed = std::strtod(text.c_str(), &end);
-    if (end == text.c_str()) return {first, std::errc::invalid_argument};
-    if (std::isinf(parsed) && text.find_first_of("iI") == std::string::npos)
-        return {first + (end - text.c_str()), std::errc::result_out_of_range};
-    value = parsed;
-    return {first + (end - text.c_str()), std::errc()};
-#else
-    return std::from_chars(first, last, value);
+// The decimal form std::from_chars takes: [-]digits[.digits][(e|E)[+|-]digits], a digit in the first
+// two parts; strtod would take blanks, '+', hexadecimal, inf and nan besides, so they are kept from it.
+inline bool plain_decimal(std::string_view s, bool& nonzero) {
+    std::size_t i = s.starts_with('-') ? 1 : 0, digits = 0;
+    nonzero = false;
+    auto run = [&] {
+        std::size_t n = 0;
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++n) nonzero = nonzero || s[i] != '0';
+        return n;
+    };
+    digits += run();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        digits += run();
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        const bool mantissa_nonzero = nonzero;
+        if (run() == 0) return false;
+        nonzero = mantissa_nonzero;
+    }
+    return i == s.size();
+}
 #endif
+
+template <class T>
+NumberRead<T> read_real(std::string_view text) {
+    NumberRead<T> r;
+#if defined(STUNTLINE_OWN_FLOAT_TEXT)
+    // The web build's C library (musl) reads '.' as the decimal point in every locale.
+    bool nonzero = false;
+    if (!plain_decimal(text, nonzero)) return r;
+    const std::string copy(text);
+    const double parsed = std::strtod(copy.c_str(), nullptr);
+    const bool too_small = parsed == 0 && nonzero;
+    if (too_small || !(std::fabs(parsed) <= static_cast<double>(std::numeric_limits<T>::max())) ||
+        (nonzero && static_cast<T>(parsed) == 0)) {
+        r.error = NumberError::OutOfRange;
+        return r;
+    }
+    r.value = static_cast<T>(parsed);
+    r.error = NumberError::None;
+#else
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, r.value);
+    if (p != end) r.error = NumberError::NotANumber;
+    else if (ec == std::errc::result_out_of_range) r.error = NumberError::OutOfRange;
+    // from_chars takes "inf" and "nan": they are not numbers here.
+    else if (ec == std::errc() && std::isfinite(r.value)) r.error = NumberError::None;
+    if (!r) r.value = T{};
+#endif
+    return r;
+}
+
+template <class T>
+NumberRead<T> read_whole(std::string_view text) {
+    NumberRead<T> r;
+    const char* end = text.data() + text.size();
+    // from_chars takes neither blanks nor '+' nor a "0x", and no locale changes what it reads.
+    auto [p, ec] = std::from_chars(text.data(), end, r.value);
+    if (ec == std::errc::result_out_of_range && p == end) r.error = NumberError::OutOfRange;
+    else if (ec == std::errc() && p == end) r.error = NumberError::None;
+    if (!r) r.value = T{};
+    return r;
+}
+
+}  // namespace detail
+
+// All of `text` as one decimal number of type T: an optional '-' (for signed types), digits, and for
+// floating-point types a fraction after a '.' and an exponent. Not a number: an empty text, blanks,
+// a leading '+', hexadecimal, "inf" and "nan", a ',' for the point, anything after the number. Out of
+// range: a number T cannot hold (a real so small that it would read as 0 too). Ranges of meaning
+// (0 or more, 1 to 40) are the caller's to check.
+template <class T>
+[[nodiscard]] NumberRead<T> read_number(std::string_view text) {
+    static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>);
+    if constexpr (std::is_floating_point_v<T>) return detail::read_real<T>(text);
+    else return detail::read_whole<T>(text);
+}
+
+// N numbers with `separator` between them ("1280x720", "0,0,0,40"), each as read_number reads it;
+// nothing when any of them is not one or there are more or fewer than N.
+template <class T, std::size_t N>
+[[nodiscard]] std::optional<std::array<T, N>> read_numbers(std::string_view text, char separator) {
+    std::array<T, N> out{};
+    for (std::size_t i = 0; i < N; ++i) {
+        std::size_t at = text.size();
+        if (i + 1 < N && (at = text.find(separator)) == std::string_view::npos) return std::nullopt;
+        const auto one = read_number<T>(text.substr(0, at));
+        if (!one) return std::nullopt;
+        out[i] = one.value;
+        if (i + 1 < N) text.remove_prefix(at + 1);
+    }
+    return out;
 }
 
 // The shortest text that reads back as `value`, fixed or scientific, whichever is shorter.
