@@ -12,6 +12,7 @@
 #include "game/level/LevelLoading.h"
 #include "game/level/complete.h"
 #include "game/level/failed.h"
+#include "game/menu/CarCatalog.h"
 #include "game/menu/Main.h"
 #include "vehicle/CarController.h"
 
@@ -58,7 +59,7 @@ void AutoPlayer::prepare_save(engine::PrefStore& prefs, const Options& options) 
         // highest owned car.
         int car = 0;
         for (int i = 1; i < 10; ++i)
-            if (game::Main::owned(prefs, i)) car = i;
+            if (game::car_owned(prefs, i)) car = i;
         prefs.write("OpenedLevel", options.first_level);
         prefs.write("Player", options.car.value_or(car));
     }

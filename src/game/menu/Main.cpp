@@ -1,12 +1,12 @@
 #include "game/menu/Main.h"
 
 #include <algorithm>
-#include <array>
 
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "game/ObjectHelpers.h"
 #include "game/RatingStars.h"
+#include "game/menu/CarCatalog.h"
 #include "game/ghost/GhostCar.h"
 #include "game/menu/ProgressBar.h"
 #include "game/menu/WebLinks.h"
@@ -21,31 +21,11 @@ namespace keys = saved_state::keys;
 
 namespace {
 
-constexpr std::array<std::int32_t, 10> kPrices{0, 7000, 15000, 22000, 29000, 36000, 42000, 46000, 53000, 58000};
 constexpr glm::vec3 kDisplaySpot{1.5f, -1, 0};
 constexpr glm::vec3 kLeftSide{-11, -1, 0};
 constexpr glm::vec3 kRightSide{11, -1, 0};
-// Cars above this index cannot be bought and are always owned.
-constexpr std::int32_t kLastBuyableCar = 6;
 
 }  // namespace
-
-bool Main::owned(engine::PrefStore& prefs, std::int32_t car) {
-    return car > kLastBuyableCar || prefs.read(keys::car_owned(car)) == 1;
-}
-
-std::string Main::car_name(std::int32_t car) {
-    switch (car) {
-        case 7: return "Cyber Truck";
-        case 8: return "Ferrar 124";
-        case 9: return "Lambo vembo";
-        default: return "";
-    }
-}
-
-std::int32_t Main::price_of(std::int32_t car) {
-    return car >= 0 && car < static_cast<std::int32_t>(kPrices.size()) ? kPrices[static_cast<std::size_t>(car)] : 0;
-}
 
 engine::GameObject* Main::car(std::int32_t index) const {
     if (index < 0 || index >= static_cast<std::int32_t>(cars.size())) return nullptr;
@@ -80,10 +60,7 @@ void Main::start() {
     prefs().write(keys::Player, 0);
     set_topbar_alpha(0.7f);
     // The turntable behind the main panel shows the car the garage opens on.
-    if (auto* shown = car(best_owned_car())) {
-        shown->set_active(true);
-        shown->set_position(kDisplaySpot);
-    }
+    show_on_turntable(best_owned_car());
     // Back from a level through its level-selection button: straight to the level selection.
     // Back from watching a best run: the same, with nothing written for it. However the level was
     // left (its pause menu too), the next one is played, not watched.
@@ -178,17 +155,21 @@ void Main::play() {
 std::int32_t Main::best_owned_car() const {
     std::int32_t best = 0;
     for (std::int32_t i = 1; i < static_cast<std::int32_t>(cars.size()); ++i)
-        if (owned(prefs(), i)) best = i;
+        if (car_owned(prefs(), i)) best = i;
     return best;
+}
+
+void Main::show_on_turntable(std::int32_t index) {
+    if (auto* shown = car(index)) {
+        shown->set_active(true);
+        shown->set_position(kDisplaySpot);
+    }
 }
 
 void Main::FristCarSet() {
     carIndex = best_owned_car();
     for (auto& c : cars) set_active(c, false);
-    if (auto* current = car(carIndex)) {
-        current->set_active(true);
-        current->set_position(kDisplaySpot);
-    }
+    show_on_turntable(carIndex);
     if (carNameText) carNameText->set_text(car_name(carIndex));
     if (carIndex > kLastBuyableCar) set_active(carPriceBtn, false);
 }
@@ -199,7 +180,7 @@ void Main::activateCurrentCar() {
 }
 
 void Main::unlockCar() {
-    if (owned(prefs(), carIndex)) {
+    if (car_owned(prefs(), carIndex)) {
         set_active(selectBtn, true);
         set_active(purchaseBtn, false);
         set_active(carPriceBtn, false);
@@ -220,7 +201,7 @@ void Main::showPrice() {
         t->set_text(balance >= _price() ? "BUY" : "NEED " + std::to_string(std::int64_t{_price()} - balance) + " MORE");
 }
 
-std::int32_t Main::_price() const { return price_of(carIndex); }
+std::int32_t Main::_price() const { return car_price(carIndex); }
 
 void Main::nextCar() {
     playGuiSound();
@@ -239,7 +220,7 @@ void Main::previousCar() {
 void Main::Next(bool next) {
     if (carNameText) carNameText->set_text(car_name(carIndex));
     if (carIndex > kLastBuyableCar) set_active(carPriceBtn, false);
-    else if (!owned(prefs(), carIndex)) set_active(carPriceBtn, true);
+    else if (!car_owned(prefs(), carIndex)) set_active(carPriceBtn, true);
     if (auto* current = car(carIndex)) current->set_position(next ? kLeftSide : kRightSide);
     invoke_repeating(next ? "Next" : "Back", 0.02, 0.02);
     if (BackBtn) BackBtn->interactable = false;
@@ -571,29 +552,16 @@ void Main::enableCloseBtn() {
     if (auto* b = closeBtn->get_component<engine::Button>()) b->interactable = true;
 }
 
-void Main::rateUs() {
+void Main::open_online(const std::string& url) {
     playGuiSound();
-    if (engine().network().reachable()) open_link(store_page());
+    if (engine().network().reachable()) open_link(url);
     else show_internet_warning();
 }
 
-void Main::moreGames() {
-    playGuiSound();
-    if (engine().network().reachable()) open_link(MoreURL);
-    else show_internet_warning();
-}
-
-void Main::privacyPolicy() {
-    playGuiSound();
-    if (engine().network().reachable()) open_link(MoreURL);
-    else show_internet_warning();
-}
-
-void Main::showRatePanel() {
-    playGuiSound();
-    if (engine().network().reachable()) open_link(RateUsURL);
-    else show_internet_warning();
-}
+void Main::rateUs() { open_online(store_page()); }
+void Main::moreGames() { open_online(MoreURL); }
+void Main::privacyPolicy() { open_online(MoreURL); }
+void Main::showRatePanel() { open_online(RateUsURL); }
 
 // ---------------------------------------------------------------- registry
 
