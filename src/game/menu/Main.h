@@ -3,6 +3,9 @@
 // store and the rating prompt, and the hand-over to the level scene behind the loading screen.
 // Screens are built in the scene; this class only switches them, sets texts and colours and restarts
 // their animations. Every handler is bound by the scene's buttons.
+// One class, whose operations are defined per screen: Main.cpp (the start, the shell around the
+// screens, the class's registration), MainGarage.cpp, MainLevelSelection.cpp (with the hand-over) and
+// MainStoreAndRating.cpp (the coin store, the rating prompt and the links).
 
 #include <memory>
 #include <string>
