@@ -1,9 +1,10 @@
 #pragma once
-// Numbers as text, the same on every machine whatever its locale: one reader for every number the
-// game takes from text (the command line, the driver's scripts, the inspector, the control files,
-// the environment), and the shortest text of a floating-point number. std::from_chars and
-// std::to_chars do the work, also where the standard library lacks their floating-point forms
-// (libc++ 13, the web build's).
+// Numbers as text, the same on every machine whatever its locale: one reader for every decimal
+// number the game takes from text (the command line, the driver's scripts and the inspector, the
+// environment, a figure it shows and reads back), and the shortest text of a floating-point number.
+// std::from_chars and std::to_chars do the work, also where the standard library lacks their
+// floating-point forms (libc++ 13, the web build's). The control files keep their own reader: they
+// hold hexadecimal floats, exact to the bit.
 
 #include <array>
 #include <charconv>
