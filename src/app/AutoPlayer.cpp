@@ -2,14 +2,17 @@
 
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 
 #include "app/Inspector.h"
 #include "app/LevelRoute.h"
+#include "engine/core/NumberText.h"
 #include "engine/ui/UiElements.h"
 #include "game/hud/GamePlay.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/complete.h"
 #include "game/level/failed.h"
+#include "game/menu/CarCatalog.h"
 #include "game/menu/Main.h"
 #include "vehicle/CarController.h"
 
@@ -56,7 +59,7 @@ void AutoPlayer::prepare_save(engine::PrefStore& prefs, const Options& options) 
         // highest owned car.
         int car = 0;
         for (int i = 1; i < 10; ++i)
-            if (game::Main::owned(prefs, i)) car = i;
+            if (game::car_owned(prefs, i)) car = i;
         prefs.write("OpenedLevel", options.first_level);
         prefs.write("Player", options.car.value_or(car));
     }
@@ -117,7 +120,10 @@ void AutoPlayer::in_menu() {
     }
     // The garage: along to the wanted car, then Select.
     if (bound_button(e, "Main", "selectCar", std::nullopt) || bound_button(e, "Main", "previousCar", std::nullopt)) {
-        const int shown = std::stoi(look.get_text("Main.carIndex"));
+        const std::string shown_text = look.get_text("Main.carIndex");
+        const auto read = engine::read_number<int>(shown_text);
+        if (!read) throw std::runtime_error("Main.carIndex reads " + shown_text + ", not a car");
+        const int shown = read.value;
         if (options_.car && shown != *options_.car) {
             press_bound("Main", shown < *options_.car ? "nextCar" : "previousCar");
             return;

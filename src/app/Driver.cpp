@@ -1,28 +1,19 @@
 #include "game/ghost/GhostCar.h"
 #include "app/Driver.h"
 
-#include <charconv>
 #include <cmath>
 #include <istream>
 #include <ostream>
-#include <sstream>
 #include <vector>
 
 #include "app/LevelRoute.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Printable.h"
 #include "engine/platform/Input.h"
 
 namespace app {
 
 namespace {
-
-bool parse_number(std::string_view s, double& out) {
-    if (s.empty()) return false;
-    std::string text(s);
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(out);
-}
 
 std::string trim(std::string_view s) {
     auto b = s.find_first_not_of(" \t\r");
@@ -51,9 +42,9 @@ std::vector<glm::vec3> parse_vectors(std::string_view s) {
             if ((k < 2) != (comma != std::string_view::npos))
                 throw DriverError("a vector has three numbers: (x, y, z)");
             std::string_view part = k < 2 ? inner.substr(0, comma) : inner;
-            double x;
-            if (!parse_number(trim(part), x)) throw DriverError("'" + trim(part) + "' is not a number");
-            v[k] = static_cast<float>(x);
+            const auto x = engine::read_number<float>(trim(part));
+            if (!x) throw DriverError("'" + trim(part) + "' is not a number");
+            v[k] = x.value;
             if (k < 2) inner.remove_prefix(comma + 1);
         }
         out.push_back(v);
@@ -85,9 +76,8 @@ std::string collapse_spaces(std::string_view s) {
 // Values are equal when they print the same, allowing other spacing and other ways of writing a number.
 bool same_value(const std::string& actual, const std::string& expected) {
     if (actual == expected || collapse_spaces(actual) == collapse_spaces(expected)) return true;
-    double a, e;
-    if (parse_number(actual, a) && parse_number(expected, e))
-        return Inspector::format_number(a) == Inspector::format_number(e);
+    const auto a = engine::read_number<double>(actual), e = engine::read_number<double>(expected);
+    if (a && e) return Inspector::format_number(a.value) == Inspector::format_number(e.value);
     return false;
 }
 
@@ -163,16 +153,14 @@ int Driver::run_line(std::string_view line, int number) {
             if (args < min || args > max) throw DriverError(std::string("usage: ") + usage);
         };
         auto seconds_arg = [&](const std::string& s) {
-            double x;
-            if (!parse_number(s, x) || x < 0) throw DriverError("'" + s + "' is not a number of seconds");
-            return x;
+            const auto x = engine::read_number<double>(s);
+            if (!x || x.value < 0) throw DriverError("'" + s + "' is not a number of seconds");
+            return x.value;
         };
         auto count_arg = [&](const std::string& s) {
-            long long n = 0;
-            auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-            if (ec != std::errc() || p != s.data() + s.size() || n < 0)
-                throw DriverError("'" + s + "' is not a whole number, 0 or more");
-            return n;
+            const auto n = engine::read_number<long long>(s);
+            if (!n || n.value < 0) throw DriverError("'" + s + "' is not a whole number, 0 or more");
+            return n.value;
         };
 
         if (cmd == "advance") {
@@ -225,11 +213,10 @@ int Driver::run_line(std::string_view line, int number) {
         } else if (cmd == "setpref") {
             need(2, 2, "setpref KEY VALUE");
             const std::string& key = key_arg(tokens[1].text);
-            std::int32_t v = 0;
             auto& s = tokens[2].text;
-            auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-            if (ec != std::errc() || p != s.data() + s.size())
-                throw DriverError("'" + s + "' is not a 32-bit integer");
+            const auto read = engine::read_number<std::int32_t>(s);
+            if (!read) throw DriverError("'" + s + "' is not a 32-bit integer");
+            const std::int32_t v = read.value;
             auto& prefs = runtime_.prefs();
             prefs.write(key, v);
             // A script must not end well with its values lost: a full disk would otherwise pass.
@@ -246,8 +233,9 @@ int Driver::run_line(std::string_view line, int number) {
         } else if (cmd == "input") {
             need(2, 2, "input throttle|brake|steer|handbrake VALUE");
             const std::string& what = tokens[1].text;
-            double x;
-            if (!parse_number(tokens[2].text, x)) throw DriverError("'" + tokens[2].text + "' is not a number");
+            const auto read = engine::read_number<double>(tokens[2].text);
+            if (!read) throw DriverError("'" + tokens[2].text + "' is not a number");
+            const double x = read.value;
             const double lo = what == "steer" ? -1 : 0;
             if (what != "throttle" && what != "brake" && what != "steer" && what != "handbrake")
                 throw DriverError("usage: input throttle|brake|steer|handbrake VALUE");
@@ -285,11 +273,11 @@ int Driver::run_line(std::string_view line, int number) {
             if (args == 1) {
                 // A window lays out for its own shape every frame; only a headless run takes one.
                 if (screenshot_) throw DriverError("screen WxH shapes a headless run; a window has its own (--windowed WxH)");
-                int w = 0, h = 0;
-                char x = 0;
-                std::istringstream in(tokens[1].text);
-                if (!(in >> w >> x >> h) || x != 'x' || !in.eof() || w < 64 || h < 64 || w > 16384 || h > 16384)
+                const auto size = engine::read_numbers<int, 2>(tokens[1].text, 'x');
+                auto fits = [](int v) { return v >= 64 && v <= 16384; };
+                if (!size || !fits((*size)[0]) || !fits((*size)[1]))
                     throw DriverError("screen takes a size in pixels as WIDTHxHEIGHT, each 64 to 16384, e.g. 1560x720");
+                const int w = (*size)[0], h = (*size)[1];
                 engine.set_ui_screen({static_cast<float>(w) / static_cast<float>(h), glm::vec4(0)});
             } else {
                 glm::vec2 canvas = engine::canvas_extent({1920, 1080}, engine.ui_screen().aspect);

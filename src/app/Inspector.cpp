@@ -1,12 +1,12 @@
 #include "app/Inspector.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <cmath>
 #include <sstream>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/NumberText.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/UiElements.h"
 #include "vehicle/CarController.h"
@@ -35,11 +35,10 @@ std::string take_name(std::string_view& s) {
 std::size_t take_index(std::string_view& s, std::string_view ref) {
     auto close = s.find(']');
     if (!s.starts_with('[') || close == std::string_view::npos) fail("bad index in '" + std::string(ref) + "'");
-    std::size_t i = 0;
     auto digits = s.substr(1, close - 1);
-    auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), i);
-    if (ec != std::errc() || p != digits.data() + digits.size())
-        fail("bad index '" + std::string(digits) + "' in '" + std::string(ref) + "'");
+    const auto read = engine::read_number<std::size_t>(digits);
+    if (!read) fail("bad index '" + std::string(digits) + "' in '" + std::string(ref) + "'");
+    const std::size_t i = read.value;
     s.remove_prefix(close + 1);
     return i;
 }
@@ -50,19 +49,6 @@ GameObject* object_of(const Value& v) {
     if (auto* g = dynamic_cast<GameObject*>(o)) return g;
     if (auto* c = dynamic_cast<Component*>(o)) return &c->game_object();
     return nullptr;
-}
-
-bool parse_int(std::string_view s, std::int32_t& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
-bool parse_double(std::string_view s, double& out) {
-    if (s.empty()) return false;
-    std::string text(s);
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(out);
 }
 
 }  // namespace
@@ -299,15 +285,15 @@ void Inspector::call(std::string_view ref, std::string_view arg) const {
         auto bad = [&] { fail("'" + text + "' is not " + type.describe_with_article() + " (argument of " + t.info->name + "." + t.member + ")"); };
         switch (type.kind) {
             case ValueKind::Int: {
-                std::int32_t x;
-                if (!parse_int(arg, x)) bad();
-                v = Value::from(x);
+                const auto x = engine::read_number<std::int32_t>(arg);
+                if (!x) bad();
+                v = Value::from(x.value);
                 break;
             }
             case ValueKind::Float: {
-                double x;
-                if (!parse_double(arg, x)) bad();
-                v = Value::from(static_cast<float>(x));
+                const auto x = engine::read_number<float>(arg);
+                if (!x) bad();
+                v = Value::from(x.value);
                 break;
             }
             case ValueKind::Bool:

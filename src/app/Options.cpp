@@ -1,18 +1,13 @@
 #include "app/Options.h"
 
-#include <array>
-#include "engine/platform/NumberText.h"
-
-#include <charconv>
-#include <cmath>
+#include <algorithm>
 #include <filesystem>
 #include <limits>
-#include <sstream>
-#include <system_error>
 
 #include <CLI/CLI.hpp>
 
 #include "app/AssetsLocation.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Printable.h"
 
 namespace app {
@@ -104,30 +99,25 @@ ParseResult parse_options(int argc, const char* const* argv) {
         o.script = script;
     }
     if (cli.count("--seconds")) {
-        double value = 0;
-        auto [end, ec] = engine::parse_double(seconds.data(), seconds.data() + seconds.size(), value);
-        if (seconds.empty() || ec != std::errc() || end != seconds.data() + seconds.size() || !std::isfinite(value) ||
-            value < 0)
+        const auto value = engine::read_number<double>(seconds);
+        if (!value || value.value < 0)
             return bad("--seconds must be a number of seconds, 0 or more, in decimal (got '" + seconds + "')");
-        o.seconds = value;
+        o.seconds = value.value;
     }
     if (cli.count("--frames")) {
-        long long value = 0;
-        auto [end, ec] = std::from_chars(frames.data(), frames.data() + frames.size(), value);
-        if (ec == std::errc::result_out_of_range)
+        const auto value = engine::read_number<long long>(frames);
+        if (value.error == engine::NumberError::OutOfRange && !frames.starts_with('-'))
             return bad("--frames " + frames + " is too many; at most " +
                        std::to_string(std::numeric_limits<long long>::max()));
-        if (frames.empty() || ec != std::errc() || end != frames.data() + frames.size() || value < 0)
+        if (!value || value.value < 0)
             return bad("--frames must be a whole number, 0 or more, in decimal (got '" + frames + "')");
-        o.frames = value;
+        o.frames = value.value;
     }
     if (cli.count("--assets")) o.assets_dir = assets;
     auto small_number = [](const std::string& text, int lo, int hi) -> std::optional<int> {
-        int value = 0;
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < lo || value > hi)
-            return std::nullopt;
-        return value;
+        const auto value = engine::read_number<int>(text);
+        if (!value || value.value < lo || value.value > hi) return std::nullopt;
+        return value.value;
     };
     if (cli.count("--autoplay")) {
         o.autoplay = autoplay.empty() ? std::optional<int>(1) : small_number(autoplay, 1, 40);
@@ -157,24 +147,17 @@ ParseResult parse_options(int argc, const char* const* argv) {
                        " plays the levels: with --scene, only Main or GamePlay (got '" + scene + "')");
     }
     if (cli.count("--windowed")) {
-        int w = 0, h = 0;
-        char x = 0;
-        std::istringstream in(windowed);
-        if (!(in >> w >> x >> h) || x != 'x' || !in.eof() || w < 64 || h < 64 || w > 16384 || h > 16384)
+        const auto size = engine::read_numbers<int, 2>(windowed, 'x');
+        auto fits = [](int v) { return v >= 64 && v <= 16384; };
+        if (!size || !fits((*size)[0]) || !fits((*size)[1]))
             return bad("--windowed takes a size in pixels as WIDTHxHEIGHT, each 64 to 16384, e.g. 1280x720");
-        o.windowed = Options::Size{w, h};
+        o.windowed = Options::Size{(*size)[0], (*size)[1]};
     }
     if (cli.count("--safe-area")) {
-        std::array<int, 4> v{};
-        std::istringstream in(safe_area);
-        bool ok = true;
-        for (std::size_t i = 0; i < v.size() && ok; ++i) {
-            char comma = ',';
-            ok = static_cast<bool>(in >> v[i]) && v[i] >= 0 && v[i] <= 4096 && (i == 3 || (in >> comma && comma == ','));
-        }
-        if (!ok || !in.eof())
+        const auto v = engine::read_numbers<int, 4>(safe_area, ',');
+        if (!v || std::any_of(v->begin(), v->end(), [](int inset) { return inset < 0 || inset > 4096; }))
             return bad("--safe-area takes four insets in pixels as LEFT,TOP,RIGHT,BOTTOM, each 0 to 4096, e.g. 0,0,0,40");
-        o.safe_area = Options::Insets{v[0], v[1], v[2], v[3]};
+        o.safe_area = Options::Insets{(*v)[0], (*v)[1], (*v)[2], (*v)[3]};
     }
     if (cli.count("--screenshot")) {
         if (screenshot.empty()) return bad("--screenshot needs a file name");

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <type_traits>
 
-#include "engine/platform/NumberText.h"
+#include "engine/core/NumberText.h"
 
 #include "bridge/JavaProxy.h"
 

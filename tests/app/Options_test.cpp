@@ -40,6 +40,8 @@ TEST(OptionsTest, WindowFlags) {
              {{"--windowed", "1024x"}, "--windowed takes a size in pixels as WIDTHxHEIGHT"},
              {{"--windowed", "1024x576x3"}, "--windowed takes a size in pixels as WIDTHxHEIGHT"},
              {{"--windowed", "10x10"}, "each 64 to 16384"},
+             {{"--windowed", "+1024x576"}, "--windowed takes a size in pixels as WIDTHxHEIGHT"},
+             {{"--windowed", "1024x 576"}, "--windowed takes a size in pixels as WIDTHxHEIGHT"},
              {{"--windowed", "800x600", "--fullscreen"}, "--windowed and --fullscreen exclude each other"},
              {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window; leave out --headless"},
              {{"--headless", "--fullscreen"}, "--fullscreen needs a window"},
@@ -49,6 +51,7 @@ TEST(OptionsTest, WindowFlags) {
              {{"--safe-area", "0,0,40,0,1"}, "--safe-area takes four insets"},
              {{"--safe-area", "0;0;0;0"}, "--safe-area takes four insets"},
              {{"--safe-area", "-5,0,0,0"}, "each 0 to 4096"},
+             {{"--safe-area", "0, 0, 0, 40"}, "--safe-area takes four insets"},
              {{"--headless", "--safe-area", "0,0,0,40"}, "--safe-area needs a window"}})
         expect_refused(c.args, c.message);
 }

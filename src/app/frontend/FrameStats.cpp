@@ -5,6 +5,9 @@
 #include <fstream>
 #include <numeric>
 #include <sstream>
+#include <string_view>
+
+#include "engine/core/NumberText.h"
 
 namespace app {
 
@@ -15,10 +18,11 @@ double status_kb(const char* key) {
     std::string line;
     while (std::getline(in, line)) {
         if (line.rfind(key, 0) == 0) {
-            std::istringstream s(line.substr(std::string(key).size()));
-            double kb = 0;
-            s >> kb;
-            return kb;
+            // "VmRSS:\t   51234 kB"
+            std::string_view figure(line);
+            figure.remove_prefix(std::min(figure.size(), figure.find_first_not_of(" \t", std::string_view(key).size())));
+            figure = figure.substr(0, figure.find(' '));
+            return engine::read_number<double>(figure).value;
         }
     }
     return 0;

@@ -5,10 +5,11 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+
+#include "engine/core/NumberText.h"
 
 namespace engine {
 namespace {
@@ -29,8 +30,8 @@ Armed& armed() {
         int times = 1;
         if (auto colon = text.rfind(':'); colon != std::string_view::npos) {
             auto count = text.substr(colon + 1);
-            auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), times);
-            if (ec != std::errc() || end != count.data() + count.size() || times < 1) times = 1;
+            const auto read = read_number<int>(count);
+            times = read && read.value >= 1 ? read.value : 1;
             text = text.substr(0, colon);
         }
         from_env.name = std::string(text);

@@ -27,6 +27,8 @@
 
 #include "engine/core/Registry.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneResolver.h"
+#include "engine/scene/SceneValues.h"
 
 namespace engine {
 
@@ -43,36 +45,13 @@ private:
     std::string file_, where_, fault_;
 };
 
-// Turns object paths of the file being loaded into its objects.
-class SceneResolver {
-public:
-    // Paths to the objects, and the objects they name; null: the object is gone (destroyed since).
-    using Lookup = std::function<GameObject*(std::string_view path)>;
-    SceneResolver(const ClassRegistry& registry, const Scene& scene) : registry_(registry), scene_(&scene) {}
-    SceneResolver(const ClassRegistry& registry, Lookup lookup) : registry_(registry), lookup_(std::move(lookup)) {}
-    [[nodiscard]] const ClassRegistry& registry() const { return registry_; }
-    // Throws std::runtime_error when no object (or more than one) has the path, or it is gone.
-    [[nodiscard]] GameObject& resolve(std::string_view path) const;
-    // As resolve, but null for an object that is gone.
-    [[nodiscard]] GameObject* find(std::string_view path) const;
-    // Told of every path resolved (compiling a source records them).
-    std::function<void(std::string_view path, GameObject& target)> on_resolved;
-
-private:
-    [[nodiscard]] GameObject& walk(std::string_view path) const;
-    const ClassRegistry& registry_;
-    const Scene* scene_ = nullptr;
-    Lookup lookup_;
-};
-
-// Converts one JSON value to a value of the given type; throws std::runtime_error saying what is wrong.
-[[nodiscard]] Value json_to_value(const nlohmann::json& j, const FieldType& type, SceneResolver& resolver);
-
 // Builds a scene from a file: every object and component created and every field set, nothing
 // attached to an engine yet. `progress` (0..1) is updated as objects are built. Throws SceneError.
 [[nodiscard]] std::unique_ptr<Scene> load_scene_file(const std::filesystem::path& file, std::string scene_name,
                                                      const ClassRegistry& registry,
                                                      std::atomic<float>* progress = nullptr);
+// The text of a scene or build file as JSON; throws SceneError with the line and column.
+[[nodiscard]] nlohmann::json parse_scene_text(std::string_view text, const std::string& file_label);
 // The two halves of loading a file: reading and parsing it, and building the scene from what was read
 // (which a later load of the unchanged file may reuse). Both throw SceneError. Building ends with the
 // check of what the classes need of the file (SceneNeeds.h).

@@ -6,6 +6,8 @@
 // Which button calls which handler is scene data (tools/scenes/hud.py). Leaving the level (restart,
 // next, skip, menu, level selection) starts one scene load; the leaving handlers run after it, until
 // the scene is replaced, do nothing, so a double press never charges or reloads twice.
+//
+// One class with many handlers, and so one source of about 500 lines, in sections by panel.
 
 #include <cstdint>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "game/hud/WinReveal.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/core/NumberText.h"
 #include "game/settings/Controls.h"
 
 namespace game {
@@ -18,10 +18,9 @@ float out_back(float a) {
 }
 
 std::optional<long long> number_in(const std::string& s) {
-    long long v = 0;
-    auto [end, err] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (err != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return v;
+    const auto read = engine::read_number<long long>(s);
+    if (!read) return std::nullopt;
+    return read.value;
 }
 
 }  // namespace

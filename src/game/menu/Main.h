@@ -3,6 +3,9 @@
 // store and the rating prompt, and the hand-over to the level scene behind the loading screen.
 // Screens are built in the scene; this class only switches them, sets texts and colours and restarts
 // their animations. Every handler is bound by the scene's buttons.
+// One class, whose operations are defined per screen: Main.cpp (the start, the shell around the
+// screens, the class's registration), MainGarage.cpp, MainLevelSelection.cpp (with the hand-over) and
+// MainStoreAndRating.cpp (the coin store, the rating prompt and the links).
 
 #include <memory>
 #include <string>
@@ -110,21 +113,21 @@ public:
     void moreGames();
     void privacyPolicy();
 
-    [[nodiscard]] static bool owned(engine::PrefStore& prefs, std::int32_t car);
-    [[nodiscard]] static std::string car_name(std::int32_t car);
-    [[nodiscard]] static std::int32_t price_of(std::int32_t car);
-
 private:
     void set_topbar_alpha(float alpha);
     void restart_tween(const ObjectRef& object);
     void show_internet_warning();
     void open_link(const std::string& url);
+    // A button that opens an address: the click, then the address, or with no network the warning.
+    void open_online(const std::string& url);
     [[nodiscard]] std::string store_page() const;
     [[nodiscard]] ObjectRef& back_under_store();
     void reward_pack(std::int32_t coins);
     void slide_step(bool next);
     // The car the garage opens on: the best one owned.
     [[nodiscard]] std::int32_t best_owned_car() const;
+    // Switches the car on at the turntable's spot.
+    void show_on_turntable(std::int32_t index);
     [[nodiscard]] engine::GameObject* car(std::int32_t index) const;
 };
 
