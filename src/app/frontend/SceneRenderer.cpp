@@ -16,7 +16,7 @@
 #include "engine/render/Scenery.h"
 #include "app/frontend/TextureGenerator.h"
 #include "engine/ui/UiElements.h"
-#include "game/level/PathPoint.h"
+#include "game/level/LevelLayout.h"
 #include "vehicle/CarController.h"
 
 namespace app {
@@ -517,33 +517,28 @@ SceneRenderer::Item SceneRenderer::item_of(const ScenePiece& p) {
 void SceneRenderer::add_scenery(const engine::GameObject& level, const glm::mat4& world, int setting, std::uint32_t seed) {
     scenery_seen_ = true;
     if (scenery_.level != &level || scenery_.setting != setting || scenery_.seed != seed) {
+        const game::LevelLayout layout(level);
         std::vector<RoutePoint> route;
-        if (auto* path = level.find_child("Path")) {
+        if (auto* path = layout.path()) {
             const glm::mat4 pm = world * path->local_matrix();
-            const auto* common = path->get_component<game::PathPoint>();
-            for (auto& pt : path->children()) {
-                const auto* own = pt->get_component<game::PathPoint>();
-                const auto* pp = own ? own : common;
+            for (const auto& [pt, pp] : layout.waypoints())
                 route.push_back({glm::vec3(pm * pt->local_matrix()[3]), pp ? pp->width : 10.0f, pp ? pp->kind : "road"});
-            }
         }
         std::vector<RoadPiece> road;
-        if (auto* r = level.find_child("Road")) {
+        if (auto* r = layout.road()) {
             const glm::mat4 rm = world * r->local_matrix();
             for (auto& piece : r->children()) {
                 const auto* m = piece->get_component<engine::MeshRenderer>();
                 if (!m || (m->shape != engine::MeshShape::Box && m->shape != engine::MeshShape::Wedge)) continue;
-                const bool slab = m->shape == engine::MeshShape::Box &&
-                                  (piece->name().rfind("Slab", 0) == 0 || piece->name() == "StartPad");
+                const bool slab = m->shape == engine::MeshShape::Box && game::LevelLayout::is_deck(*piece);
                 road.push_back({slab ? RoadPiece::Kind::Slab : RoadPiece::Kind::Other, rm * piece->local_matrix()});
             }
         }
         float zone_top = 1e6f;
-        if (auto* zones = level.find_child("FailZones"))
-            if (auto* z = zones->find_child("FailZone1")) {
-                glm::mat4 zm = world * zones->local_matrix() * z->local_matrix();
-                zone_top = zm[3].y + glm::length(glm::vec3(zm[1])) / 2;
-            }
+        if (auto* z = layout.under_level_zone()) {
+            glm::mat4 zm = world * layout.fail_zones()->local_matrix() * z->local_matrix();
+            zone_top = zm[3].y + glm::length(glm::vec3(zm[1])) / 2;
+        }
         scenery_.level = &level;
         scenery_.setting = setting;
         scenery_.seed = seed;
