@@ -21,10 +21,9 @@
 //
 // Every part may be missing (a hand-made or broken level): its accessor then gives null, or an empty
 // list. A layout reads the names when it is made and holds plain pointers: make one when it is
-// needed, on a level whose children are built (one that is or has been switched on), and keep it no
-// longer than the frame, as objects can be destroyed at the end of any frame.
+// needed and keep it no longer than the frame, as objects can be destroyed at the end of any frame.
+// Made on a level that was never switched on, it builds that level's deferred children.
 
-#include <string_view>
 #include <vector>
 
 #include "engine/scene/GameObject.h"
