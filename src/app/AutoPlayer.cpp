@@ -9,6 +9,7 @@
 #include "engine/core/NumberText.h"
 #include "engine/ui/UiElements.h"
 #include "game/hud/GamePlay.h"
+#include "game/level/LevelLayout.h"
 #include "game/level/LevelLoading.h"
 #include "game/level/complete.h"
 #include "game/level/failed.h"
@@ -148,11 +149,12 @@ void AutoPlayer::in_level() {
         car_ = setup->player->get_component<vehicle::CarController>();
         zones_.clear();
         complete_panel_ = nullptr;
-        if (engine::GameObject* level = e.find_path("/Levels/Level" + std::to_string(level_))) {
-            if (auto* zones = level->find_child("FailZones"))
+        if (engine::GameObject* level = game::LevelLayout::level(e, level_)) {
+            const game::LevelLayout layout(*level);
+            if (auto* zones = layout.fail_zones())
                 for (auto& z : zones->children())
                     if (auto* f = z->get_component<game::failed>()) zones_.emplace_back(f);
-            if (auto* finish = level->find_child("Finish"))
+            if (auto* finish = layout.finish())
                 if (auto* c = finish->get_component<game::complete>()) complete_panel_ = c->complete_panel;
         }
     }
@@ -202,8 +204,8 @@ void AutoPlayer::end_level(bool finished, std::string failure) {
     // The complete panel comes a second after the line.
     r.seconds = e.time().time() - level_start_ - (finished ? 1.0 : 0.0);
     r.coins = game::GamePlay::collectableValue;
-    if (auto* coins = e.find_path("/Levels/Level" + std::to_string(level_) + "/Coins"))
-        r.coins_available = static_cast<int>(coins->child_count());
+    if (engine::GameObject* level = game::LevelLayout::level(e, level_))
+        r.coins_available = game::LevelLayout(*level).coin_count();
     if (engine::GameObject* cp = game::LevelLoading::checkPoint.get()) r.last_checkpoint = cp->name();
     if (vehicle::CarController* car = car_.get()) {
         r.where = car->game_object().position();

@@ -4,42 +4,35 @@
 #include <optional>
 
 #include "engine/render/MeshRenderer.h"
-#include "game/level/PathPoint.h"
+#include "game/level/LevelLayout.h"
 #include "vehicle/CarController.h"
 #include "vehicle/PlayerDriver.h"
 
 namespace app {
 
 namespace {
-engine::GameObject* active_level(engine::Engine& engine) {
-    engine::GameObject* levels = engine.find_path("/Levels");
-    if (!levels) return nullptr;
-    for (auto& level : levels->children())
-        if (level->active_in_hierarchy()) return level.get();
-    return nullptr;
-}
-
 // Keeps the autopilot's view of the road up to date, as a player's eyes would: the balls it can
 // see and the coins still there to take.
 class Lookout final : public engine::Component {
 public:
     void update() override {
         auto* pilot = game_object().get_component<vehicle::Autopilot>();
-        engine::GameObject* level = active_level(engine());
+        engine::GameObject* level = game::LevelLayout::active_level(engine());
         if (!pilot || !level) return;
         pilot->obstacles.clear();
         pilot->pickups.clear();
-        if (engine::GameObject* balls = level->find_child("Balls")) {
+        const game::LevelLayout layout(*level);
+        if (engine::GameObject* balls = layout.balls()) {
             std::optional<glm::mat4> frame;  // as for the coins below
             for (auto& group : balls->children()) {
-                engine::GameObject* ball = group->find_child("Ball");
+                engine::GameObject* ball = game::LevelLayout::ball_of(*group);
                 if (!ball || !ball->active_in_hierarchy() || group->destroy_pending()) continue;
                 if (!frame) frame = balls->world_matrix();
                 const glm::vec3 at((*frame * group->local_matrix()) * glm::vec4(ball->local_position(), 1));
                 pilot->obstacles.push_back({at, 0.5f * ball->local_scale().x, reinterpret_cast<std::uintptr_t>(ball)});
             }
         }
-        if (engine::GameObject* coins = level->find_child("Coins")) {
+        if (engine::GameObject* coins = layout.coins()) {
             // The coins' common frame once, not once a coin: the same arithmetic as each coin's position().
             std::optional<glm::mat4> frame;
             for (auto& coin : coins->children()) {
@@ -56,24 +49,16 @@ public:
 
 std::vector<vehicle::RoutePoint> active_level_route(engine::Engine& engine) {
     std::vector<vehicle::RoutePoint> route;
-    engine::GameObject* level = active_level(engine);
+    engine::GameObject* level = game::LevelLayout::active_level(engine);
     if (!level) return route;
-    if (engine::GameObject* path = level->find_child("Path")) {
-        // A point without a PathPoint of its own is as the Path's own says.
-        vehicle::RoutePoint plain;
-        if (auto* info = path->get_component<game::PathPoint>()) {
-            plain.kind = vehicle::route_kind(info->kind);
-            plain.width = info->width;
+    for (const auto& [point, info] : game::LevelLayout(*level).waypoints()) {
+        vehicle::RoutePoint p;
+        p.position = point->position();
+        if (info) {
+            p.kind = vehicle::route_kind(info->kind);
+            p.width = info->width;
         }
-        for (auto& point : path->children()) {
-            vehicle::RoutePoint p = plain;
-            p.position = point->position();
-            if (auto* info = point->get_component<game::PathPoint>()) {
-                p.kind = vehicle::route_kind(info->kind);
-                p.width = info->width;
-            }
-            route.push_back(p);
-        }
+        route.push_back(p);
     }
     return route;
 }

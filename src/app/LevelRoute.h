@@ -1,6 +1,6 @@
 #pragma once
 // What the app knows of a level scene's content: its route for the autopilot, and the car in play.
-// The names are the level files' contract: /Levels/LevelN/Path/PointK with a PathPoint each.
+// The level's parts are found through game::LevelLayout.
 
 #include <string>
 #include <vector>

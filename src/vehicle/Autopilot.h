@@ -14,6 +14,10 @@
 //             respawn: it finds its place on the route again.
 //
 // It only ever writes `controls`; the car does the rest, as it does for the player.
+//
+// One class in four files, one concern each: Autopilot.cpp drives (steering, speed, trouble),
+// AutopilotRoute.cpp plans the route and finds the car on it, AutopilotBallWatch.cpp watches the
+// balls and picks the way past them, AutopilotKeys.cpp taps the keys of `keys_only`.
 
 #include <cstdint>
 #include <deque>

@@ -8,6 +8,9 @@
 // Meshes are drawn instanced: one draw call per shape for the solid ones and one per run of
 // see-through ones (drawn back to front), plus the same for the shadow map; all textures are layers
 // of one array texture.
+//
+// The class is in two files: SceneWalk.cpp gathers what to draw from the scene each frame,
+// SceneRenderer.cpp owns the GL side and draws it.
 
 #include <cstdint>
 #include <filesystem>
@@ -66,6 +69,7 @@ public:
     void set_assets_dir(std::filesystem::path dir) { assets_dir_ = std::move(dir); }
 
 private:
+    static constexpr int kShapeCount = static_cast<int>(engine::MeshShape::Wheel) + 1;
     struct Instance {
         glm::mat4 model;
         glm::vec4 color;

@@ -7,6 +7,7 @@
 #include "game/RatingStars.h"
 #include "game/ghost/GhostCar.h"
 #include "game/hud/GamePlay.h"
+#include "game/level/LevelLayout.h"
 #include "game/level/LevelLoading.h"
 #include "game/saved_state/SavedStateKeys.h"
 
@@ -87,8 +88,7 @@ std::int32_t RunClock::coins_in_level() const {
     auto* setup = LevelLoading::instance.get();
     if (!setup || static_cast<std::size_t>(setup->openedLevel) >= setup->levels.size()) return 0;
     auto& root = setup->levels[static_cast<std::size_t>(setup->openedLevel)];
-    auto* coins = root ? root->find_child("Coins") : nullptr;
-    return coins ? static_cast<std::int32_t>(coins->children().size()) : 0;
+    return root ? LevelLayout(*root).coin_count() : 0;
 }
 
 void RunClock::fell() {
