@@ -3,7 +3,10 @@
 time, how the autopilot did with the cheapest car, the coins) and a map of each from above
 (docs/levels/levelNN.png), from the level files and real runs of the game.
 
-    python3 tools/levels/make_levels_doc.py [--binary build/release/src/stuntline] [--jobs 6]
+    python3 tools/levels/make_levels_doc.py [--binary build/release/src/stuntline] [--jobs 6] [--set-par]
+
+--set-par first writes each level file's par time from the same runs by the rule the page states (the
+bot's time x 1.32 + 3 s, rounded up to 5 s); regenerate the scenes after it (tools/scenes/make_level_scene.py).
 
 The bot runs need the release game built (cmake --preset release && cmake --build build/release).
 """
@@ -11,6 +14,7 @@ The bot runs need the release game built (cmake --preset release && cmake --buil
 import argparse
 import math
 import os
+import re
 import sys
 from collections import Counter
 from concurrent.futures import ThreadPoolExecutor
@@ -53,16 +57,40 @@ def describe(level):
     return builder, info, pieces, ", ".join(props), narrowest, max(gaps) if gaps else 0
 
 
+def par_for(bot_time):
+    return int(math.ceil((bot_time * 1.32 + 3) / 5 - 1e-9) * 5)
+
+
+def set_par(n, par):
+    """Rewrites just the par time's line, so the file keeps its layout."""
+    path = os.path.join(LEVELS_DIR, f"level{n:02d}.json")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    new, count = re.subn(r'("par_time":\s*)\d+', lambda m: m.group(1) + str(par), text, count=1)
+    if count != 1:
+        sys.exit(f"{path}: no par_time to set")
+    if new != text:
+        print(f"level {n}: par {par} s")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(new)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--binary", default=DEFAULT_BINARY)
     ap.add_argument("--jobs", type=int, default=6)
+    ap.add_argument("--set-par", action="store_true", help="write each level's par time from the runs first")
     a = ap.parse_args()
     if not os.access(a.binary, os.X_OK):
         sys.exit(f"no game at {a.binary}: build it first (cmake --preset release && cmake --build build/release)")
 
     with ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool:
         runs = list(pool.map(lambda n: run_level(a.binary, n, 0), range(1, LEVEL_COUNT + 1)))
+    if a.set_par:
+        for n, run in zip(range(1, LEVEL_COUNT + 1), runs):
+            if not run.finished:
+                sys.exit(f"level {n}: the bot did not finish ({run.reason} at {run.where}), so it has no par")
+            set_par(n, par_for(run.time))
     os.makedirs(os.path.join(DOCS, "levels"), exist_ok=True)
     rows, pictures = [], []
     total_time = total_par = 0.0
