@@ -97,17 +97,16 @@ class BrowserBuild(unittest.TestCase):
             self.assertTrue(test(*img[y][x]), f"{name} at ({x}, {y}) is {img[y][x]}")
 
     def test_autopilot_finishes_levels_headless_as_natively(self):
-        # Level 1 from the menu, and level 14 straight away: the first level where the desktop's
-        # maths library once made the run part from the browser's.
-        for level, flags in [(1, {}), (14, {"scene": "GamePlay"})]:
+        # Level 1, and level 14: from the menu, the first level that the desktop's own maths library
+        # once made end 0.02 s apart from the browser's.
+        for level, seconds in [(1, 40), (14, 50)]:
             with self.subTest(level=level):
                 with Browser() as b:
-                    page = b.open(self.server.url + query(headless=None, autoplay=level, seconds=40, **flags))
+                    page = b.open(self.server.url + query(headless=None, autoplay=level, seconds=seconds))
                     self.ended(page, 120)
                 lines = [line for line in page.console if line.startswith(f"level {level}:")]
                 self.assertTrue(lines and lines[0].startswith(f"level {level}: finished in"), page.console[-10:])
-                args = [f"--{k}" if v is None else f"--{k}={v}" for k, v in flags.items()]
-                native = native_lines("--autoplay", str(level), "--seconds", "40", *args)
+                native = native_lines("--autoplay", str(level), "--seconds", str(seconds))
                 if native is not None:
                     self.assertEqual([line for line in native if line.startswith(f"level {level}:")], lines)
 
