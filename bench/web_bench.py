@@ -65,8 +65,12 @@ def main():
 
         # A level's frame time, drawn.
         def frame_ms(text):
-            m = re.search(r"GamePlay[^\n]*?([\d.]+) ms", text)
-            return m.group(0) if m else "(no GamePlay figures)"
+            m = re.search(r"frame-stats scene=GamePlay\b[^\n]*", text)
+            if not m:
+                return "(no GamePlay figures)"
+            f = dict(kv.split("=", 1) for kv in m.group(0).split()[1:] if "=" in kv)
+            return (f"{f.get('frames', '?')} frames, {f.get('render_ms_avg', '?')} ms a frame on average, "
+                    f"{f.get('render_ms_p95', '?')} ms at the 95th percentile")
         _, desk = native(["--windowed", "1280x720", "--scene", "GamePlay", "--seconds", "20", "--frame-stats"],
                          window=True)
         with Browser() as b:

@@ -34,3 +34,11 @@ target_link_libraries(PkgConfig::BULLET INTERFACE "${web_lib}/libBulletDynamics.
 web_library(PkgConfig::FRONTEND "${web_include}/SDL2" "${web_include}/host")
 target_link_libraries(PkgConfig::FRONTEND INTERFACE "${web_lib}/libSDL2_mixer.a" "${web_lib}/libSDL2_ttf.a"
                       "${web_lib}/libfreetype.a" "${web_lib}/libSDL2.a")
+
+# Recorded drives name the maths they were computed with: emscripten's C library is musl's, and
+# the desktop links musl's maths functions (cmake/MuslMaths.cmake) to compute the same runs.
+file(STRINGS "${EMSCRIPTEN_ROOT_PATH}/system/lib/libc/musl/VERSION" emscripten_musl LIMIT_COUNT 1)
+if(NOT emscripten_musl MATCHES "^([0-9]+\\.[0-9]+)")
+  message(FATAL_ERROR "emscripten's musl does not say its version (${EMSCRIPTEN_ROOT_PATH})")
+endif()
+set(STUNTLINE_MATHS_TAG "musl-${CMAKE_MATCH_1}")

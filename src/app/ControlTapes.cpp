@@ -17,6 +17,16 @@ namespace app {
 namespace {
 
 constexpr const char* kMagic = "stuntline controls 1";
+constexpr std::size_t kMaxMaths = 32;
+
+// A maths library's name: letters, digits and . _ + -.
+bool maths_name(const std::string& s) {
+    if (s.empty() || s.size() > kMaxMaths) return false;
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+               c == '+' || c == '-';
+    });
+}
 
 std::string hex(float x) {
     char buf[48];
@@ -85,7 +95,7 @@ LineRead next_line(std::streambuf& in, std::string& line) {
 
 }  // namespace
 
-std::vector<TapeSection> parse_tape(std::istream& in, const std::string& label) {
+std::vector<TapeSection> parse_tape(std::istream& in, const std::string& label, std::string* maths) {
     auto fail = [&](int line, const std::string& what) {
         throw TapeError("controls file " + label + ", line " + std::to_string(line) + ": " + what);
     };
@@ -102,11 +112,23 @@ std::vector<TapeSection> parse_tape(std::istream& in, const std::string& label) 
         return true;
     };
     if (!read() || text != kMagic) fail(1, std::string("expected \"") + kMagic + "\"");
+    if (maths) maths->clear();
     std::vector<TapeSection> sections;
     std::size_t expected = 0;
+    bool named = false;
     while (read()) {
         if (text.empty()) continue;
         std::istringstream words(text);
+        if (text.rfind("maths ", 0) == 0) {
+            if (named || !sections.empty()) fail(n, "a \"maths\" line belongs once before the first \"level\" line");
+            const std::string name = text.substr(6);
+            if (!maths_name(name))
+                fail(n, "expected \"maths NAME\", a name of up to " + std::to_string(kMaxMaths) +
+                            " letters, digits and . _ + -");
+            named = true;
+            if (maths) *maths = name;
+            continue;
+        }
         if (text.rfind("level ", 0) == 0) {
             if (!sections.empty() && sections.back().steps.size() != expected)
                 fail(n, "the section before has " + std::to_string(sections.back().steps.size()) + " steps, not " +
@@ -178,7 +200,7 @@ void check_drive(const std::vector<TapeSection>& sections, const std::string& la
     }
 }
 
-std::vector<TapeSection> read_tape(const std::filesystem::path& file) {
+std::vector<TapeSection> read_tape(const std::filesystem::path& file, std::string* maths) {
     std::string why;
     const int fd = open_regular(file, O_RDONLY, why);
     if (fd < 0) throw TapeError("cannot read the controls file " + quoted(file) + ": " + why);
@@ -186,7 +208,7 @@ std::vector<TapeSection> read_tape(const std::filesystem::path& file) {
     try {
         FdBuffer buffer(fd);
         std::istream in(&buffer);
-        sections = parse_tape(in, quoted(file));
+        sections = parse_tape(in, quoted(file), maths);
     } catch (...) {
         ::close(fd);
         throw;
@@ -213,7 +235,7 @@ TapeFile::~TapeFile() {
 }
 
 std::string tape_text(const std::vector<TapeSection>& sections) {
-    std::string text = std::string(kMagic) + "\n";
+    std::string text = std::string(kMagic) + "\nmaths " STUNTLINE_MATHS "\n";
     for (const TapeSection& s : sections) {
         text += "level " + std::to_string(s.level) + " car " + std::to_string(s.car) + " steps " +
                 std::to_string(s.steps.size()) + "\n";
@@ -238,6 +260,12 @@ void TapeFile::write(const std::vector<TapeSection>& sections) {
     }
     if (::fsync(fd_) != 0) fail();
     written_ = true;
+}
+
+std::string tape_maths_note(const std::string& maths) {
+    if (maths == STUNTLINE_MATHS) return {};
+    return std::string("it was recorded with ") + (maths.empty() ? "maths an older game did not name" : "the maths " + maths) +
+           ", this game computes with " STUNTLINE_MATHS "; it may not drive the same";
 }
 
 void write_tape(const std::filesystem::path& file, const std::vector<TapeSection>& sections) {

@@ -3,11 +3,14 @@
 //
 // The file is text, one section per level driven:
 //     stuntline controls 1
+//     maths musl-1.2
 //     level 3 car 0 steps 4821
 //     0x1p+0 0x0p+0 -0x1.99999ap-3 0
 //     ...
 // Each step line holds throttle, brake and steer as hexadecimal floats (exact to the bit) and the
 // handbrake as 0 or 1. A section starts with the first step of a car of a freshly loaded level.
+// The maths line names the maths library the run was computed with (STUNTLINE_MATHS); files written
+// before there was one have none, and still play.
 // Only regular files are read or written: a FIFO or a device would block the game or never end.
 
 #include <filesystem>
@@ -40,12 +43,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads a controls file for a replay: parsed, then checked as one drive (check_drive).
-[[nodiscard]] std::vector<TapeSection> read_tape(const std::filesystem::path& file);
+// Reads a controls file for a replay: parsed, then checked as one drive (check_drive). `maths`, when
+// given, gets the file's maths line (empty without one).
+[[nodiscard]] std::vector<TapeSection> read_tape(const std::filesystem::path& file, std::string* maths = nullptr);
 // The text of a controls file; `label` names it in errors.
-[[nodiscard]] std::vector<TapeSection> parse_tape(std::istream& in, const std::string& label);
-// The text of a controls file holding `sections`.
+[[nodiscard]] std::vector<TapeSection> parse_tape(std::istream& in, const std::string& label,
+                                                  std::string* maths = nullptr);
+// The text of a controls file holding `sections`, computed with this game's maths.
 [[nodiscard]] std::string tape_text(const std::vector<TapeSection>& sections);
+// Why a drive recorded with `maths` (a file's maths line) may not play the same here; empty when it
+// was computed with this game's.
+[[nodiscard]] std::string tape_maths_note(const std::string& maths);
 // A replay drives the sections as one run from the menu: the first section's level, then Next after
 // every finish, with the first section's car. Refuses sections out of order, a level twice, a level
 // missing and a change of car, naming the section's line.

@@ -139,6 +139,7 @@ int import_ghost(const Options& o, std::ostream& out, std::ostream& err) {
         std::string what = "it does not reproduce its time " + saved_state::format_hundredths(drive.hundredths) +
                            " on level " + std::to_string(drive.level) + " of this game (" + why + ")";
         if (drive.version != STUNTLINE_VERSION) what += "; it was recorded by version " + engine::printable(drive.version);
+        if (const std::string maths = game::maths_note(drive); !maths.empty()) what += "; " + maths;
         return fail(what);
     }
     try {

@@ -43,6 +43,7 @@ struct Session {
     std::ifstream script_file;
     std::istream* script = nullptr;
     std::vector<app::TapeSection> tape;
+    std::string tape_maths;  // the replayed file's maths line
     std::unique_ptr<app::TapeFile> record_file;
     std::unique_ptr<app::Frontend> frontend;
     std::unique_ptr<app::Runtime> runtime;
@@ -139,7 +140,7 @@ std::optional<int> open(Session& s, int argc, char** argv) {
     auto& tape = s.tape;
     auto& record_file = s.record_file;
     try {
-        if (o.replay) tape = app::read_tape(*o.replay);
+        if (o.replay) tape = app::read_tape(*o.replay, &s.tape_maths);
         if (o.record) record_file = std::make_unique<app::TapeFile>(*o.record);
     } catch (const app::TapeError& e) {
         std::cerr << "stuntline: " << engine::printable(e.what()) << "\n";
@@ -219,6 +220,10 @@ std::optional<int> open(Session& s, int argc, char** argv) {
             ao.driving = app::AutoPlayer::Driving::Tape;
             tape_player = std::make_unique<app::TapePlayer>(tape);
             runtime->engine().provide<vehicle::ControlTape>(*tape_player);
+            // Played all the same: the same maths is what makes the same run, but most runs survive a
+            // difference in the last bit now and then, and the results show whether this one did.
+            if (const std::string note = app::tape_maths_note(s.tape_maths); !note.empty())
+                runtime->log().warning("Replaying '" + engine::printable(o.replay->string()) + "': " + note);
         }
         app::AutoPlayer::prepare_save(runtime->prefs(), ao);
         auto_player = std::make_unique<app::AutoPlayer>(*runtime, ao);

@@ -115,7 +115,8 @@ TEST(ReplayTest, WhatIsRecordedStaysOneDriveAReplayAccepts) {
 }
 
 // Drives recorded before level scenes were built lazily (fixtures/drives, expected.txt: per level,
-// finished, coins and the car's pose hash at the end) still end exactly as they did then. The one
+// finished, coins and the car's pose hash at the end, computed with musl's maths) still end exactly
+// as they did then. They have no maths line, as files written before there was one. The one
 // drive that falls off (drive_l6_c3) ends where it does since a respawned car is put down at rest.
 TEST(ReplayTest, DrivesRecordedByAnEarlierBuildEndInTheSamePoseWithTheSameCoins) {
     const auto dir = std::filesystem::path(STUNTLINE_TEST_FIXTURES) / "drives";
@@ -152,6 +153,10 @@ TEST(ReplayTest, ADamagedControlsFileIsRefusedNamingTheLine) {
         {"stuntline controls 1\nlevel 2 car 0 steps 1\n0x1p+1 0x0p+0 0x0p+0 0\n", "line 3: '0x1p+1' is not a number from"},
         {"stuntline controls 1\nlevel 2 car 0 steps 1\nnan 0 0 0\n", "line 3: 'nan' is not a number"},
         {"stuntline controls 1\nlevel 2 car 0 steps 1\n0 0 0 2\n", "line 3: expected throttle, brake, steer and 0 or 1"},
+        {"stuntline controls 1\nmaths \nlevel 2 car 0 steps 0\n", "line 2: expected \"maths NAME\""},
+        {"stuntline controls 1\nmaths musl 1.2\nlevel 2 car 0 steps 0\n", "line 2: expected \"maths NAME\""},
+        {"stuntline controls 1\nmaths a\nmaths b\nlevel 2 car 0 steps 0\n", "line 3: a \"maths\" line belongs once"},
+        {"stuntline controls 1\nlevel 2 car 0 steps 0\nmaths a\n", "line 3: a \"maths\" line belongs once"},
         // Checked against the run it drives: the first level, then Next, with one car.
         {"stuntline controls 1\nlevel 3 car 0 steps 0\nlevel 2 car 0 steps 0\n", "line 3: level 2 after level 3: a replay"},
         {"stuntline controls 1\nlevel 3 car 0 steps 0\nlevel 3 car 0 steps 0\n", "line 3: level 3 a second time (first on line 2)"},
@@ -260,7 +265,23 @@ TEST(RunTest, TheLevelSceneStraightAwayPlaysTheLevelAskedForAndARecordedReplayIs
     a << std::ifstream(scratch / "a").rdbuf();
     b << std::ifstream(scratch / "b").rdbuf();
     EXPECT_EQ(a.str(), b.str());
-    EXPECT_NE(again.out.find(first.out.substr(line, first.out.find('\n', line) - line)), std::string::npos) << again.out;
+    const std::string finish = first.out.substr(line, first.out.find('\n', line) - line);
+    EXPECT_NE(again.out.find(finish), std::string::npos) << again.out;
+    // The file names the maths it was computed with; played back with the same, nothing is said.
+    std::string maths;
+    (void)read_tape(scratch / "a", &maths);
+    EXPECT_EQ(maths, STUNTLINE_MATHS);
+    EXPECT_EQ(again.out.find("maths"), std::string::npos) << again.out;
+    // Recorded with other maths: said once, and played all the same.
+    std::string other = a.str();
+    other.replace(other.find("maths "), std::string("maths " STUNTLINE_MATHS).size(), "maths glibc-2.36");
+    std::ofstream(scratch / "c") << other;
+    auto elsewhere = run_binary("--headless --scene GamePlay --replay " + scratch / "c");
+    EXPECT_EQ(elsewhere.code, 0) << elsewhere.out;
+    const auto said = elsewhere.out.find("recorded with the maths glibc-2.36");
+    EXPECT_NE(said, std::string::npos) << elsewhere.out;
+    EXPECT_EQ(elsewhere.out.find("recorded with the maths", said + 1), std::string::npos) << "once";
+    EXPECT_NE(elsewhere.out.find(finish), std::string::npos) << elsewhere.out;
 }
 
 }  // namespace

@@ -96,15 +96,19 @@ class BrowserBuild(unittest.TestCase):
         ]:
             self.assertTrue(test(*img[y][x]), f"{name} at ({x}, {y}) is {img[y][x]}")
 
-    def test_autopilot_finishes_level_1_headless_as_natively(self):
-        with Browser() as b:
-            page = b.open(self.server.url + query(headless=None, autoplay=1, seconds=40))
-            self.ended(page, 120)
-        lines = [line for line in page.console if line.startswith("level ")]
-        self.assertTrue(lines and lines[0].startswith("level 1: finished in"), page.console[-10:])
-        native = native_lines("--autoplay", "1", "--seconds", "40")
-        if native is not None:
-            self.assertEqual(native, lines)
+    def test_autopilot_finishes_levels_headless_as_natively(self):
+        # Level 1, and level 14: from the menu, the first level that the desktop's own maths library
+        # once made end 0.02 s apart from the browser's.
+        for level, seconds in [(1, 40), (14, 50)]:
+            with self.subTest(level=level):
+                with Browser() as b:
+                    page = b.open(self.server.url + query(headless=None, autoplay=level, seconds=seconds))
+                    self.ended(page, 120)
+                lines = [line for line in page.console if line.startswith(f"level {level}:")]
+                self.assertTrue(lines and lines[0].startswith(f"level {level}: finished in"), page.console[-10:])
+                native = native_lines("--autoplay", str(level), "--seconds", str(seconds))
+                if native is not None:
+                    self.assertEqual([line for line in native if line.startswith(f"level {level}:")], lines)
 
     def test_autopilot_finishes_level_1_drawn(self):
         with Browser() as b:

@@ -76,12 +76,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<app::TapeSection> tape;
+    std::string maths;
     try {
-        tape = app::read_tape(argv[1]);
+        tape = app::read_tape(argv[1], &maths);
     } catch (const app::TapeError& e) {
         std::cerr << "drive_trace: " << e.what() << "\n";
         return 2;
     }
+    if (const std::string note = app::tape_maths_note(maths); !note.empty()) std::cerr << "drive_trace: " << note << "\n";
     std::ofstream trace_file;
     if (argc == 3) {
         trace_file.open(argv[2]);

@@ -1,6 +1,7 @@
 #include "game/ghost/BestDrive.h"
 
 #include "engine/core/Crc32.h"
+#include "engine/core/Printable.h"
 
 #include <array>
 #include <cstring>
@@ -12,8 +13,9 @@ namespace game {
 namespace {
 
 constexpr std::string_view kMagic = "STGHOST";
-constexpr std::uint8_t kFormat = 1;
+constexpr std::uint8_t kFormat = 2;  // 1: without the maths
 constexpr std::size_t kMaxVersion = 64;
+constexpr std::size_t kMaxMaths = 32;
 
 enum : std::uint8_t { kThrottle = 1, kBrake = 2, kSteer = 4, kHandbrake = 8 };
 
@@ -86,6 +88,12 @@ std::string drive_key(std::int32_t level) { return saved_state::keys::drive(leve
 std::string imported_key(std::int32_t level) { return "Ghost" + std::to_string(level); }
 std::string set_aside_key(std::string_view key) { return std::string(key) + ".setaside"; }
 
+std::string maths_note(const BestDrive& d) {
+    if (d.maths == STUNTLINE_MATHS) return {};
+    return std::string("it was computed with ") + (d.maths.empty() ? "maths an older game did not name" : "the maths " + engine::printable(d.maths)) +
+           ", this game's are " + STUNTLINE_MATHS;
+}
+
 std::string encode_drive(const BestDrive& d) {
     std::string out(kMagic);
     out += static_cast<char>(kFormat);
@@ -96,6 +104,9 @@ std::string encode_drive(const BestDrive& d) {
     const std::string version = d.version.substr(0, kMaxVersion);
     out += static_cast<char>(version.size());
     out += version;
+    const std::string maths = d.maths.substr(0, kMaxMaths);
+    out += static_cast<char>(maths.size());
+    out += maths;
     put_u32(out, static_cast<std::uint32_t>(d.steps.size()));
     vehicle::CarControls last{};
     for (std::size_t i = 0; i < d.steps.size();) {
@@ -127,8 +138,9 @@ BestDrive decode_drive(std::string_view bytes) {
     if (tail.u32("check") != engine::crc32(body)) throw DriveError("it is damaged (its check does not match its bytes)");
     Reader in(body);
     (void)in.take(kMagic.size(), "name");
-    if (const auto format = in.u8("format"); format != kFormat)
-        throw DriveError("it is of format " + std::to_string(format) + ", this game reads " + std::to_string(kFormat));
+    const auto format = in.u8("format");
+    if (format < 1 || format > kFormat)
+        throw DriveError("it is of format " + std::to_string(format) + ", this game reads 1 to " + std::to_string(kFormat));
     BestDrive d;
     d.level = static_cast<std::int32_t>(in.u32("level"));
     d.car = static_cast<std::int32_t>(in.u32("car"));
@@ -142,6 +154,11 @@ BestDrive decode_drive(std::string_view bytes) {
     const std::uint8_t version_size = in.u8("version");
     if (version_size > kMaxVersion) throw DriveError("its version is too long");
     d.version = std::string(in.take(version_size, "version"));
+    if (format >= 2) {
+        const std::uint8_t maths_size = in.u8("maths");
+        if (maths_size > kMaxMaths) throw DriveError("its maths are too long a name");
+        d.maths = std::string(in.take(maths_size, "maths"));
+    }
     const std::uint32_t count = in.u32("step count");
     if (count == 0 || count > kMaxDriveSteps)
         throw DriveError("it holds " + std::to_string(count) + " steps; a drive holds 1 to " +

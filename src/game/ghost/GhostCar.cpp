@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "engine/Engine.h"
 #include "engine/platform/PrefStore.h"
@@ -57,6 +58,12 @@ WatchTape& watch_tape() {
 std::map<std::string, std::shared_ptr<const DriveReplay>>& replays() {
     static std::map<std::string, std::shared_ptr<const DriveReplay>> cache;
     return cache;
+}
+
+// The drives whose other maths have been noted in the log this session.
+std::set<std::string>& noted_maths() {
+    static std::set<std::string> noted;
+    return noted;
 }
 
 // "+0.80", "-1.24": a gap of seconds to hundredths.
@@ -285,8 +292,12 @@ std::optional<GhostCar::Loaded> GhostCar::verified(const std::string& bytes, Kin
         if (cache.size() >= kKeptReplays) cache.erase(cache.begin());
         cache.emplace(bytes, loaded.replay);
     }
+    const std::string maths = maths_note(d);
     if (const std::string why = why_not_reproduced(*loaded.replay, d); !why.empty())
-        return refuse("no longer reproduces its time " + saved_state::format_hundredths(d.hundredths) + " (" + why + ")");
+        return refuse("no longer reproduces its time " + saved_state::format_hundredths(d.hundredths) + " (" + why +
+                      (maths.empty() ? "" : "; " + maths) + ")");
+    // Other maths that still make the same run: raced as it is, said once a session.
+    if (!maths.empty() && noted_maths().insert(what).second) log().info(what + " plays on: " + maths);
     return loaded;
 }
 
@@ -388,6 +399,7 @@ std::string GhostCar::kept_drive(std::int32_t hundredths) {
     d.car = prefs().read(saved_state::keys::Player);
     d.hundredths = hundredths;
     d.version = STUNTLINE_VERSION;
+    d.maths = STUNTLINE_MATHS;
     d.steps = steps_;
     std::string bytes = encode_drive(d);
     // The drive counts only if it makes the time again: a pause or a slip of the frame clock would

@@ -130,6 +130,28 @@ TEST_F(GhostsTest, ADriveThatNoLongerMakesItsTimeIsSetAsideAndTheBestTimeKept) {
     }
 }
 
+// A drive computed with other maths (another build, another machine) that still makes its time is
+// raced all the same; the log says so once a session, not at every attempt.
+TEST_F(GhostsTest, ADriveOfOtherMathsThatMakesItsTimeIsRacedAndSaidOnce) {
+    ASSERT_TRUE(autopilot(2).finished);
+    game::BestDrive other = game::decode_drive(runtime->prefs().read_blob("Drive2"));
+    ASSERT_EQ(other.maths, STUNTLINE_MATHS);
+    other.maths = "glibc-2.36";
+    const std::string bytes = game::encode_drive(other);
+    int said = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        play_level(2, [&](engine::PrefStore& p) { p.write_blob("Drive2", bytes); });
+        frames(2);
+        EXPECT_NE(ghost().describe(), "none");
+        EXPECT_NE(ghost().ghost_object(), nullptr);
+        for (const auto& line : runtime->capture().lines())
+            said += line.text.find("the maths glibc-2.36, this game's are " STUNTLINE_MATHS) != std::string::npos;
+        EXPECT_EQ(runtime->prefs().read_blob("Drive2"), bytes) << "kept as it is";
+    }
+    EXPECT_EQ(said, 1);
+}
+
 // The ghost drives its run while the player's car stands at the start: it passes the coins, the
 // checkpoint and the finish line and none of them notices.
 TEST_F(GhostsTest, TheGhostTakesNoCoinAndTriggersNothingAndWaitsAtTheFinish) {

@@ -20,6 +20,7 @@ BestDrive keyboard_minute() {
     d.car = 2;
     d.hundredths = 6000;
     d.version = "0.1.0";
+    d.maths = STUNTLINE_MATHS;
     for (int i = 0; i < 3000; ++i) {
         vehicle::CarControls c;
         c.throttle = 1;
@@ -69,13 +70,33 @@ TEST(BestDriveTest, EveryCutAndEveryFlippedBitIsRefusedWithWhatIsWrong) {
     }
 }
 
+// Drives kept before they named their maths (format 1: no maths field) still read, and say so.
+TEST(BestDriveTest, AFormatOneDriveReadsWithItsMathsUnnamed) {
+    BestDrive d = keyboard_minute();
+    d.steps.resize(40);
+    std::string body = body_of(encode_drive(d));
+    const std::size_t maths_at = 7 + 1 + 12 + 1 + 1 + d.version.size();
+    body[7] = '\x01';
+    body.erase(maths_at, 1 + d.maths.size());
+    const BestDrive old = decode_drive(with_check(body));
+    EXPECT_EQ(old.maths, "");
+    EXPECT_EQ(old.steps, d.steps);
+    EXPECT_EQ(old.hundredths, d.hundredths);
+    EXPECT_EQ(maths_note(d), "");
+    EXPECT_THAT(maths_note(old), HasSubstr("did not name"));
+    BestDrive other = d;
+    other.maths = "glibc-2.36";
+    EXPECT_THAT(maths_note(other), HasSubstr("glibc-2.36"));
+}
+
 // Edited bytes with a check forged to match: each field is still checked against what a drive can hold.
 TEST(BestDriveTest, ForgedDrivesAreRefusedByWhatTheyHold) {
     BestDrive one = keyboard_minute();
     one.steps.resize(1);
     const std::string good = body_of(encode_drive(one));
     const std::size_t version_at = 7 + 1 + 12 + 1;  // name, format, level car time, kind
-    const std::size_t count_at = version_at + 1 + one.version.size();
+    const std::size_t maths_at = version_at + 1 + one.version.size();
+    const std::size_t count_at = maths_at + 1 + one.maths.size();
     const std::size_t steps_at = count_at + 4;
     auto set_u32 = [](std::string s, std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -96,7 +117,9 @@ TEST(BestDriveTest, ForgedDrivesAreRefusedByWhatTheyHold) {
         const char* says;
     } cases[] = {
         {"not a drive", with_check("PNG and more"), "not a drive"},
-        {"a later format", with_check(std::string(good).replace(7, 1, "\x02")), "format 2"},
+        {"a later format", with_check(std::string(good).replace(7, 1, "\x03")), "format 3"},
+        {"format 0", with_check(std::string(good).replace(7, 1, std::string(1, '\0'))), "format 0"},
+        {"a maths name past its bound", with_check(std::string(good).replace(maths_at, 1, "\x21")), "maths"},
         {"level 0", with_check(set_u32(good, 8, 0)), "level 0"},
         {"a car past the garage", with_check(set_u32(good, 12, 100)), "car 100"},
         {"no time", with_check(set_u32(good, 16, 0)), "time"},
