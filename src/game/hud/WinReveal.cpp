@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/Engine.h"
 #include "game/settings/Controls.h"
 
 namespace game {
