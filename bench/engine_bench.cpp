@@ -12,12 +12,12 @@
 
 #include "engine/Engine.h"
 #include "engine/EngineClasses.h"
-#include "engine/platform/TestServices.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
 #include "engine/scene/SceneCatalog.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/UiElements.h"
+#include "support/TestServices.h"
 
 namespace {
 

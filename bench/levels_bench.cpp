@@ -10,6 +10,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/Runtime.h"
+#include "engine/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/Runtime.h"
+#include "engine/Engine.h"
 
 namespace {
 

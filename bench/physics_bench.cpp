@@ -23,9 +23,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/TestServices.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneCatalog.h"
+#include "support/TestServices.h"
 #include "vehicle/CarController.h"
 #include "vehicle/VehicleClasses.h"
 

@@ -5,6 +5,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/Runtime.h"
+#include "engine/Engine.h"
 #include "engine/time/Time.h"
 #include "game/GameClasses.h"
 #include "game/hud/RunClock.h"

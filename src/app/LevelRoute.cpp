@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/Engine.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/level/LevelLayout.h"
 #include "vehicle/CarController.h"

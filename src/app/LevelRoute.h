@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
 #include "vehicle/Autopilot.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace app {
 

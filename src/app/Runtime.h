@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
 #include "engine/platform/DataDirLock.h"
@@ -22,6 +21,10 @@
 #include "engine/platform/Services.h"
 #include "engine/scene/SceneCatalog.h"
 #include "game/menu/WebLinks.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace app {
 class AdServices;

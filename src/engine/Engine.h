@@ -1,6 +1,8 @@
 #pragma once
 // The engine: owns the scenes and their objects, runs the frame loop and schedules delayed calls,
 // routines and work posted from other threads. Everything here runs on the main thread except `post`.
+// Engine.cpp holds the frame, scheduling and scenes; EngineLifecycle.cpp objects and components coming
+// and going; EngineQueries.cpp finding them; EnginePicking.cpp pointer clicks on the canvases.
 //
 // Frame order (one call of run_frame):
 //   1 activate a scene whose load is done and allowed     7 due routines

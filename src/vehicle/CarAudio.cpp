@@ -5,7 +5,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/Engine.h"
+#include "engine/core/Behaviour.h"
 #include "engine/physics/Rigidbody.h"
 #include "vehicle/CarController.h"
 

@@ -14,6 +14,7 @@
 #include "app/ControlTapes.h"
 #include "app/RunBinary.h"
 #include "app/Runtime.h"
+#include "engine/Engine.h"
 
 namespace app {
 namespace {

@@ -18,9 +18,9 @@
 #include "engine/EngineClasses.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
-#include "engine/platform/TestServices.h"
 #include "engine/scene/SceneCatalog.h"
 #include "engine/ui/UiElements.h"
+#include "support/TestServices.h"
 
 namespace engine::test {
 

@@ -10,8 +10,8 @@
 #include "engine/EngineClasses.h"
 #include "engine/platform/Input.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/TestServices.h"
 #include "engine/scene/SceneCatalog.h"
+#include "support/TestServices.h"
 #include "vehicle/CarController.h"
 #include "vehicle/VehicleClasses.h"
 

@@ -16,6 +16,7 @@
 #include "app/AutoPlayer.h"
 #include "app/ControlTapes.h"
 #include "app/Runtime.h"
+#include "engine/Engine.h"
 #include "engine/physics/Rigidbody.h"
 #include "vehicle/CarController.h"
 

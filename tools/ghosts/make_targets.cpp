@@ -13,6 +13,7 @@
 #include "app/AutoPlayer.h"
 #include "app/GhostReplayer.h"
 #include "app/Runtime.h"
+#include "engine/Engine.h"
 #include "game/ghost/BestDrive.h"
 
 int main(int argc, char** argv) {

@@ -1,17 +1,19 @@
 #pragma once
-// Base of the game's behaviours: a component with delayed calls by name and routines.
+// Base of the game's behaviours: a component with delayed calls by name and routines, and the
+// engine's services that most behaviours use. A behaviour that needs nothing else of the engine
+// (loading scenes, destroying objects, finding others) needs no more than this header.
 
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/PrefStore.h"
 #include "engine/time/Routine.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 
 class GameObject;
-class Time;
-class Log;
-class PrefStore;
 
 class Behaviour : public Component {
 public:

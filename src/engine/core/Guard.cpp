@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Registry.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 

@@ -29,10 +29,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Value.h"
-#include "engine/scene/GameObject.h"
 
 namespace engine {
 
+class GameObject;
 class SceneResolver;
 class SceneDocument;
 struct SceneComponent;
@@ -112,10 +112,15 @@ template <class T> struct is_ref<Ref<T>> : std::true_type { using type = T; };
 template <class T> struct is_vector : std::false_type {};
 template <class T> struct is_vector<std::vector<T>> : std::true_type { using type = T; };
 
+// Defined with GameObject, so that the registry needs no more of it than its name.
+[[nodiscard]] Object* as_object(GameObject& g);
+// The object's first component for which `is_one` holds; nullptr when none does.
+[[nodiscard]] Component* first_component(const GameObject& g, bool (*is_one)(const Component&));
+
 template <class T>
 Object* pick_as(GameObject& g) {
-    if constexpr (std::is_same_v<T, GameObject>) return &g;
-    else return g.get_component<T>();
+    if constexpr (std::is_same_v<T, GameObject>) return as_object(g);
+    else return first_component(g, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
 }
 
 }  // namespace detail

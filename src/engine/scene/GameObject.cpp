@@ -167,6 +167,14 @@ Component* GameObject::find_component(std::string_view class_name) const {
     return nullptr;
 }
 
+Object* detail::as_object(GameObject& g) { return &g; }
+
+Component* detail::first_component(const GameObject& g, bool (*is_one)(const Component&)) {
+    for (auto& c : g.components())
+        if (is_one(*c)) return c.get();
+    return nullptr;
+}
+
 const glm::quat& GameObject::local_turn() const {
     if (turn_stale_) {
         local_turn_ = quat_from_euler(local_euler_);

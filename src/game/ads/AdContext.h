@@ -3,8 +3,11 @@
 // bridge and the build's advert settings. All three outlive every advert object.
 
 #include "bridge/JavaRuntime.h"
-#include "engine/Engine.h"
 #include "game/ads/AdConfig.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace CustomAssets::Scripts::MediatorsService {
 

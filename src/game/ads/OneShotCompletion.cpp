@@ -1,5 +1,9 @@
 #include "game/ads/OneShotCompletion.h"
 
+#include <utility>
+
+#include "engine/Engine.h"
+
 namespace CustomAssets::Scripts::MediatorsService {
 
 bool OneShotCompletion::try_set(bool value) {

@@ -8,7 +8,9 @@
 #include <mutex>
 #include <optional>
 
-#include "engine/Engine.h"
+namespace engine {
+class Engine;
+}
 
 namespace CustomAssets::Scripts::MediatorsService {
 

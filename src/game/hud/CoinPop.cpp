@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
 #include "engine/ui/UiElements.h"
 #include "game/hud/GamePlay.h"
 

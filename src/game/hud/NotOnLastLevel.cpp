@@ -1,6 +1,5 @@
 #include "game/hud/NotOnLastLevel.h"
 
-#include "engine/Engine.h"
 #include "game/hud/GamePlay.h"
 
 namespace game {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Engine.h"
 
 namespace game {
 

@@ -4,7 +4,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/Engine.h"
 #include "engine/render/Camera.h"
 #include "game/level/LevelLoading.h"
 

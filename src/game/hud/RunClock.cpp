@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
 #include "game/ObjectHelpers.h"
 #include "game/RatingStars.h"
 #include "game/ghost/GhostCar.h"

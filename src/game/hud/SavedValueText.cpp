@@ -1,6 +1,6 @@
 #include "game/hud/SavedValueText.h"
 
-#include "engine/Engine.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/UiElements.h"
 
 namespace game {

@@ -1,6 +1,5 @@
 #include "game/hud/StartOverlay.h"
 
-#include "engine/Engine.h"
 #include "game/level/LevelLoading.h"
 #include "game/saved_state/LevelResults.h"
 #include "game/saved_state/SavedStateKeys.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.h"
 #include "engine/core/NumberText.h"
 #include "game/settings/Controls.h"
 

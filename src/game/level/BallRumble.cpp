@@ -5,7 +5,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "game/level/LevelLoading.h"
 #include "game/settings/Controls.h"

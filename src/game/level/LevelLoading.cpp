@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiElements.h"
@@ -40,7 +39,7 @@ void enable_camera(const engine::Ref<engine::GameObject>& g) {
 }  // namespace
 
 void LevelLoading::awake() {
-    engine().time().set_target_frame_rate(60);
+    time().set_target_frame_rate(60);
     // A hand-edited or damaged store could name a level or texture the scene does not have: take the
     // nearest one there is, and say so.
     // Watching a best run builds its level without touching the saved one.
@@ -66,7 +65,7 @@ void LevelLoading::awake() {
 
 void LevelLoading::start() {
     instance = this;
-    engine().time().set_time_scale(1);
+    time().set_time_scale(1);
     const std::int32_t stored = GhostCar::watching() ? GhostCar::watchCar : prefs().read(keys::Player);
     const std::int32_t cars = static_cast<std::int32_t>(playerCars.size());
     playerCar = std::clamp(stored, 0, std::max(0, cars - 1));

@@ -1,6 +1,5 @@
 #include "game/level/complete.h"
 
-#include "engine/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/UiElements.h"
 #include "game/ObjectHelpers.h"
@@ -71,7 +70,7 @@ void complete::setWinSavedState() {
     if (RunClock::instance) RunClock::instance->showResults();
 }
 
-void complete::wait() { engine().time().set_time_scale(0.001); }
+void complete::wait() { time().set_time_scale(0.001); }
 
 void register_complete(engine::ClassRegistry& registry) {
     registry.add<complete>("complete")

@@ -1,6 +1,5 @@
 #include "game/settings/Controls.h"
 
-#include "engine/Engine.h"
 #include "engine/ui/UiElements.h"
 #include "game/ghost/GhostCar.h"
 #include "game/menu/SoundManager.h"

@@ -20,10 +20,10 @@
 #include "engine/Engine.h"
 #include "engine/EngineClasses.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/platform/TestServices.h"
 #include "engine/scene/SceneCatalog.h"
 #include "game/GameClasses.h"
 #include "game/ads/AdController.h"
+#include "support/TestServices.h"
 
 namespace ads_test {
 

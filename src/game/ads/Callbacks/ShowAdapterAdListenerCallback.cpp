@@ -1,5 +1,6 @@
 #include "game/ads/Callbacks/ShowAdapterAdListenerCallback.h"
 
+#include "engine/Engine.h"
 #include "game/ads/Callbacks/ListenerNames.h"
 
 namespace CustomAssets::Scripts::MediatorsService::Callbacks {

@@ -8,8 +8,12 @@
 #include <string>
 
 #include "bridge/JavaProxy.h"
-#include "engine/Engine.h"
 #include "game/ads/OneShotCompletion.h"
+
+namespace engine {
+class Engine;
+class Log;
+}
 
 namespace CustomAssets::Scripts::MediatorsService::Callbacks {
 
