@@ -124,9 +124,11 @@ def build(gameplay, setup):
     par_value = label("Par", "", 0, 44, 420, 40, 30, GOLD, bold=True)
     clock.add(clock_value, par_value)
     # The time of the ghost raced before the level has a best of the player's own, and the split
-    # time shown for two seconds at each checkpoint and at the finish.
-    target_value = label("Target", "", 0, 84, 420, 38, 28, MUTED, bold=True)
-    split = Node("Split", rect(0, 142, 230, 70), image([0.02, 0.03, 0.06, 0.6], 35, raycast=False), active=False)
+    # time shown for two seconds at each checkpoint and at the finish, clear below the target.
+    # On a dark pill, as the split is: it hangs below the bar, over the sky.
+    target_value = Node("Target", rect(0, 92, 300, 44), image([0.02, 0.03, 0.06, 0.6], 22, raycast=False),
+                        text("", 28, WHITE, bold=True), active=False)
+    split = Node("Split", rect(0, 160, 230, 70), image([0.02, 0.03, 0.06, 0.6], 35, raycast=False), active=False)
     split_value = label("Value", "+0.00", 0, 0, 230, 70, 54, WHITE, bold=True)
     split.add(split_value)
     clock.add(target_value, split)

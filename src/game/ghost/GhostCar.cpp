@@ -148,7 +148,14 @@ void GhostCar::start_watching() {
     tape.active = true;
     engine().provide<vehicle::ControlTape>(tape);
     set_active(leaveBtn, true);
-    if (targetTxt) targetTxt->set_text("WATCHING THE BEST " + saved_state::format_hundredths(ghost_drive_->drive.hundredths));
+    show_target("WATCHING THE BEST " + saved_state::format_hundredths(ghost_drive_->drive.hundredths));
+}
+
+void GhostCar::show_target(std::string text) {
+    if (!targetTxt) return;
+    // Its dark backing shows only with something to say.
+    targetTxt->game_object().set_active(!text.empty());
+    targetTxt->set_text(std::move(text));
 }
 
 void GhostCar::leaveWatch() {
@@ -163,7 +170,7 @@ bool GhostCar::enabled(engine::PrefStore& prefs) { return prefs.read(saved_state
 void GhostCar::show(bool on) {
     if (on && !ghost_drive_ && loaded_) loaded_ = false;  // loads at the next frame
     set_active(ghost_, on);
-    if (targetTxt && !on) targetTxt->set_text("");
+    if (!on) show_target("");
 }
 
 void GhostCar::forget_replays() { replays().clear(); }
@@ -320,10 +327,9 @@ void GhostCar::load_ghost() {
     ghost_drive_ = std::move(best);
     if (!ghost_drive_) return;
     build_ghost(ghost_drive_->drive.car);
-    if (targetTxt)
-        targetTxt->set_text(ghost_drive_->kind == Kind::Target
-                                ? "TARGET " + saved_state::format_hundredths(ghost_drive_->drive.hundredths)
-                                : "");
+    show_target(ghost_drive_->kind == Kind::Target
+                    ? "TARGET " + saved_state::format_hundredths(ghost_drive_->drive.hundredths)
+                    : "");
 }
 
 void GhostCar::build_ghost(std::int32_t car) {

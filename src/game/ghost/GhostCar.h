@@ -90,6 +90,7 @@ public:
     static void forget_replays();
 
 private:
+    void show_target(std::string text);
     enum class Kind { Own, Imported, Target };
     struct Loaded {
         BestDrive drive;
