@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/frontend/BackButtonsScene.h"
 #include "engine/EngineFixture.h"
 
 namespace app {
@@ -16,12 +17,7 @@ protected:
           {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
             {"name": "Middle", "components": [{"type": "Rect", "position": [0, 0], "size": [200, 100]}, {"type": "Image"},
               {"type": "Button", "onClick": [{"target": "/Logic", "component": "Probe", "handler": "take_text", "arg": "middle"}]}]},
-            {"name": "BackA", "tag": "BackButton", "components": [{"type": "Rect", "position": [-800, -450], "size": [100, 100]},
-              {"type": "Image"}, {"type": "Button", "onClick": [{"target": "/Logic", "component": "Probe", "handler": "take_text", "arg": "backA"}]}]},
-            {"name": "BackB", "tag": "BackButton", "components": [{"type": "Rect", "position": [-650, -450], "size": [100, 100]},
-              {"type": "Image"}, {"type": "Button", "onClick": [{"target": "/Logic", "component": "Probe", "handler": "take_text", "arg": "backB"}]}]},
-            {"name": "BackC", "tag": "BackButton", "active": false, "components": [{"type": "Rect", "size": [100, 100]},
-              {"type": "Image"}, {"type": "Button"}]}
+            )" + std::string(test::kBackButtons) + R"(
           ]}]})");
         open_scene("Menu");
     }

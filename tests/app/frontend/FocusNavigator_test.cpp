@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frontend/FocusNavigator.h"
+#include "app/frontend/BackButtonsScene.h"
 #include "engine/EngineFixture.h"
 
 namespace app {
@@ -38,12 +39,7 @@ protected:
             {"name": "Lock", "components": [{"type": "Rect", "position": [300, 0], "size": [220, 120]}, {"type": "Image"}]},
             {"name": "Below", "components": [{"type": "Rect", "position": [0, 300], "size": [200, 100]}, {"type": "Image"},
               {"type": "Button", "interactable": false}]},
-            {"name": "BackA", "tag": "BackButton", "components": [{"type": "Rect", "position": [-800, -450], "size": [100, 100]},
-              {"type": "Image"}, {"type": "Button", "onClick": [{"target": "/Logic", "component": "Probe", "handler": "take_text", "arg": "backA"}]}]},
-            {"name": "BackB", "tag": "BackButton", "components": [{"type": "Rect", "position": [-650, -450], "size": [100, 100]},
-              {"type": "Image"}, {"type": "Button", "onClick": [{"target": "/Logic", "component": "Probe", "handler": "take_text", "arg": "backB"}]}]},
-            {"name": "BackC", "tag": "BackButton", "active": false, "components": [{"type": "Rect", "size": [100, 100]},
-              {"type": "Image"}, {"type": "Button"}]}
+            )" + std::string(test::kBackButtons) + R"(
           ]}]})");
         open_scene("Menu");
     }
