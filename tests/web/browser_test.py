@@ -58,8 +58,9 @@ def native_lines(*args):
     return [line for line in out.splitlines() if line.startswith("level ")]
 
 
-@unittest.skipUnless(os.path.exists(os.path.join(WEB, "index.html")), "no build/web: run scripts/web first")
-class BrowserBuild(unittest.TestCase):
+class ServedBuild(unittest.TestCase):
+    """Cases against the built page, served once for the whole class."""
+
     @classmethod
     def setUpClass(cls):
         cls.server = Server(WEB)
@@ -68,6 +69,9 @@ class BrowserBuild(unittest.TestCase):
     def tearDownClass(cls):
         cls.server.__exit__()
 
+
+@unittest.skipUnless(os.path.exists(os.path.join(WEB, "index.html")), "no build/web: run scripts/web first")
+class BrowserBuild(ServedBuild):
     def ended(self, page, timeout, start=0):
         """Waits for the end of the run; returns the index of its console line."""
         line = page.wait_for_console(r"run ended with exit code", timeout=timeout, start=start)
@@ -180,18 +184,10 @@ def wait_for_value(page, ref, expected, timeout):
 
 
 @unittest.skipUnless(os.path.exists(os.path.join(WEB, "index.html")), "no build/web: run scripts/web first")
-class PhoneInLandscape(unittest.TestCase):
+class PhoneInLandscape(ServedBuild):
     """A level drawn in a phone-sized touch viewport (844 x 390 CSS pixels, held sideways)."""
 
     W, H = 844, 390
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Server(WEB)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.__exit__()
 
     def setUp(self):
         self.browser = Browser()
