@@ -73,6 +73,34 @@ TEST(SceneryBuilderTest, EverySettingMakesTheSameLandFromTheSameSeedAndAnotherFr
     }
 }
 
+// The land of one seed, as the desktop build scatters it. Every compiler must scatter the same: a
+// call that takes two draws as arguments gets them in an order the compiler picks, and then the
+// browser's land would differ from the desktop's. Sums, not exact values: libraries' sin and cos may
+// differ in the last bit.
+TEST(SceneryBuilderTest, TheLandOfOneSeedIsTheOneTheDesktopScatters) {
+    struct Stored {
+        std::size_t pieces;
+        double size, colour;  // the sums of every piece's matrix entries' magnitudes and colour channels
+    };
+    const Stored stored[SceneryBuilder::kSettings] = {{843, 452782.6, 1137.54},
+                                                    {787, 405934.4, 1190.57},
+                                                    {751, 468427.5, 1282.76},
+                                                    {1011, 398285.2, 1516.22}};
+    Level level;
+    for (int setting = 0; setting < SceneryBuilder::kSettings; ++setting) {
+        const auto pieces = SceneryBuilder::build(setting, 7, level.route, level.road, 12);
+        double size = 0, colour = 0;
+        for (auto& p : pieces) {
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r) size += std::abs(p.model[c][r]);
+            colour += p.color.r + p.color.g + p.color.b;
+        }
+        EXPECT_EQ(pieces.size(), stored[setting].pieces) << "setting " << setting;
+        EXPECT_NEAR(size, stored[setting].size, stored[setting].size * 1e-5) << "setting " << setting;
+        EXPECT_NEAR(colour, stored[setting].colour, 0.05) << "setting " << setting;
+    }
+}
+
 TEST(SceneryBuilderTest, TheLandKeepsClearOfTheRoadAndBelowTheFailZone) {
     Level level;
     const float zone_top = 12;  // the fail zone under a level at 24 m
