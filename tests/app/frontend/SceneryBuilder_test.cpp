@@ -148,6 +148,37 @@ TEST(SceneryBuilderTest, TheRoadHasKerbsInTurnsRailsOnStraightsAndChevronsAtTheG
     EXPECT_EQ(line, static_cast<int>(level.route.size()) - 1);  // the map's route line
 }
 
+// A ball rolls in from a chute on the right of the straight (at 30 m) and drops from a high ledge on
+// its left (at 40 m): the right rail opens for the chute, a little wider than it, posts and all; the
+// left one, which the dropped ball falls past from above, stays whole.
+TEST(SceneryBuilderTest, TheRailOpensWhereABallRollsInFromItsChute) {
+    Level level;
+    const float chute = 2 * 1.6f + 1.6f;
+    // The chute with its ledge, out to the right at the road's height; the high ledge, its edge over the rail.
+    level.road.push_back({RoadPiece::Kind::BallEntry, Level::slab({14.9f, 24, 30}, 0, 19.8f, chute)});
+    level.road.push_back({RoadPiece::Kind::BallEntry, Level::slab({-7.4f, 27.4f, 40}, 0, chute, chute)});
+    std::vector<std::pair<float, float>> right, left;  // the rails' stretches along the straight
+    bool post_in_opening = false;
+    for (auto& p : SceneryBuilder::build(0, 1, level.route, level.road, 12)) {
+        glm::vec3 c(p.model[3]);
+        if (p.layer != Layer::Road || !p.texture.empty() || std::abs(c.x) < 5 || std::abs(c.x) > 5.3f || c.z > 61) continue;
+        const float len = glm::length(glm::vec3(p.model[2]));
+        if (p.color.r > 0.7f) (c.x > 0 ? right : left).emplace_back(c.z - len / 2, c.z + len / 2);
+        else if (c.x > 0 && std::abs(c.z - 30) < chute / 2 + 0.5f) post_in_opening = true;
+    }
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NEAR(left[0].second - left[0].first, 60, 0.1f);
+    ASSERT_EQ(right.size(), 2u);
+    std::sort(right.begin(), right.end());
+    EXPECT_NEAR(right[0].first, 0, 0.1f);
+    EXPECT_NEAR(right[1].second, 60, 0.1f);
+    const float opening = right[1].first - right[0].second;
+    EXPECT_NEAR((right[1].first + right[0].second) / 2, 30, 0.1f);
+    EXPECT_GT(opening, chute + 0.5f);
+    EXPECT_LT(opening, chute + 2.5f);
+    EXPECT_FALSE(post_in_opening);
+}
+
 // The start's arch and flags stand outside the rails and over the car's head: on the straight, no
 // piece that is not paint stands on the road up to well above a car's roof.
 TEST(SceneryBuilderTest, TheStartGantryArchesOverTheRoadWithoutStandingOnIt) {
