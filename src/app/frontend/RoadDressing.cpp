@@ -67,7 +67,7 @@ std::vector<std::pair<float, float>> rail_runs(float len, std::vector<std::pair<
         from = std::max(from, hi);
     }
     if (from < len / 2) runs.emplace_back(from, len / 2);
-    // A stub shorter than a post's spacing's worth is no rail.
+    // A stub of a few centimetres beside an opening is left out.
     std::erase_if(runs, [](auto r) { return r.second - r.first < 0.3f; });
     return runs;
 }
@@ -120,8 +120,10 @@ void dress_road(std::vector<ScenePiece>& out, const std::vector<RoadPiece>& road
             // opens the rail only where it meets it, below.
             for (float side : {-1.0f, 1.0f}) {
                 bool open = true;
-                for (float t : {-0.4f, 0.0f, 0.4f})
-                    open = open && !covered_by(roadway, s.centre + s.x * side * (w / 2 + 0.5f) + s.z * t * len + s.y * top, &s, 1.0f);
+                for (float t : {-0.4f, 0.0f, 0.4f}) {
+                    const glm::vec3 beside = s.centre + s.x * side * (w / 2 + 0.5f) + s.z * t * len + s.y * top;
+                    open = open && !covered_by(roadway, beside, &s, 1.0f);
+                }
                 if (!open) continue;
                 const float edge = side * (w / 2 + 0.15f);
                 // An opening where a ball's ledge or chute meets this edge at the road's height, so
