@@ -133,16 +133,25 @@ void DrivingEffects::step(const CarState& car, std::vector<ScenePiece>& out) {
         if (slide > 0.3f)
             every(Kind::Smoke, 40 * slide, [&] {
                 const glm::vec3 at = car.wheels[2 + (random() < 0.5f ? 0 : 1)] - up * car.wheel_radius * 0.5f;
-                const glm::vec3 drift = car.velocity * 0.15f + glm::vec3(random() - 0.5f, 0.6f + random() * 0.5f, random() - 0.5f);
-                spawn(Kind::Smoke, at, drift, 1.1f + random() * 0.5f, 0.35f + 0.2f * slide);
+                glm::vec3 drift;
+                drift.z = random() - 0.5f;
+                drift.y = 0.6f + random() * 0.5f;
+                drift.x = random() - 0.5f;
+                drift += car.velocity * 0.15f;
+                const float life = 1.1f + random() * 0.5f;
+                spawn(Kind::Smoke, at, drift, life, 0.35f + 0.2f * slide);
             });
         // Grit thrown up behind the rear wheels at speed.
         if (grounded && speed > 14)
             every(Kind::Grit, std::min(40.0f, (speed - 14) * 1.2f), [&] {
                 const glm::vec3 at = car.wheels[2 + (random() < 0.5f ? 0 : 1)] - up * car.wheel_radius * 0.8f;
-                const glm::vec3 v = car.velocity * 0.55f - forward * (1 + random() * 2) + up * (1 + random() * 2) +
-                                    right * (random() - 0.5f) * 2.0f;
-                spawn(Kind::Grit, at, v, 0.35f + random() * 0.25f, 0.05f + random() * 0.04f);
+                const float across = random() - 0.5f;
+                const float lift = 1 + random() * 2;
+                const float back = 1 + random() * 2;
+                const glm::vec3 v = car.velocity * 0.55f - forward * back + up * lift + right * across * 2.0f;
+                const float size = 0.05f + random() * 0.04f;
+                const float life = 0.35f + random() * 0.25f;
+                spawn(Kind::Grit, at, v, life, size);
             });
 
         // A landing: a ring of dust, more for a harder one; a very hard one bottoms out in sparks.
@@ -160,10 +169,13 @@ void DrivingEffects::step(const CarState& car, std::vector<ScenePiece>& out) {
                           0.5f + fall * 0.04f);
                 }
                 if (fall > 8)
-                    for (int k = 0; k < 14; ++k)
+                    for (int k = 0; k < 14; ++k) {
+                        const float life = 0.35f + random() * 0.2f;
+                        const float lift = 1 + random() * 3;
+                        const float across = random() - 0.5f;
                         spawn(Kind::Spark, glm::vec3(car.body[3]) - up * 0.45f,
-                              car.velocity * 0.6f + right * (random() - 0.5f) * 8.0f + up * (1 + random() * 3),
-                              0.35f + random() * 0.2f, 0.05f);
+                              car.velocity * 0.6f + right * across * 8.0f + up * lift, life, 0.05f);
+                    }
             }
             air_seconds_ = 0;
         }
@@ -175,10 +187,15 @@ void DrivingEffects::step(const CarState& car, std::vector<ScenePiece>& out) {
             hit_cooldown_ = 0.3f;
             const int sparks = std::clamp(static_cast<int>(flat_jolt * 3), 12, 40);
             const glm::vec3 nose = glm::vec3(car.body[3]) + forward * 1.9f;
-            for (int k = 0; k < sparks; ++k)
-                spawn(Kind::Spark, nose + right * (random() - 0.5f) * 1.6f,
-                      -jolt * 0.4f + right * (random() - 0.5f) * 10.0f + up * (2 + random() * 4) + forward * (random() - 0.5f) * 4.0f,
-                      0.3f + random() * 0.3f, 0.05f);
+            for (int k = 0; k < sparks; ++k) {
+                const float life = 0.3f + random() * 0.3f;
+                const float ahead = random() - 0.5f;
+                const float lift = 2 + random() * 4;
+                const float across = random() - 0.5f;
+                const float from = random() - 0.5f;
+                spawn(Kind::Spark, nose + right * from * 1.6f,
+                      -jolt * 0.4f + right * across * 10.0f + up * lift + forward * ahead * 4.0f, life, 0.05f);
+            }
         }
         // Speed: streaks of air rushing past the view.
         const float rush = std::clamp((speed * 3.6f - 95) / 60, 0.0f, 1.0f);
@@ -186,8 +203,11 @@ void DrivingEffects::step(const CarState& car, std::vector<ScenePiece>& out) {
             every(Kind::Streak, 70 * rush, [&] {
                 glm::vec3 cf = glm::length(car.camera_forward) > 0 ? glm::normalize(car.camera_forward) : forward;
                 glm::vec3 cr = glm::normalize(glm::cross(glm::vec3(0, 1, 0), cf));
-                const float side = (random() < 0.5f ? -1.0f : 1.0f) * (2.5f + random() * 4.0f);
-                const glm::vec3 at = car.camera + cf * (10 + random() * 18) + cr * side + glm::vec3(0, -1.5f + random() * 4.5f, 0);
+                const float hand = random() < 0.5f ? -1.0f : 1.0f;
+                const float side = hand * (2.5f + random() * 4.0f);
+                const float height = -1.5f + random() * 4.5f;
+                const float ahead = 10 + random() * 18;
+                const glm::vec3 at = car.camera + cf * ahead + cr * side + glm::vec3(0, height, 0);
                 spawn(Kind::Streak, at, glm::vec3(0), 0.22f, 0.028f, car.velocity);
             });
         last_velocity_ += (car.velocity - last_velocity_) * (1.0f - std::exp(-dt / 0.1f));

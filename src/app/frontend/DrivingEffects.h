@@ -72,7 +72,9 @@ private:
         float strength;
     };
     void spawn(Kind kind, glm::vec3 at, glm::vec3 velocity, float life, float size, glm::vec3 along = {0, 0, 1});
-    float random();  // 0 .. 1, seeded: the same frames give the same effects
+    // 0 .. 1, seeded: the same frames give the same effects. One draw a statement: compilers order a
+    // call's arguments differently, and the browser's would then throw other sparks than the desktop's.
+    float random();
     void draw(double now, std::vector<ScenePiece>& out) const;
 
     std::deque<Skid> skids_;

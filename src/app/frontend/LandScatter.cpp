@@ -24,15 +24,22 @@ void LandScatter::broadleaf(glm::vec3 g, float cap, glm::vec3 leaf) {
     float yaw = rng.range(0, 360);
     out.push_back(piece(Shape::Cylinder, placed(g + glm::vec3(0, 1.6f * s, 0), yaw, glm::vec3(0.6f, 3.2f, 0.6f) * s),
                         {0.40f, 0.27f, 0.16f}));
-    out.push_back(piece(Shape::Sphere, placed(g + glm::vec3(0, 4.6f * s, 0), yaw, jitter(rng, {5.2f, 4.4f, 5.2f}, 0.15f) * s),
-                        leaf * rng.range(0.85f, 1.1f)));
+    const float shade = rng.range(0.85f, 1.1f);
+    const glm::vec3 crown = jitter(rng, {5.2f, 4.4f, 5.2f}, 0.15f) * s;
+    out.push_back(piece(Shape::Sphere, placed(g + glm::vec3(0, 4.6f * s, 0), yaw, crown), leaf * shade));
 }
 
 void LandScatter::rock(glm::vec3 g, glm::vec3 color) {
-    glm::vec3 size(rng.range(1.6f, 4.5f), rng.range(1.0f, 2.6f), rng.range(1.6f, 4.5f));
-    out.push_back(piece(Shape::Box, placed(g + glm::vec3(0, size.y * 0.3f, 0), rng.range(0, 360), size,
-                                           {rng.range(-14, 14), 0, rng.range(-14, 14)}),
-                        color * rng.range(0.85f, 1.1f), "noise"));
+    glm::vec3 size;
+    size.z = rng.range(1.6f, 4.5f);
+    size.y = rng.range(1.0f, 2.6f);
+    size.x = rng.range(1.6f, 4.5f);
+    const float shade = rng.range(0.85f, 1.1f);
+    const float lean_x = rng.range(-14, 14);
+    const float lean_z = rng.range(-14, 14);
+    const float yaw = rng.range(0, 360);
+    out.push_back(piece(Shape::Box, placed(g + glm::vec3(0, size.y * 0.3f, 0), yaw, size, {lean_x, 0, lean_z}), color * shade,
+                        "noise"));
 }
 
 void LandScatter::house(glm::vec3 g, float cap) {
@@ -67,7 +74,8 @@ void LandScatter::containers(glm::vec3 g, float cap) {
     static constexpr std::array<glm::vec3, 5> kColors{{{0.78f, 0.18f, 0.12f}, {0.14f, 0.36f, 0.70f},
                                                        {0.16f, 0.56f, 0.30f}, {0.92f, 0.55f, 0.10f},
                                                        {0.85f, 0.85f, 0.82f}}};
-    float yaw = rng.below(2) * 90.0f + rng.range(-4, 4);
+    const float square = rng.below(2) * 90.0f;
+    const float yaw = square + rng.range(-4, 4);
     int rows = 1 + rng.below(3);
     int high = std::min(1 + rng.below(3), static_cast<int>((cap - 1.2f) / 2.6f));
     for (int r = 0; r < rows; ++r)
@@ -138,7 +146,10 @@ void LandScatter::building(glm::vec3 g, float cap, float room, bool near) {
     static constexpr std::array<glm::vec3, 6> kWalls{{{0.62f, 0.58f, 0.66f}, {0.78f, 0.70f, 0.62f},
                                                       {0.46f, 0.54f, 0.66f}, {0.86f, 0.84f, 0.80f},
                                                       {0.56f, 0.46f, 0.50f}, {0.70f, 0.76f, 0.80f}}};
-    tower(g, rng.below(4) * 90.0f + rng.range(-3, 3), {w, h, d}, kWalls[static_cast<std::size_t>(rng.below(6))], near, cap);
+    const glm::vec3 wall = kWalls[static_cast<std::size_t>(rng.below(6))];
+    const float square = rng.below(4) * 90.0f;
+    const float yaw = square + rng.range(-3, 3);
+    tower(g, yaw, {w, h, d}, wall, near, cap);
 }
 
 void LandScatter::tower(glm::vec3 g, float yaw, glm::vec3 size, glm::vec3 wall, bool detail, float cap) {
@@ -167,10 +178,15 @@ void LandScatter::tower(glm::vec3 g, float yaw, glm::vec3 size, glm::vec3 wall, 
     out.push_back(piece(Shape::Box, base * placed({0, y + 0.03f, 0}, 0, {fp.x - 0.8f, 0.06f, fp.y - 0.8f}), roof, "concrete"));
     const int plant = 1 + rng.below(2);
     for (int k = 0; k < plant; ++k) {
-        glm::vec3 ps(rng.range(2, std::max(2.5f, fp.x * 0.3f)), rng.range(1.4f, 3.2f), rng.range(2, std::max(2.5f, fp.y * 0.3f)));
-        glm::vec2 at(rng.range(-0.5f, 0.5f) * (fp.x - ps.x - 1.5f), rng.range(-0.5f, 0.5f) * (fp.y - ps.z - 1.5f));
-        out.push_back(piece(Shape::Box, base * placed({at.x, y + ps.y / 2, at.y}, 0, ps),
-                            glm::vec3(0.62f, 0.63f, 0.66f) * rng.range(0.85f, 1.1f)));
+        glm::vec3 ps;
+        ps.z = rng.range(2, std::max(2.5f, fp.y * 0.3f));
+        ps.y = rng.range(1.4f, 3.2f);
+        ps.x = rng.range(2, std::max(2.5f, fp.x * 0.3f));
+        glm::vec2 at;
+        at.y = rng.range(-0.5f, 0.5f) * (fp.y - ps.z - 1.5f);
+        at.x = rng.range(-0.5f, 0.5f) * (fp.x - ps.x - 1.5f);
+        const float shade = rng.range(0.85f, 1.1f);
+        out.push_back(piece(Shape::Box, base * placed({at.x, y + ps.y / 2, at.y}, 0, ps), glm::vec3(0.62f, 0.63f, 0.66f) * shade));
     }
     if (rng.unit() < 0.3f && fp.x > 9 && fp.y > 9) {
         glm::vec2 at(fp.x * 0.25f, -fp.y * 0.25f);
@@ -232,14 +248,18 @@ void LandScatter::props(glm::vec3 g, float cap, glm::vec3 c) {
 void LandScatter::layered_rock(glm::vec3 g, float cap) {
     static constexpr std::array<glm::vec3, 3> kBands{{{0.80f, 0.42f, 0.26f}, {0.92f, 0.62f, 0.40f}, {0.68f, 0.32f, 0.22f}}};
     const float yaw = rng.range(0, 360);
-    glm::vec3 size(rng.range(3, 7), 0, rng.range(3, 7));
+    glm::vec3 size(0);
+    size.z = rng.range(3, 7);
+    size.x = rng.range(3, 7);
     float y = 0;
     const int n = 2 + rng.below(3);
     for (int k = 0; k < n; ++k) {
         float h = rng.range(0.8f, 1.8f);
         if (y + h > cap) break;
-        out.push_back(piece(Shape::Box, placed(g + glm::vec3(0, y + h / 2, 0), yaw + rng.range(-8, 8), {size.x, h, size.z}),
-                            kBands[static_cast<std::size_t>(k) % kBands.size()] * rng.range(0.9f, 1.06f), "strata"));
+        const float shade = rng.range(0.9f, 1.06f);
+        const float turn = yaw + rng.range(-8, 8);
+        out.push_back(piece(Shape::Box, placed(g + glm::vec3(0, y + h / 2, 0), turn, {size.x, h, size.z}),
+                            kBands[static_cast<std::size_t>(k) % kBands.size()] * shade, "strata"));
         y += h;
         size *= rng.range(0.7f, 0.92f);
     }
@@ -258,16 +278,24 @@ void LandScatter::mountain(glm::vec3 g, glm::vec3 size, glm::vec3 low, float roc
             glm::vec3 bs(sz.x * k * widen, sz.y * k, sz.z * k * widen);
             out.push_back(piece(Shape::Cone, m * placed({0, sz.y - 4 - bs.y / 2, 0}, 0, bs), c));
         };
-        band(rock_y + rng.range(-12, 12), glm::vec3(0.56f, 0.50f, 0.46f) * rng.range(0.9f, 1.05f), 1.025f);
+        const float rock_shade = rng.range(0.9f, 1.05f);
+        const float rock_from = rock_y + rng.range(-12, 12);
+        band(rock_from, glm::vec3(0.56f, 0.50f, 0.46f) * rock_shade, 1.025f);
         band(snow_y + rng.range(-10, 10), glm::vec3(0.97f, 0.98f, 1.0f), 1.05f);
     };
-    cone(g, size, yaw, {rng.range(-4, 4), 0, rng.range(-4, 4)}, low * rng.range(0.9f, 1.05f));
+    const float shade = rng.range(0.9f, 1.05f);
+    const float lean_x = rng.range(-4, 4);
+    const float lean_z = rng.range(-4, 4);
+    cone(g, size, yaw, {lean_x, 0, lean_z}, low * shade);
     const int shoulders = 2 + rng.below(2);
     for (int i = 0; i < shoulders; ++i) {
         float a = glm::radians(yaw + i * 360.0f / shoulders + rng.range(-30, 30));
         glm::vec3 dir(std::cos(a), 0, std::sin(a));
         float r = size.x * rng.range(0.28f, 0.42f);
-        glm::vec3 sz(size.x * rng.range(0.45f, 0.65f), size.y * rng.range(0.5f, 0.78f), size.z * rng.range(0.7f, 1.0f));
+        glm::vec3 sz;
+        sz.z = size.z * rng.range(0.7f, 1.0f);
+        sz.y = size.y * rng.range(0.5f, 0.78f);
+        sz.x = size.x * rng.range(0.45f, 0.65f);
         // Long along the ridge it stands on, leaning away from the peak.
         cone(g + dir * r, sz, glm::degrees(-a) + 90, {0, 0, 0}, low * rng.range(0.85f, 1.05f));
     }
@@ -318,10 +346,17 @@ void LandScatter::far_shape(int setting, glm::vec3 g) {
         case 0: {
             (void)yaw;
             if (rng.unit() < 0.45f) {
-                glm::vec3 size(rng.range(260, 420), rng.range(140, 250), rng.range(260, 420));
+                glm::vec3 size;
+                size.z = rng.range(260, 420);
+                size.y = rng.range(140, 250);
+                size.x = rng.range(260, 420);
                 mountain(g, size, {0.22f, 0.40f, 0.24f}, 70, 150);
             } else {
-                hills(g, {rng.range(220, 380), rng.range(90, 150), rng.range(180, 300)}, 1.0f);
+                glm::vec3 size;
+                size.x = rng.range(220, 380);
+                size.y = rng.range(90, 150);
+                size.z = rng.range(180, 300);
+                hills(g, size, 1.0f);
             }
             break;
         }
@@ -329,22 +364,36 @@ void LandScatter::far_shape(int setting, glm::vec3 g) {
             (void)yaw;
             bool butte = rng.unit() < 0.3f;
             float across = butte ? rng.range(50, 90) : rng.range(120, 260);
-            mesa(g, {across, butte ? rng.range(90, 150) : rng.range(50, 130), across * rng.range(0.7f, 1.2f)});
+            const float tall = butte ? rng.range(90, 150) : rng.range(50, 130);
+            const float deep = across * rng.range(0.7f, 1.2f);
+            mesa(g, {across, tall, deep});
             break;
         }
         case 2: {
             (void)yaw;
-            hills(g, {rng.range(200, 380), rng.range(80, 140), rng.range(160, 300)}, 0.92f);
+            glm::vec3 size;
+            size.x = rng.range(200, 380);
+            size.y = rng.range(80, 140);
+            size.z = rng.range(160, 300);
+            hills(g, size, 0.92f);
             if (rng.unit() < 0.4f) {
-                glm::vec3 m(rng.range(220, 360), rng.range(150, 250), rng.range(220, 360));
-                mountain(g + glm::vec3(rng.range(-80, 80), 0, rng.range(-80, 80)), m, {0.26f, 0.40f, 0.30f}, 60, 165);
+                glm::vec3 m;
+                m.z = rng.range(220, 360);
+                m.y = rng.range(150, 250);
+                m.x = rng.range(220, 360);
+                glm::vec3 off(0);
+                off.z = rng.range(-80, 80);
+                off.x = rng.range(-80, 80);
+                mountain(g + off, m, {0.26f, 0.40f, 0.30f}, 60, 165);
             }
             break;
         }
         default: {
             float w = rng.range(25, 60), h = rng.range(60, 220);
-            tower(g, rng.below(4) * 90.0f, {w, h, w * rng.range(0.7f, 1.3f)}, glm::vec3(0.30f, 0.28f, 0.40f) * rng.range(0.8f, 1.2f),
-                  false);
+            const float shade = rng.range(0.8f, 1.2f);
+            const float deep = w * rng.range(0.7f, 1.3f);
+            const float turn = rng.below(4) * 90.0f;
+            tower(g, turn, {w, h, deep}, glm::vec3(0.30f, 0.28f, 0.40f) * shade, false);
             break;
         }
     }

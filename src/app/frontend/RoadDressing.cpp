@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "app/frontend/SceneryPieces.h"
 
@@ -36,21 +38,57 @@ struct Frame {
     [[nodiscard]] float heading() const { return std::atan2(z.x, z.z); }
 };
 
+// Where along the line `from` + t * `dir` (t in metres) it runs over `f`'s footprint grown by
+// `margin`: [lo, hi], empty when lo > hi.
+std::pair<float, float> crossing(const Frame& f, glm::vec3 from, glm::vec3 dir, float margin) {
+    float lo = std::numeric_limits<float>::lowest(), hi = std::numeric_limits<float>::max();
+    const glm::vec3 d = from - f.centre;
+    for (auto [axis, half] : {std::pair{f.x, f.size.x / 2}, std::pair{f.z, f.size.z / 2}}) {
+        const float at = glm::dot(d, axis), step = glm::dot(dir, axis), reach = half + margin;
+        if (std::abs(step) < 1e-6f) {
+            if (std::abs(at) > reach) return {1, 0};
+            continue;
+        }
+        float a = (-reach - at) / step, b = (reach - at) / step;
+        if (a > b) std::swap(a, b);
+        lo = std::max(lo, a);
+        hi = std::min(hi, b);
+    }
+    return {lo, hi};
+}
+
+// The stretches of a rail from -len/2 to len/2 left once the openings are taken out.
+std::vector<std::pair<float, float>> rail_runs(float len, std::vector<std::pair<float, float>> openings) {
+    std::sort(openings.begin(), openings.end());
+    std::vector<std::pair<float, float>> runs;
+    float from = -len / 2;
+    for (auto [lo, hi] : openings) {
+        if (lo > from) runs.emplace_back(from, std::min(lo, len / 2));
+        from = std::max(from, hi);
+    }
+    if (from < len / 2) runs.emplace_back(from, len / 2);
+    // A stub of a few centimetres beside an opening is left out.
+    std::erase_if(runs, [](auto r) { return r.second - r.first < 0.3f; });
+    return runs;
+}
+
 }  // namespace
 
 void dress_road(std::vector<ScenePiece>& out, const std::vector<RoadPiece>& road, const std::vector<RoutePoint>& route) {
-    std::vector<Frame> all, slabs;
+    std::vector<Frame> all, slabs, entries, roadway;
     for (auto& r : road) {
         all.emplace_back(r.model);
         if (r.kind == RoadPiece::Kind::Slab) slabs.emplace_back(r.model);
+        (r.kind == RoadPiece::Kind::BallEntry ? entries : roadway).emplace_back(r.model);
     }
     const glm::vec3 start = route.empty() ? glm::vec3(0) : route[0].position;
     const glm::vec3 start_dir = route.size() > 1 ? glm::normalize(route[1].position - route[0].position) : glm::vec3(0, 0, 1);
-    auto covered = [&](glm::vec3 p, const Frame* self, float up) {
-        for (auto& f : all)
+    auto covered_by = [](const std::vector<Frame>& pieces, glm::vec3 p, const Frame* self, float up) {
+        for (auto& f : pieces)
             if (&f != self && f.covers(p, 0.05f, up)) return true;
         return false;
     };
+    auto covered = [&](glm::vec3 p, const Frame* self, float up) { return covered_by(all, p, self, up); };
     for (std::size_t i = 0; i < slabs.size(); ++i) {
         const Frame& s = slabs[i];
         const float w = s.size.x, len = s.size.z, top = s.size.y / 2;
@@ -78,28 +116,53 @@ void dress_road(std::vector<ScenePiece>& out, const std::vector<RoadPiece>& road
             }
         } else if (len >= 2.5f) {
             // Guard rails on both long edges, unless another piece of road carries on there (the
-            // tapering strips of a narrowing lie beside the main slab).
+            // tapering strips of a narrowing lie beside the main slab); a ball's ledge or chute
+            // opens the rail only where it meets it, below.
             for (float side : {-1.0f, 1.0f}) {
                 bool open = true;
-                for (float t : {-0.4f, 0.0f, 0.4f})
-                    open = open && !covered(s.centre + s.x * side * (w / 2 + 0.5f) + s.z * t * len + s.y * top, &s, 1.0f);
+                for (float t : {-0.4f, 0.0f, 0.4f}) {
+                    const glm::vec3 beside = s.centre + s.x * side * (w / 2 + 0.5f) + s.z * t * len + s.y * top;
+                    open = open && !covered_by(roadway, beside, &s, 1.0f);
+                }
                 if (!open) continue;
                 const float edge = side * (w / 2 + 0.15f);
-                ScenePiece rail;
-                rail.model = s.box({edge, top + 0.62f, 0}, {0.12f, 0.22f, len});
-                rail.color = {0.80f, 0.82f, 0.86f, 1};
-                rail.smoothness = 0.6f;
-                rail.casts = false;
-                rail.layer = Layer::Road;
-                out.push_back(rail);
-                const int posts = std::max(1, static_cast<int>(std::round(len / 6)));
-                for (int k = 0; k < posts; ++k) {
+                // An opening where a ball's ledge or chute meets this edge at the road's height, so
+                // that the ball rolls in through it rather than through the rail.
+                std::vector<std::pair<float, float>> openings;
+                for (auto& e : entries) {
+                    const float rise = glm::dot(e.centre + e.y * (e.size.y / 2) - (s.centre + s.y * top), s.y);
+                    if (std::abs(rise) > 0.5f) continue;
+                    auto [lo, hi] = crossing(e, s.centre + s.x * edge + s.y * top, s.z, 0.6f);
+                    if (lo <= hi) openings.emplace_back(lo, hi);
+                }
+                const auto runs = rail_runs(len, openings);
+                auto add_post = [&](float at) {
                     ScenePiece post;
-                    post.model = s.box({edge, top + 0.35f, -len / 2 + (k + 0.5f) * len / posts}, {0.14f, 0.7f, 0.14f});
+                    post.model = s.box({edge, top + 0.35f, at}, {0.14f, 0.7f, 0.14f});
                     post.color = {0.34f, 0.36f, 0.40f, 1};
                     post.casts = false;
                     post.layer = Layer::Road;
                     out.push_back(post);
+                };
+                for (auto [from, to] : runs) {
+                    ScenePiece rail;
+                    rail.model = s.box({edge, top + 0.62f, (from + to) / 2}, {0.12f, 0.22f, to - from});
+                    rail.color = {0.80f, 0.82f, 0.86f, 1};
+                    rail.smoothness = 0.6f;
+                    rail.casts = false;
+                    rail.layer = Layer::Road;
+                    out.push_back(rail);
+                }
+                const int posts = std::max(1, static_cast<int>(std::round(len / 6)));
+                for (int k = 0; k < posts; ++k) {
+                    const float at = -len / 2 + (k + 0.5f) * len / posts;
+                    if (std::any_of(runs.begin(), runs.end(), [&](auto r) { return at >= r.first && at <= r.second; }))
+                        add_post(at);
+                }
+                // A post at each end of the rail beside an opening, so that it does not end in the air.
+                for (auto [from, to] : runs) {
+                    if (from > -len / 2) add_post(from + 0.07f);
+                    if (to < len / 2) add_post(to - 0.07f);
                 }
             }
         }

@@ -154,8 +154,11 @@ void SceneRenderer::add_scenery(const engine::GameObject& level, const glm::mat4
             for (auto& piece : r->children()) {
                 const auto* m = piece->get_component<engine::MeshRenderer>();
                 if (!m || (m->shape != engine::MeshShape::Box && m->shape != engine::MeshShape::Wedge)) continue;
-                const bool slab = m->shape == engine::MeshShape::Box && game::LevelLayout::is_deck(*piece);
-                road.push_back({slab ? RoadPiece::Kind::Slab : RoadPiece::Kind::Other, rm * piece->local_matrix()});
+                const bool box = m->shape == engine::MeshShape::Box;
+                const auto kind = box && game::LevelLayout::is_deck(*piece)         ? RoadPiece::Kind::Slab
+                                  : box && game::LevelLayout::is_ball_entry(*piece) ? RoadPiece::Kind::BallEntry
+                                                                                    : RoadPiece::Kind::Other;
+                road.push_back({kind, rm * piece->local_matrix()});
             }
         }
         float zone_top = 1e6f;

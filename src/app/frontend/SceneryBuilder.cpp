@@ -118,13 +118,17 @@ std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, c
         // Fields, or parks between the blocks.
         int n = 36;
         for (int i = 0; i < n; ++i) {
-            glm::vec2 q(rng.range(lo.x - 260, hi.x + 260), rng.range(lo.y - 260, hi.y + 260));
+            glm::vec2 q;
+            q.y = rng.range(lo.y - 260, hi.y + 260);
+            q.x = rng.range(lo.x - 260, hi.x + 260);
             static constexpr std::array<glm::vec3, 5> kCrops{{{0.80f, 0.70f, 0.30f}, {0.46f, 0.66f, 0.22f},
                                                               {0.62f, 0.76f, 0.28f}, {0.66f, 0.50f, 0.30f},
                                                               {0.36f, 0.58f, 0.24f}}};
             glm::vec3 c = setting == 0 ? kCrops[static_cast<std::size_t>(rng.below(5))] : glm::vec3(0.40f, 0.60f, 0.30f);
-            ScenePiece f = piece(Shape::Box, placed({q.x, 0.05f, q.y}, rng.range(0, 90), {rng.range(40, 110), 0.1f, rng.range(30, 90)}), c,
-                                 "field");
+            const float wide = rng.range(40, 110);
+            const float deep = rng.range(30, 90);
+            const float yaw = rng.range(0, 90);
+            ScenePiece f = piece(Shape::Box, placed({q.x, 0.05f, q.y}, yaw, {wide, 0.1f, deep}), c, "field");
             f.tiling = {std::round(rng.range(6, 14)), 1};
             f.casts = false;
             out.push_back(f);
@@ -137,7 +141,9 @@ std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, c
     const float cell = std::sqrt(area.x * area.y / 420.0f);
     for (float gx = area_lo.x; gx < area_hi.x; gx += cell)
         for (float gz = area_lo.y; gz < area_hi.y; gz += cell) {
-            glm::vec2 q(gx + rng.range(0.1f, 0.9f) * cell, gz + rng.range(0.1f, 0.9f) * cell);
+            glm::vec2 q;
+            q.y = gz + rng.range(0.1f, 0.9f) * cell;
+            q.x = gx + rng.range(0.1f, 0.9f) * cell;
             float w = 10;
             float d = distance_to_route(q, route, w);
             float roll = rng.unit();
@@ -167,7 +173,10 @@ std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, c
                     else if (pick < 0.65f) s.layered_rock(g, cap);
                     else if (pick < 0.9f) s.bush(g, {0.52f, 0.50f, 0.26f});
                     else {
-                        glm::vec3 size(rng.range(20, 50), rng.range(3, 9), rng.range(16, 36));
+                        glm::vec3 size;
+                        size.z = rng.range(16, 36);
+                        size.y = rng.range(3, 9);
+                        size.x = rng.range(20, 50);
                         size.y = std::min(size.y, cap);
                         s.out.push_back(piece(Shape::Sphere, placed(g, rng.range(0, 360), size), {0.93f, 0.74f, 0.50f}, "sand"));
                     }

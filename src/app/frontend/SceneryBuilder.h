@@ -55,7 +55,9 @@ struct RoutePoint {
     std::string kind;
 };
 struct RoadPiece {
-    enum class Kind { Slab, Other } kind;
+    // BallEntry: a ledge a rolling ball waits on beside the road, or the chute it rolls in along;
+    // where one meets the road at the road's height, the rail there leaves an opening for the ball.
+    enum class Kind { Slab, Other, BallEntry } kind;
     glm::mat4 model;  // the unit box's world matrix
 };
 

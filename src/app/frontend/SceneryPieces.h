@@ -17,6 +17,8 @@ using Shape = engine::MeshShape;
 using Layer = ScenePiece::Layer;
 
 // A small generator of our own, so that every platform scatters the same land from the same seed.
+// Take one draw a statement: the order of a call's arguments (or of a vector's, or of the two sides
+// of a +) is the compiler's choice, and the browser's compiler chooses otherwise than the desktop's.
 class Rng {
 public:
     explicit Rng(std::uint32_t seed) : s_(seed * 2654435761u + 0x9e3779b9u) {

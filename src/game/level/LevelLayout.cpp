@@ -45,4 +45,9 @@ bool LevelLayout::is_deck(const engine::GameObject& road_piece) {
     return name.starts_with("Slab") || name == "StartPad";
 }
 
+bool LevelLayout::is_ball_entry(const engine::GameObject& road_piece) {
+    const std::string& name = road_piece.name();
+    return name.starts_with("Ledge") || name.starts_with("Chute");
+}
+
 }  // namespace game

@@ -8,7 +8,9 @@
 //     Start                     the start marker: the car's start pose
 //     Road/<piece>              the road's pieces; a box named "Slab…" or "StartPad" is a flat deck
 //                               the car drives on, anything else (ramps, planks, blocks, pillars,
-//                               ledges, the end wall) is not
+//                               ledges, the end wall) is not; a box named "Ledge…" is where a
+//                               rolling ball waits beside the road, one named "Chute…" what it
+//                               rolls in along to the road's edge
 //     Coins/CoinK               coins, in order along the road
 //     CheckPoints/CheckPointK   checkpoint gates
 //     FailZones/FailZoneK       fail zones; FailZone1 lies under the whole level
@@ -69,6 +71,8 @@ public:
     // Whether a road piece is a flat deck by its name (whatever its shape: the caller knows which
     // shapes it draws as one).
     [[nodiscard]] static bool is_deck(const engine::GameObject& road_piece);
+    // Whether a road piece is a ball's ledge or chute by its name.
+    [[nodiscard]] static bool is_ball_entry(const engine::GameObject& road_piece);
 
 private:
     engine::GameObject* path_;

@@ -73,6 +73,34 @@ TEST(SceneryBuilderTest, EverySettingMakesTheSameLandFromTheSameSeedAndAnotherFr
     }
 }
 
+// The land of one seed, as the desktop build scatters it. Every compiler must scatter the same: a
+// call that takes two draws as arguments gets them in an order the compiler picks, and then the
+// browser's land would differ from the desktop's. Sums, not exact values: libraries' sin and cos may
+// differ in the last bit.
+TEST(SceneryBuilderTest, TheLandOfOneSeedIsTheOneTheDesktopScatters) {
+    struct Stored {
+        std::size_t pieces;
+        double size, colour;  // the sums of every piece's matrix entries' magnitudes and colour channels
+    };
+    const Stored stored[SceneryBuilder::kSettings] = {{843, 452782.6, 1137.54},
+                                                    {787, 405934.4, 1190.57},
+                                                    {751, 468427.5, 1282.76},
+                                                    {1011, 398285.2, 1516.22}};
+    Level level;
+    for (int setting = 0; setting < SceneryBuilder::kSettings; ++setting) {
+        const auto pieces = SceneryBuilder::build(setting, 7, level.route, level.road, 12);
+        double size = 0, colour = 0;
+        for (auto& p : pieces) {
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r) size += std::abs(p.model[c][r]);
+            colour += p.color.r + p.color.g + p.color.b;
+        }
+        EXPECT_EQ(pieces.size(), stored[setting].pieces) << "setting " << setting;
+        EXPECT_NEAR(size, stored[setting].size, stored[setting].size * 1e-5) << "setting " << setting;
+        EXPECT_NEAR(colour, stored[setting].colour, 0.05) << "setting " << setting;
+    }
+}
+
 TEST(SceneryBuilderTest, TheLandKeepsClearOfTheRoadAndBelowTheFailZone) {
     Level level;
     const float zone_top = 12;  // the fail zone under a level at 24 m
@@ -118,6 +146,37 @@ TEST(SceneryBuilderTest, TheRoadHasKerbsInTurnsRailsOnStraightsAndChevronsAtTheG
     EXPECT_EQ(chevrons, 3);    // the lip, the landing and before the wall at the end
     EXPECT_GT(rails, 20);      // the posts of the straights
     EXPECT_EQ(line, static_cast<int>(level.route.size()) - 1);  // the map's route line
+}
+
+// A ball rolls in from a chute on the right of the straight (at 30 m) and drops from a high ledge on
+// its left (at 40 m): the right rail opens for the chute, a little wider than it, posts and all; the
+// left one, which the dropped ball falls past from above, stays whole.
+TEST(SceneryBuilderTest, TheRailOpensWhereABallRollsInFromItsChute) {
+    Level level;
+    const float chute = 2 * 1.6f + 1.6f;
+    // The chute with its ledge, out to the right at the road's height; the high ledge, its edge over the rail.
+    level.road.push_back({RoadPiece::Kind::BallEntry, Level::slab({14.9f, 24, 30}, 0, 19.8f, chute)});
+    level.road.push_back({RoadPiece::Kind::BallEntry, Level::slab({-7.4f, 27.4f, 40}, 0, chute, chute)});
+    std::vector<std::pair<float, float>> right, left;  // the rails' stretches along the straight
+    bool post_in_opening = false;
+    for (auto& p : SceneryBuilder::build(0, 1, level.route, level.road, 12)) {
+        glm::vec3 c(p.model[3]);
+        if (p.layer != Layer::Road || !p.texture.empty() || std::abs(c.x) < 5 || std::abs(c.x) > 5.3f || c.z > 61) continue;
+        const float len = glm::length(glm::vec3(p.model[2]));
+        if (p.color.r > 0.7f) (c.x > 0 ? right : left).emplace_back(c.z - len / 2, c.z + len / 2);
+        else if (c.x > 0 && std::abs(c.z - 30) < chute / 2 + 0.5f) post_in_opening = true;
+    }
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NEAR(left[0].second - left[0].first, 60, 0.1f);
+    ASSERT_EQ(right.size(), 2u);
+    std::sort(right.begin(), right.end());
+    EXPECT_NEAR(right[0].first, 0, 0.1f);
+    EXPECT_NEAR(right[1].second, 60, 0.1f);
+    const float opening = right[1].first - right[0].second;
+    EXPECT_NEAR((right[1].first + right[0].second) / 2, 30, 0.1f);
+    EXPECT_GT(opening, chute + 0.5f);
+    EXPECT_LT(opening, chute + 2.5f);
+    EXPECT_FALSE(post_in_opening);
 }
 
 // The start's arch and flags stand outside the rails and over the car's head: on the straight, no

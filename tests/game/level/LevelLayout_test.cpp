@@ -88,15 +88,18 @@ TEST(LevelLayoutTest, AWaypointWithoutAPathPointOfItsOwnTakesPathsAndOtherwiseHa
     EXPECT_EQ(points[0].info, nullptr);
 }
 
-TEST(LevelLayoutTest, DecksAreTheSlabsAndTheStartPadByName) {
+TEST(LevelLayoutTest, DecksAreTheSlabsAndTheStartPadAndBallEntriesTheLedgesAndChutesByName) {
     struct Case {
         const char* name;
-        bool deck;
+        bool deck, entry;
     };
-    for (const Case& c : {Case{"Slab", true}, Case{"Slab12", true}, Case{"StartPad", true}, Case{"StartPad2", false},
-                          Case{"slab3", false}, Case{"Ramp1", false}, Case{"Plank4", false}, Case{"EndWall", false}}) {
+    for (const Case& c : {Case{"Slab", true, false}, Case{"Slab12", true, false}, Case{"StartPad", true, false},
+                          Case{"StartPad2", false, false}, Case{"slab3", false, false}, Case{"Ramp1", false, false},
+                          Case{"Plank4", false, false}, Case{"EndWall", false, false}, Case{"Ledge7", false, true},
+                          Case{"Chute8", false, true}, Case{"ledge7", false, false}, Case{"Post9", false, false}}) {
         engine::GameObject piece(c.name);
         EXPECT_EQ(LevelLayout::is_deck(piece), c.deck) << c.name;
+        EXPECT_EQ(LevelLayout::is_ball_entry(piece), c.entry) << c.name;
     }
 }
 
