@@ -6,6 +6,12 @@
 // leave it when they are switched off or destroyed. Moving an object by its transform moves its body
 // or collider at once, keeping the body's velocity: a teleport.
 //
+// One class over several sources: PhysicsWorld.cpp (making the world, its gravity, the step),
+// PhysicsWorldBodies.cpp (bodies and colliders joining and leaving, their shapes and settings),
+// PhysicsWorldTeleports.cpp (moves by transform), PhysicsWorldTriggers.cpp (trigger overlaps and
+// their events) and PhysicsWorldQueries.cpp (rays, drawn poses); what they share is in the private
+// PhysicsWorldImpl.h.
+//
 // Trigger rules:
 //   - a pair is a trigger collider and a collider of a rigid body (dynamic or kinematic); triggers
 //     do not see static scenery or each other;

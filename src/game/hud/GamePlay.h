@@ -7,7 +7,11 @@
 // next, skip, menu, level selection) starts one scene load; the leaving handlers run after it, until
 // the scene is replaced, do nothing, so a double press never charges or reloads twice.
 //
-// One class with many handlers, and so one source of about 500 lines, in sections by panel.
+// One class whose operations are defined per concern: GamePlay.cpp (the start, the pause menu, the
+// settings panel, the class's registration), GamePlayLeaving.cpp (restart, next, skip, back to the
+// menu), GamePlayRespawnAndFailure.cpp (the respawn offer, failing the level) and
+// GamePlayWinAndRating.cpp (the coins, the win panel's doubling, the rating panel). What they share
+// is in the private GamePlayHelpers.h.
 
 #include <cstdint>
 #include <memory>
