@@ -26,6 +26,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/Context.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Registry.h"
@@ -58,15 +59,14 @@ struct Services {
     std::string app_identifier = "com.stuntline.game";
 };
 
-enum class FramePhase { Physics, Tweens, Render };
-
 struct PressResult {
     GameObject* hit = nullptr;      // the topmost element that takes touches, if any
     GameObject* button = nullptr;   // the button that received the press, if any
     bool fired = false;             // the button was interactable and its bindings ran
 };
 
-class Engine {
+// The component-facing calls are declared (and explained) in Context.h.
+class Engine final : public Context {
 public:
     struct Options {
         // Headless runs wait for a background load at activation time, so that the frame a scene
@@ -81,33 +81,19 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     [[nodiscard]] const ClassRegistry& registry() const { return registry_; }
-    [[nodiscard]] Time& time() { return time_; }
-    [[nodiscard]] const Time& time() const { return time_; }
-    [[nodiscard]] Log& log() const { return services_.log; }
-    [[nodiscard]] PrefStore& prefs() const { return services_.prefs; }
-    [[nodiscard]] Network& network() const { return services_.network; }
-    [[nodiscard]] Analytics& analytics() const { return services_.analytics; }
-    [[nodiscard]] AudioBackend& audio() const { return services_.audio; }
-    [[nodiscard]] PhysicsWorld& physics() const { return *physics_; }
-    // How far this frame's time has run into the next fixed step, 0 .. 1: moving bodies are drawn
-    // that far between their last two steps, so that motion looks smooth at any frame rate.
-    [[nodiscard]] float fixed_step_fraction() const {
+    [[nodiscard]] Time& time() override { return time_; }
+    [[nodiscard]] const Time& time() const override { return time_; }
+    [[nodiscard]] Log& log() const override { return services_.log; }
+    [[nodiscard]] PrefStore& prefs() const override { return services_.prefs; }
+    [[nodiscard]] Network& network() const override { return services_.network; }
+    [[nodiscard]] Analytics& analytics() const override { return services_.analytics; }
+    [[nodiscard]] AudioBackend& audio() const override { return services_.audio; }
+    [[nodiscard]] PhysicsWorld& physics() const override { return *physics_; }
+    [[nodiscard]] float fixed_step_fraction() const override {
         return static_cast<float>(std::clamp(fixed_accumulator_ / Time::kFixedStep, 0.0, 1.0));
     }
-    [[nodiscard]] const std::string& app_identifier() const { return services_.app_identifier; }
-    // Opens an http or https address in the browser; anything else is refused with an error line.
-    bool open_url(std::string_view url);
-    // Further services for the layers above the engine (the Java bridge, advert settings, ...), by type.
-    // The caller owns them; they must outlive the engine.
-    template <class T>
-    void provide(T& service) {
-        extensions_[std::type_index(typeid(T))] = &service;
-    }
-    template <class T>
-    [[nodiscard]] T* find_service() const {
-        auto it = extensions_.find(std::type_index(typeid(T)));
-        return it == extensions_.end() ? nullptr : static_cast<T*>(it->second);
-    }
+    [[nodiscard]] const std::string& app_identifier() const override { return services_.app_identifier; }
+    bool open_url(std::string_view url) override;
 
     // The application went to the background (true) or came back (false); the frontend says so from
     // its window's events. Each change reaches every started component as on_application_pause.
@@ -119,9 +105,8 @@ public:
     void set_ui_screen(const UiScreen& screen) { ui_screen_ = screen; }
     [[nodiscard]] const UiScreen& ui_screen() const { return ui_screen_; }
 
-    // Asks the application to end after the current frame.
-    void quit() { quit_requested_ = true; }
-    [[nodiscard]] bool quit_requested() const { return quit_requested_; }
+    void quit() override { quit_requested_ = true; }
+    [[nodiscard]] bool quit_requested() const override { return quit_requested_; }
     // Tears down every scene, the kept objects too, with their disable and destroy hooks, while the
     // services those hooks call still stand. Safe to call twice; the engine is empty afterwards.
     void close_scenes();
@@ -129,20 +114,15 @@ public:
     // --- frames ---
     void run_frame(double real_seconds);
     void run_virtual_frame() { run_frame(time_.virtual_frame_time()); }
-    using SystemId = std::uint64_t;
-    SystemId add_system(FramePhase phase, std::function<void()> system);
-    void remove_system(SystemId id);
+    SystemId add_system(FramePhase phase, std::function<void()> system) override;
+    void remove_system(SystemId id) override;
 
     // --- scenes ---
     // Starts the first scene of the catalogue (plainly); false with an error line when it cannot.
     bool start_first_scene();
-    // Loads a scene plainly: it replaces the active scene at the next frame. Failures (unknown name,
-    // broken file) are logged as errors and return false; the active scene stays.
-    bool load_scene(std::string_view name);
-    // Loads a scene in the background; set allow_activation(false) on the result to hold it back.
-    // Never null: a failed load is returned in its failed state, with an error line logged.
-    std::shared_ptr<SceneLoad> load_scene_async(std::string_view name);
-    [[nodiscard]] const std::string& active_scene_name() const;
+    bool load_scene(std::string_view name) override;
+    std::shared_ptr<SceneLoad> load_scene_async(std::string_view name) override;
+    [[nodiscard]] const std::string& active_scene_name() const override;
     // The loads that failed (logged as they failed), and the last one's fault.
     [[nodiscard]] const SceneQueue::Failures& scene_load_failures() const { return scenes_.failures(); }
     [[nodiscard]] const SceneCatalog& catalog() const { return catalog_; }
@@ -150,38 +130,19 @@ public:
     // --- objects ---
     // The roots of the active scene, then the objects kept across loads.
     [[nodiscard]] std::vector<GameObject*> roots() const;
-    // "/Root/Child" in the active scene or among the kept objects; nullptr when there is none.
-    [[nodiscard]] GameObject* find_path(std::string_view path) const;
+    [[nodiscard]] GameObject* find_path(std::string_view path) const override;
     GameObject& create_object(std::string name);
     GameObject& add_root(std::unique_ptr<GameObject> object);
-    // Destroys the object and its subtree at the end of the frame.
-    void destroy(GameObject& object);
-    // Moves a root object out of its scene so that it survives scene loads.
-    void keep_across_loads(GameObject& object);
-
-    // The first component of type T on an object that is active in the hierarchy.
-    template <class T>
-    [[nodiscard]] T* find_object_of_type() const {
-        T* found = nullptr;
-        visit_active_components([&](Component& c) {
-            if (auto* t = dynamic_cast<T*>(&c)) {
-                found = t;
-                return true;
-            }
-            return false;
-        });
-        return found;
-    }
+    void destroy(GameObject& object) override;
+    void keep_across_loads(GameObject& object) override;
     // Every component of the class, active or not, that has not been destroyed.
     [[nodiscard]] std::vector<Component*> find_components(const ClassInfo& info) const;
     // Every component, active or not (deferred children are built for it).
     void visit_components(const std::function<void(Component&)>& fn) const;
-    // The components of objects active in the hierarchy, in tree order, until `fn` returns true.
-    void visit_active_components(const std::function<bool(Component&)>& fn) const;
+    void visit_active_components(const std::function<bool(Component&)>& fn) const override;
 
     // --- scheduling ---
-    // The one thread-safe entry: runs `work` on the main thread at step 3 of a coming frame.
-    void post(std::function<void()> work);
+    void post(std::function<void()> work) override;
     // How much posted work waits for the next frame (any thread).
     [[nodiscard]] std::size_t pending_posts() const;
     void invoke(Component& owner, std::string_view method, double delay, double interval = -1);
@@ -204,8 +165,7 @@ public:
     PressResult press_at(glm::vec2 canvas_point);
     // A click at the centre of the element, through hit testing like any other click.
     PressResult press(GameObject& element);
-    // The element a click at the point would hit (topmost active element that takes touches).
-    [[nodiscard]] GameObject* hit_test(glm::vec2 canvas_point) const;
+    [[nodiscard]] GameObject* hit_test(glm::vec2 canvas_point) const override;
     // The active canvases in drawing order (by sort order, then tree order): the last is on top.
     // Drawing, hit testing and the back key all walk them in this order.
     [[nodiscard]] std::vector<GameObject*> canvases() const;
@@ -219,6 +179,12 @@ public:
     void on_transform_changed(GameObject& object, bool turned_only = false);
 
 private:
+    void provide_service(std::type_index type, void* service) override { extensions_[type] = service; }
+    [[nodiscard]] void* service_of_type(std::type_index type) const override {
+        auto it = extensions_.find(type);
+        return it == extensions_.end() ? nullptr : it->second;
+    }
+
     struct System {
         SystemId id;
         FramePhase phase;

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
+#include "engine/time/Time.h"
+#include "engine/platform/Log.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UiElements.h"
@@ -27,7 +29,7 @@ void Tween::restart() {
     elapsed_ = 0;
     playing_ = true;
     done_ = false;
-    started_frame_ = attached() ? engine().time().frame_count() : -1;
+    started_frame_ = attached() ? context().time().frame_count() : -1;
     apply(from);
     if (!sound.empty() && attached() && game_object().active_in_hierarchy() && (!sounds_enabled || sounds_enabled()))
         if (auto* source = game_object().get_component<engine::AudioSource>())
@@ -59,10 +61,10 @@ std::size_t Tween::each_on(engine::GameObject& object, void (Tween::*action)()) 
 }
 
 void Tween::on_enable() {
-    install(engine()).add(*this);
+    install(context()).add(*this);
     if (kind == TweenKind::Fade && !game_object().get_component<engine::Image>() &&
         !game_object().get_component<engine::Text>())
-        engine().log().warning("Tween on " + game_object().path() + ": a fade needs an Image or a Text on the object");
+        context().log().warning("Tween on " + game_object().path() + ": a fade needs an Image or a Text on the object");
     if (play_on_enable) restart();
 }
 
@@ -71,7 +73,7 @@ void Tween::on_disable() {
 }
 
 void Tween::advance(double scaled_seconds, double unscaled_seconds) {
-    if (!playing_ || started_frame_ == engine().time().frame_count()) return;
+    if (!playing_ || started_frame_ == context().time().frame_count()) return;
     elapsed_ += real_time ? unscaled_seconds : scaled_seconds;
     Sample s = sample_at(elapsed_);
     apply(s.value);

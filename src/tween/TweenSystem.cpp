@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
+#include "engine/time/Time.h"
 #include "tween/Tween.h"
 
 namespace tween {
@@ -45,7 +46,7 @@ void TweenSystem::step() {
         if (Tween* t = tweens_[i]) t->advance(scaled, unscaled);
 }
 
-TweenSystem& install(engine::Engine& engine) {
+TweenSystem& install(engine::Context& engine) {
     if (auto* existing = engine.find_service<TweenSystem>()) return *existing;
     auto system = std::make_shared<TweenSystem>(engine);
     engine.provide<TweenSystem>(*system);

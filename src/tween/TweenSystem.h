@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace engine {
-class Engine;
+class Context;
 }
 
 namespace tween {
@@ -17,7 +17,7 @@ class Tween;
 
 class TweenSystem final : public std::enable_shared_from_this<TweenSystem> {
 public:
-    explicit TweenSystem(engine::Engine& engine) : engine_(engine) {}
+    explicit TweenSystem(engine::Context& engine) : engine_(engine) {}
     TweenSystem(const TweenSystem&) = delete;
     TweenSystem& operator=(const TweenSystem&) = delete;
 
@@ -31,13 +31,13 @@ public:
 private:
     void compact();
 
-    engine::Engine& engine_;
+    engine::Context& engine_;
     std::vector<Tween*> tweens_;  // nullptr: removed, compacted at the next step
     bool holes_ = false;
 };
 
 // Registers the engine's tween system (at the tween step of the frame) and offers it through
 // engine.find_service<TweenSystem>(). The engine keeps it alive; calling again returns the same one.
-TweenSystem& install(engine::Engine& engine);
+TweenSystem& install(engine::Context& engine);
 
 }  // namespace tween

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
+#include "engine/time/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "vehicle/AutopilotMath.h"
@@ -243,8 +244,8 @@ CarControls Autopilot::decide(const CarController& car, float dt) {
 void Autopilot::update() {
     auto* car = game_object().get_component<CarController>();
     if (!car) return;
-    CarControls c = decide(*car, static_cast<float>(engine().time().delta_time()));
-    if (keys_only) c = press_keys(c, engine().time().time());
+    CarControls c = decide(*car, static_cast<float>(context().time().delta_time()));
+    if (keys_only) c = press_keys(c, context().time().time());
     car->controls = c;
 }
 

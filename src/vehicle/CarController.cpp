@@ -9,7 +9,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -115,7 +115,7 @@ bool CarController::ensure_vehicle() {
     }
     drop_vehicle();
     auto v = std::make_unique<Vehicle>();
-    v->world = &engine().physics().bullet_world();
+    v->world = &context().physics().bullet_world();
     v->chassis = chassis;
     v->raycaster = std::make_unique<SolidRaycaster>(*v->world, *chassis);
     const CarTuning& t = tuning;
@@ -200,7 +200,7 @@ void CarController::fixed_update() {
             vehicle_->raycast->updateWheelTransform(i, false);
         }
     }
-    if (auto* tape = engine().find_service<ControlTape>()) tape->step(*this, controls);
+    if (auto* tape = context().find_service<ControlTape>()) tape->step(*this, controls);
     if (on_step) on_step(controls);
     if (controls.throttle > 0 || controls.brake > 0) pedal_used_ = true;
     drive(static_cast<float>(engine::Time::kFixedStep));
@@ -320,7 +320,7 @@ void CarController::update_sound() {
     const bool want = engine_on_ && allowed && engine_sound->is_active_and_enabled();
     engine::AudioSource* layers[3] = {engine_idle.get(), engine_sound.get(), engine_high.get()};
     const bool layered = layers[0] && layers[2];
-    const float dt = static_cast<float>(engine().time().delta_time());
+    const float dt = static_cast<float>(context().time().delta_time());
     mix_ = engine_model_->update(dt, speed_kmh(), engine_on_ ? controls.throttle : 0.0f, wheels_on_ground() > 0);
     // Levels and pitches first, so that a starting loop starts at them rather than at full for a frame.
     if (layered) {

@@ -5,7 +5,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
+#include "engine/time/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -17,7 +18,7 @@ engine::GameObject* ChaseCamera::find_target() const {
     if (engine::GameObject* t = target.get(); t && t->active_in_hierarchy()) return t;
     // Searching the scene is slow; the car it found stays the one until it is switched off.
     if (engine::GameObject* t = found_.get(); t && t->active_in_hierarchy()) return t;
-    auto* car = engine().find_object_of_type<CarController>();
+    auto* car = context().find_object_of_type<CarController>();
     found_ = car ? &car->game_object() : nullptr;
     return found_.get();
 }
@@ -33,7 +34,7 @@ void ChaseCamera::on_disable() {
 }
 
 void ChaseCamera::late_update() {
-    const float dt = static_cast<float>(engine().time().delta_time());
+    const float dt = static_cast<float>(context().time().delta_time());
     follow(snap_next_ || smoothing <= 0 ? 1.0f : 1.0f - std::exp(-smoothing * dt));
     snap_next_ = false;
 }
@@ -41,7 +42,7 @@ void ChaseCamera::late_update() {
 void ChaseCamera::follow(float blend) {
     engine::GameObject* car = find_target();
     if (!car) return;
-    const float dt = static_cast<float>(engine().time().delta_time());
+    const float dt = static_cast<float>(context().time().delta_time());
     auto* rb = car->get_component<engine::Rigidbody>();
     if (rb && rb->teleports() != seen_teleports_) {
         seen_teleports_ = rb->teleports();
@@ -54,7 +55,7 @@ void ChaseCamera::follow(float blend) {
     // Follow the car where it is drawn (between physics steps), so that the two move as one.
     glm::vec3 at = car->position();
     glm::vec3 f = car->forward();
-    if (auto pose = engine().physics().drawn_pose(*car, engine().fixed_step_fraction())) {
+    if (auto pose = context().physics().drawn_pose(*car, context().fixed_step_fraction())) {
         at = pose->first;
         f = pose->second * glm::vec3(0, 0, 1);
     }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Input.h"
 #include "vehicle/CarController.h"
 #include "vehicle/SteeringSettings.h"
@@ -19,7 +20,7 @@ bool PlayerDriver::held(const engine::InputState& input, const engine::Ref<engin
     engine::GameObject* e = element.get();
     if (!e || !e->active_in_hierarchy()) return false;
     for (glm::vec2 p : input.pointers) {
-        engine::GameObject* hit = engine().hit_test(p);
+        engine::GameObject* hit = context().hit_test(p);
         if (hit && (hit == e || hit->is_descendant_of(*e))) return true;
     }
     return false;
@@ -31,7 +32,7 @@ float PlayerDriver::wheel_steer(const engine::InputState& input) {
         wheel_grab_.reset();
     } else if (!wheel_grab_) {
         for (glm::vec2 p : input.pointers) {
-            engine::GameObject* hit = engine().hit_test(p);
+            engine::GameObject* hit = context().hit_test(p);
             if (hit && (hit == wheel || hit->is_descendant_of(*wheel))) wheel_grab_ = p;
         }
     }
@@ -63,7 +64,7 @@ CarControls PlayerDriver::read(const engine::InputState& in) {
             if (std::abs(tilt) > std::abs(steer)) steer = tilt;
         } else if (!said_no_accelerometer_) {
             said_no_accelerometer_ = true;
-            engine().log().info("tilt steering: this device has no accelerometer; steer with a gamepad or the keyboard");
+            context().log().info("tilt steering: this device has no accelerometer; steer with a gamepad or the keyboard");
         }
     } else if (SteeringSettings::wheel) {
         float w = wheel_steer(in);
@@ -80,7 +81,7 @@ CarControls PlayerDriver::read(const engine::InputState& in) {
 }
 
 void PlayerDriver::update() {
-    auto* input = engine().find_service<engine::InputState>();
+    auto* input = context().find_service<engine::InputState>();
     auto* car = game_object().get_component<CarController>();
     if (!input || !car) return;
     car->controls = read(*input);

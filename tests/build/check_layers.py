@@ -3,7 +3,9 @@
 
 For every layer this compiles (preprocesses) one-line files with the layer's own compile command, from
 the build's compile_commands.json: including a header of the layer itself or of a layer below it must
-work, including one of any other layer must fail because the header is not found.
+work, including one of any other layer must fail because the header is not found. It also checks that
+the layers above the engine, but for the frontend, reach the engine through engine/Context.h: no source
+of theirs, and no engine header they could include, includes engine/Engine.h.
 
     check_layers.py BUILD_DIR SOURCE_DIR
 """
@@ -64,6 +66,28 @@ def a_header(source: Path, layer: str) -> str:
     return headers[0].relative_to(source / "src").as_posix()
 
 
+# Who may include the whole engine: the engine's own sources and the frontend.
+WHOLE_ENGINE = "engine/Engine.h"
+MAY_SEE_WHOLE_ENGINE = {"app"}
+
+
+def whole_engine_includes(source: Path) -> list:
+    """The files, outside the engine's own sources and the frontend, that include engine/Engine.h."""
+    faults = []
+    for path in sorted((source / "src").rglob("*")):
+        if path.suffix not in (".h", ".cpp"):
+            continue
+        rel = path.relative_to(source / "src")
+        layer = rel.parts[0]
+        if layer in MAY_SEE_WHOLE_ENGINE or rel.as_posix() == WHOLE_ENGINE:
+            continue
+        if layer == "engine" and path.suffix == ".cpp":
+            continue
+        if f'#include "{WHOLE_ENGINE}"' in path.read_text(errors="replace"):
+            faults.append(f"{rel.as_posix()} includes {WHOLE_ENGINE}; components use engine/Context.h")
+    return faults
+
+
 def preprocess(command, header: str, probe: Path):
     args, directory = command
     probe.write_text(f'#include "{header}"\n')
@@ -94,9 +118,11 @@ def main() -> int:
             elif not allowed and (code == 0 or not not_found):
                 what = "compiles" if code == 0 else f"fails for another reason:\n{errors}"
                 faults.append(f"{layer} including {headers[other]}, of {other} (not below it), {what}")
+    pair_faults = len(faults)
+    faults += whole_engine_includes(source)
     for fault in faults:
         print(fault)
-    print(f"{len(cases) - len(faults)} of {len(cases)} layer pairs as the design says")
+    print(f"{len(cases) - pair_faults} of {len(cases)} layer pairs as the design says")
     return 1 if faults else 0
 
 

@@ -12,6 +12,8 @@ Engine& Component::engine() const {
     return *owner_->engine();
 }
 
+Context& Component::context() const { return engine(); }
+
 bool Component::attached() const { return owner_ && owner_->engine(); }
 
 void Component::set_enabled(bool enabled) {

@@ -25,6 +25,7 @@
 namespace engine {
 
 class Collider;
+class Context;
 class Engine;
 class GameObject;
 struct ClassInfo;
@@ -47,7 +48,10 @@ public:
     ~Component() override = default;
 
     [[nodiscard]] GameObject& game_object() const { return *owner_; }
-    // The engine this component's object lives in; asserts that the object has been attached.
+    // What a component asks of the engine its object lives in (engine/Context.h); asserts that the
+    // object has been attached.
+    [[nodiscard]] Context& context() const;
+    // The whole engine, for the engine's own parts and the frontend (engine/Engine.h).
     [[nodiscard]] Engine& engine() const;
     [[nodiscard]] bool attached() const;
 

@@ -6,13 +6,13 @@
 #include "game/ads/AdConfig.h"
 
 namespace engine {
-class Engine;
+class Context;
 }
 
 namespace CustomAssets::Scripts::MediatorsService {
 
 struct AdContext {
-    engine::Engine& engine;
+    engine::Context& engine;
     bridge::JavaRuntime& java;
     const AdConfig& config;
 };

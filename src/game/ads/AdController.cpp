@@ -1,20 +1,20 @@
 #include "game/ads/AdController.h"
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
 #include "engine/scene/GameObject.h"
 #include "game/saved_state/SavedStateKeys.h"
 
 namespace CustomAssets::Scripts::MediatorsService {
 
 void AdController::start() {
-    engine().keep_across_loads(game_object());
-    auto* java = engine().find_service<bridge::JavaRuntime>();
-    auto* config = engine().find_service<AdConfig>();
+    context().keep_across_loads(game_object());
+    auto* java = context().find_service<bridge::JavaRuntime>();
+    auto* config = context().find_service<AdConfig>();
     if (!java || !config) {
         log().error("AdController: this build has no advert library; adverts are off");
         return;
     }
-    context_ = std::make_unique<AdContext>(AdContext{engine(), *java, *config});
+    context_ = std::make_unique<AdContext>(AdContext{context(), *java, *config});
     // A bridge error ends the start-up here: after a failed interstitial service, no rewarded one.
     _interstitialSDKService = std::make_unique<Service::InterstitialSDKService>(*context_);
     _interstitialSDKService->Init();

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
 
 namespace CustomAssets::Scripts::MediatorsService {
 

@@ -9,14 +9,14 @@
 #include <optional>
 
 namespace engine {
-class Engine;
+class Context;
 }
 
 namespace CustomAssets::Scripts::MediatorsService {
 
 class OneShotCompletion {
 public:
-    explicit OneShotCompletion(engine::Engine& engine) : engine_(engine) {}
+    explicit OneShotCompletion(engine::Context& engine) : engine_(engine) {}
     OneShotCompletion(const OneShotCompletion&) = delete;
     OneShotCompletion& operator=(const OneShotCompletion&) = delete;
 
@@ -44,7 +44,7 @@ public:
     Awaiter operator co_await() { return Awaiter(*this); }
 
 private:
-    engine::Engine& engine_;
+    engine::Context& engine_;
     mutable std::mutex mutex_;
     std::optional<bool> value_;
     std::coroutine_handle<> waiter_;

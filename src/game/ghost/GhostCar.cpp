@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelRenderer.h"
@@ -142,11 +142,11 @@ void GhostCar::start_watching() {
         return;
     }
     auto& tape = watch_tape();
-    if (auto* current = engine().find_service<vehicle::ControlTape>(); current != &tape) tape.previous = current;
+    if (auto* current = context().find_service<vehicle::ControlTape>(); current != &tape) tape.previous = current;
     tape.steps = ghost_drive_->drive.steps;
     tape.next = 0;
     tape.active = true;
-    engine().provide<vehicle::ControlTape>(tape);
+    context().provide<vehicle::ControlTape>(tape);
     set_active(leaveBtn, true);
     show_target("WATCHING THE BEST " + saved_state::format_hundredths(ghost_drive_->drive.hundredths));
 }
@@ -162,7 +162,7 @@ void GhostCar::leaveWatch() {
     watch_tape().active = false;
     watchLevel = 0;
     backToLevels = true;
-    engine().load_scene("Main");
+    context().load_scene("Main");
 }
 
 bool GhostCar::enabled(engine::PrefStore& prefs) { return prefs.read(saved_state::keys::Ghosts) != 2; }
@@ -202,7 +202,7 @@ void GhostCar::update() {
 
 void GhostCar::hook_car() {
     auto* car = GamePlay::instance ? GamePlay::instance->CarControler.get() : nullptr;
-    if (!car || !engine().find_service<DriveReplayer>()) return;
+    if (!car || !context().find_service<DriveReplayer>()) return;
     car_ = car;
     engine::Ref<GhostCar> self(this);
     car->on_step = [self](const vehicle::CarControls& c) {
@@ -293,7 +293,7 @@ std::optional<GhostCar::Loaded> GhostCar::verified(const std::string& bytes, Kin
     if (auto it = cache.find(bytes); it != cache.end()) {
         loaded.replay = it->second;
     } else {
-        auto* replayer = engine().find_service<DriveReplayer>();
+        auto* replayer = context().find_service<DriveReplayer>();
         if (!replayer) return std::nullopt;
         loaded.replay = std::make_shared<const DriveReplay>(replayer->replay(d));
         if (cache.size() >= kKeptReplays) cache.erase(cache.begin());
@@ -320,7 +320,7 @@ void GhostCar::load_ghost() {
         if (loaded && (!best || loaded->drive.hundredths < best->drive.hundredths)) best = std::move(loaded);
     }
     if (!best && prefs().read(saved_state::keys::best_time(lvl)) == 0) {
-        auto* replayer = engine().find_service<DriveReplayer>();
+        auto* replayer = context().find_service<DriveReplayer>();
         const std::string bytes = replayer ? replayer->target(lvl) : std::string();
         if (!bytes.empty()) best = verified(bytes, Kind::Target, "");
     }
@@ -394,7 +394,7 @@ void GhostCar::place_ghost() {
 }
 
 std::string GhostCar::kept_drive(std::int32_t hundredths) {
-    auto* replayer = engine().find_service<DriveReplayer>();
+    auto* replayer = context().find_service<DriveReplayer>();
     if (!replayer || !car_ || steps_.empty() || watching()) return {};
     if (too_long_) {
         log().info("the run of level " + std::to_string(level()) + " is too long to keep its drive; its time is kept");

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
+#include "engine/platform/Services.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/ObjectHelpers.h"
 #include "game/RatingStars.h"
@@ -49,13 +50,13 @@ void silence(const engine::Ref<engine::GameObject>& jingle) {
 
 void GamePlay::awake() {
     prefs().write(keys::MainSceneCarSelectionCheck, 2);
-    _adController = engine().find_object_of_type<AdController>();
+    _adController = context().find_object_of_type<AdController>();
     if (!_adController) log().warning("GamePlay: no ad facade; the level runs without adverts");
 }
 
 void GamePlay::start() {
     OnceFail = false;
-    CarControler = engine().find_object_of_type<vehicle::CarController>();
+    CarControler = context().find_object_of_type<vehicle::CarController>();
     instance = this;
     collectableValue = 0;
     if (collectableTxt) collectableTxt->set_text(std::to_string(collectableValue));
@@ -131,7 +132,7 @@ void GamePlay::restart() {
     playGuiSound();
     show_interstitial();
     set_active(dummyPanel, true);
-    if (!engine().load_scene(engine().active_scene_name())) {
+    if (!context().load_scene(context().active_scene_name())) {
         // The engine has said why; give the level back rather than hang behind the cover.
         set_active(dummyPanel, false);
         leaving_ = false;
@@ -196,7 +197,7 @@ void GamePlay::leave_for_menu(bool to_level_selection) {
     time().set_time_scale(1);
     set_active(loadingPanel, true);
     if (to_level_selection) prefs().write(keys::Levelbtn, 1);
-    sync = engine().load_scene_async("Main");
+    sync = context().load_scene_async("Main");
     if (loadingPanel)
         if (auto* bar = loadingPanel->get_component_in_children<ProgressBar>()) bar->load = sync;
     start_routine(watch_menu_load());
@@ -224,7 +225,7 @@ engine::Routine GamePlay::loading() {
 }
 
 void GamePlay::InHouseAd(std::string Link) {
-    if (engine().network().reachable()) engine().open_url(Link);
+    if (context().network().reachable()) context().open_url(Link);
 }
 
 // ---------------------------------------------------------------- respawn offer and failure
@@ -304,7 +305,7 @@ void GamePlay::play_effect(const std::string& clip, float volume) {
 void GamePlay::setCollectableValue() {
     if (Controls::isFX && coinSound)
         if (auto* source = coinSound->get_component<engine::AudioSource>())
-            source->play_one_shot(CoinStreak::clip(coin, coin_streak_.take(engine().time().unscaled_time())));
+            source->play_one_shot(CoinStreak::clip(coin, coin_streak_.take(context().time().unscaled_time())));
     set_text(collectableTxt, static_cast<std::int64_t>(collectableValue) * 10);
 }
 
@@ -383,9 +384,9 @@ void GamePlay::setStarColors(std::int32_t starNumber) {
 
 void GamePlay::rateGame() {
     float wait = 1;
-    if (engine().network().reachable()) {
-        auto* links = engine().find_service<WebLinks>();
-        if (links) engine().open_url(links->store_page(engine().app_identifier()));
+    if (context().network().reachable()) {
+        auto* links = context().find_service<WebLinks>();
+        if (links) context().open_url(links->store_page(context().app_identifier()));
         else log().error("GamePlay: this build names no store page to rate the game on");
         prefs().write(keys::Rate, 1);
         wait = 0.2f;

@@ -1,6 +1,6 @@
 #include "game/level/Collectables.h"
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/hud/GamePlay.h"
@@ -29,7 +29,7 @@ void Collectables::on_trigger_enter(engine::Collider& other) {
         if (LevelLoading::checkPoint.get() != &g) GamePlay::play_effect("checkpoint");
         const bool passed_before = LevelLoading::checkPoint.get() == &g;
         LevelLoading::checkPoint = &g;
-        if (auto* first = g.child(0)) engine().destroy(*first);
+        if (auto* first = g.child(0)) context().destroy(*first);
         if (checkpointFlash && !passed_before) {
             checkpointFlash->set_active(false);
             checkpointFlash->set_active(true);

@@ -1,6 +1,6 @@
 #include "game/level/LevelLayout.h"
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
 
 namespace game {
 
@@ -13,7 +13,7 @@ LevelLayout::LevelLayout(const engine::GameObject& level)
       under_level_zone_(fail_zones_ ? fail_zones_->find_child("FailZone1") : nullptr),
       finish_(level.find_child("Finish")) {}
 
-engine::GameObject* LevelLayout::active_level(const engine::Engine& engine) {
+engine::GameObject* LevelLayout::active_level(const engine::Context& engine) {
     engine::GameObject* levels = engine.find_path("/Levels");
     if (!levels) return nullptr;
     for (auto& level : levels->children())
@@ -21,7 +21,7 @@ engine::GameObject* LevelLayout::active_level(const engine::Engine& engine) {
     return nullptr;
 }
 
-engine::GameObject* LevelLayout::level(const engine::Engine& engine, int number) {
+engine::GameObject* LevelLayout::level(const engine::Context& engine, int number) {
     return engine.find_path("/Levels/Level" + std::to_string(number));
 }
 

@@ -30,7 +30,7 @@
 #include "game/level/PathPoint.h"
 
 namespace engine {
-class Engine;
+class Context;
 }
 
 namespace game {
@@ -40,9 +40,9 @@ public:
     explicit LevelLayout(const engine::GameObject& level);
 
     // The level that is switched on, or null when none is.
-    [[nodiscard]] static engine::GameObject* active_level(const engine::Engine& engine);
+    [[nodiscard]] static engine::GameObject* active_level(const engine::Context& engine);
     // Level `number` (counted from 1) whether it is on or not, or null when the scene has no such level.
-    [[nodiscard]] static engine::GameObject* level(const engine::Engine& engine, int number);
+    [[nodiscard]] static engine::GameObject* level(const engine::Context& engine, int number);
 
     [[nodiscard]] engine::GameObject* path() const { return path_; }
     [[nodiscard]] engine::GameObject* road() const { return road_; }

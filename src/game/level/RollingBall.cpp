@@ -2,7 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/ObjectHelpers.h"
@@ -39,7 +39,7 @@ engine::Routine RollingBall::moveBall() {
             co_return;
         }
         if (index >= static_cast<std::int32_t>(cubes.size()) - 1) {
-            if (auto* parent = game_object().parent()) engine().destroy(*parent);
+            if (auto* parent = game_object().parent()) context().destroy(*parent);
             co_return;
         }
         ++index;

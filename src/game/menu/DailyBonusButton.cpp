@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
+#include "engine/platform/Services.h"
+#include "engine/scene/GameObject.h"
 #include "game/saved_state/Coins.h"
 #include "game/saved_state/SavedStateKeys.h"
 
@@ -17,7 +19,7 @@ std::string DailyBonusButton::countdown_text(std::int32_t seconds_left) {
 }
 
 void DailyBonusButton::update() {
-    auto* calendar = engine().find_service<engine::Calendar>();
+    auto* calendar = context().find_service<engine::Calendar>();
     if (!calendar || !caption) return;
     const std::int32_t paid = prefs().read(saved_state::keys::DailyBonusDay);
     const std::int32_t today = calendar->today();

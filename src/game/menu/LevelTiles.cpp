@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Input.h"
 #include "game/RatingStars.h"
@@ -57,7 +57,7 @@ void LevelTiles::watch(std::int32_t level) {
         log().warning("The best run of level " + std::to_string(level) + " cannot be watched: " + e.what());
         return;
     }
-    engine().load_scene("GamePlay");
+    context().load_scene("GamePlay");
 }
 
 std::string LevelTiles::info(std::int32_t level) const {
@@ -73,7 +73,7 @@ std::string LevelTiles::info(std::int32_t level) const {
 }
 
 std::int32_t LevelTiles::pointed_level() const {
-    auto* input = engine().find_service<engine::InputState>();
+    auto* input = context().find_service<engine::InputState>();
     if (!input || !input->hover) return 0;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const auto& tile = levels[i];

@@ -1,6 +1,7 @@
 #include "game/menu/Main.h"
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
+#include "engine/platform/Services.h"
 #include "engine/audio/AudioSource.h"
 #include "game/ObjectHelpers.h"
 #include "game/ghost/GhostCar.h"
@@ -17,7 +18,7 @@ namespace keys = saved_state::keys;
 void Main::awake() {
     prefs().write(keys::MainSceneCarSelectionCheck, 1);
     time().set_target_frame_rate(30);
-    _adController = engine().find_object_of_type<CustomAssets::Scripts::MediatorsService::AdController>();
+    _adController = context().find_object_of_type<CustomAssets::Scripts::MediatorsService::AdController>();
     if (_adController) _adController->GetInterstitialAd();
     else log().warning("Main: no ad facade; the menu runs without adverts");
 }
@@ -32,7 +33,7 @@ void Main::start() {
         Controls::isFX = true;
         Controls::isSound = true;
         prefs().write(keys::car_owned(0), 1);
-        engine().analytics().custom_event("Version_11");
+        context().analytics().custom_event("Version_11");
         // Never answered: ask before the first advert shows, once a launch; Settings keeps the panel.
         if (prefs().read(keys::newconsent) == 0) showDialog(Dialog::DialogConsent);
     }
@@ -78,7 +79,7 @@ void Main::quitGame() {
 
 void Main::quit() {
     playGuiSound();
-    engine().quit();
+    context().quit();
 }
 
 void Main::quitNo() {

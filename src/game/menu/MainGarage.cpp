@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
 #include "game/ObjectHelpers.h"
 #include "game/menu/CarCatalog.h"
 #include "game/saved_state/SavedStateKeys.h"

@@ -1,6 +1,6 @@
 #include "game/menu/Main.h"
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
 #include "game/ObjectHelpers.h"
 #include "game/menu/ProgressBar.h"
 #include "game/saved_state/SavedStateKeys.h"
@@ -76,7 +76,7 @@ void Main::selectLevel(std::int32_t _level) {
     set_active(loadingPanel, true);
     set_active(topbar, false);
     start_routine(loading());
-    async = engine().load_scene_async("GamePlay");
+    async = context().load_scene_async("GamePlay");
     async->set_allow_activation(false);
     if (loadingPanel)
         if (auto* bar = loadingPanel->get_component_in_children<ProgressBar>()) bar->load = async;

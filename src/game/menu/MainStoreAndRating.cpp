@@ -1,6 +1,7 @@
 #include "game/menu/Main.h"
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
+#include "engine/platform/Services.h"
 #include "game/ObjectHelpers.h"
 #include "game/RatingStars.h"
 #include "game/menu/WebLinks.h"
@@ -39,7 +40,7 @@ void Main::closeStore() {
 void Main::reward_pack(std::int32_t coins) {
     if (!clickCoin) return;
     clickCoin = false;
-    if (!engine().network().reachable()) {
+    if (!context().network().reachable()) {
         showStoreWarning();
         return;
     }
@@ -82,7 +83,7 @@ void Main::rewardCoins(std::int32_t reward) {
 
 void Main::rewardCoinsStore() {
     // It pays without an advert, so once a calendar day only.
-    auto* calendar = engine().find_service<engine::Calendar>();
+    auto* calendar = context().find_service<engine::Calendar>();
     if (!calendar) {
         log().error("Main: this build has no calendar; the daily bonus cannot be paid");
         return;
@@ -119,9 +120,9 @@ void Main::setStarColors(std::int32_t starNumber) {
 void Main::starClicked(std::int32_t starNumber) { setStarColors(starNumber); }
 
 std::string Main::store_page() const {
-    auto* links = engine().find_service<WebLinks>();
+    auto* links = context().find_service<WebLinks>();
     if (!links) return "";
-    return links->store_page(engine().app_identifier());
+    return links->store_page(context().app_identifier());
 }
 
 void Main::open_link(const std::string& url) {
@@ -129,11 +130,11 @@ void Main::open_link(const std::string& url) {
         log().error("Main: this build names no address for that link");
         return;
     }
-    engine().open_url(url);
+    context().open_url(url);
 }
 
 void Main::rateClicked() {
-    if (engine().network().reachable()) {
+    if (context().network().reachable()) {
         open_link(store_page());
         prefs().write(keys::Rate, 1);
         invoke_real("closeRatePanel", 0.2);
@@ -161,7 +162,7 @@ void Main::enableCloseBtn() {
 
 void Main::open_online(const std::string& url) {
     playGuiSound();
-    if (engine().network().reachable()) open_link(url);
+    if (context().network().reachable()) open_link(url);
     else show_internet_warning();
 }
 

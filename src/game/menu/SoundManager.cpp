@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
+#include "engine/scene/GameObject.h"
 #include "engine/audio/AudioSource.h"
 
 namespace game {
@@ -26,11 +27,11 @@ void SoundManager::awake() {
     if (instance && instance.get() != this) {
         // Off at once as well, so that the copy's music source never starts in the frame before it goes.
         game_object().set_active(false);
-        engine().destroy(game_object());
+        context().destroy(game_object());
         return;
     }
     instance = this;
-    engine().keep_across_loads(game_object());
+    context().keep_across_loads(game_object());
     if (auto* source = game_object().get_component<engine::AudioSource>()) volume_ = source->volume;
 }
 
@@ -44,13 +45,13 @@ void SoundManager::update() {
     if (!source) return;
     // The tune follows the scene. The music switch disables the source; then only the clip changes,
     // and the source plays it when it is switched on again.
-    const std::string& want = engine().active_scene_name() == level_scene ? level_music : menu_music;
+    const std::string& want = context().active_scene_name() == level_scene ? level_music : menu_music;
     if (!want.empty() && source->clip != want) {
         source->clip = want;
         if (source->is_active_and_enabled()) source->play();
     }
     if (duck_since_ >= 0) {
-        duck_since_ += engine().time().unscaled_delta_time();  // the win panel slows the game's clock
+        duck_since_ += context().time().unscaled_delta_time();  // the win panel slows the game's clock
         if (duck_gain(duck_since_, duck_hold_) >= 1 && duck_since_ > duck_hold_) duck_since_ = -1;
     }
     source->set_volume(volume_ * duck_gain(duck_since_, duck_hold_));

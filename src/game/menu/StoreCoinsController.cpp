@@ -1,10 +1,10 @@
 #include "game/menu/StoreCoinsController.h"
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
 
 namespace CustomAssets::Scripts {
 
-void StoreCoinsController::awake() { _adController = engine().find_object_of_type<MediatorsService::AdController>(); }
+void StoreCoinsController::awake() { _adController = context().find_object_of_type<MediatorsService::AdController>(); }
 
 void StoreCoinsController::on_enable() {
     if (_adController) _adController->GetRewardedAd();

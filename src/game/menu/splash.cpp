@@ -1,15 +1,15 @@
 #include "game/menu/splash.h"
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
 #include "game/menu/ProgressBar.h"
 
 namespace game {
 
 void splash::start() {
     time().set_time_scale(1);
-    sync = engine().load_scene_async("Main");
+    sync = context().load_scene_async("Main");
     sync->set_allow_activation(false);
-    if (auto* bar = engine().find_object_of_type<ProgressBar>()) bar->load = sync;
+    if (auto* bar = context().find_object_of_type<ProgressBar>()) bar->load = sync;
     invoke("loadScene", 4);
 }
 

@@ -1,6 +1,6 @@
 #include "game/settings/SchemeChoices.h"
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/UiElements.h"
 
@@ -31,7 +31,7 @@ void SchemeChoices::update() {
         }
     }
     if (tiltNote) {
-        auto* input = engine().find_service<engine::InputState>();
+        auto* input = context().find_service<engine::InputState>();
         tiltNote->set_active(!input || !input->accelerometer);
     }
 }

@@ -1,7 +1,7 @@
 #include "game/ads/Adapters/AdapterCore.h"
 
 #include "bridge/PlayerClass.h"
-#include "engine/Engine.h"
+#include "engine/Context.h"
 #include "game/ads/Callbacks/LoadAdapterAdListenerCallback.h"
 #include "game/ads/Callbacks/ShowAdapterAdListenerCallback.h"
 

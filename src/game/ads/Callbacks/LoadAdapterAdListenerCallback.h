@@ -11,7 +11,7 @@
 #include "game/ads/OneShotCompletion.h"
 
 namespace engine {
-class Engine;
+class Context;
 class Log;
 }
 
@@ -19,7 +19,7 @@ namespace CustomAssets::Scripts::MediatorsService::Callbacks {
 
 class LoadAdapterAdListenerCallback final : public bridge::JavaProxy {
 public:
-    explicit LoadAdapterAdListenerCallback(engine::Engine& engine);
+    explicit LoadAdapterAdListenerCallback(engine::Context& engine);
 
     // Set once by the first result-bearing answer.
     const std::shared_ptr<OneShotCompletion> CompletionSource;

@@ -1,11 +1,12 @@
 #include "game/ads/Callbacks/ShowAdapterAdListenerCallback.h"
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
+#include "engine/platform/Log.h"
 #include "game/ads/Callbacks/ListenerNames.h"
 
 namespace CustomAssets::Scripts::MediatorsService::Callbacks {
 
-ShowAdapterAdListenerCallback::ShowAdapterAdListenerCallback(engine::Engine& engine)
+ShowAdapterAdListenerCallback::ShowAdapterAdListenerCallback(engine::Context& engine)
     : JavaProxy(std::string(kAdapterShowListener)),
       CompletionSource(std::make_shared<OneShotCompletion>(engine)),
       log_(engine.log()) {

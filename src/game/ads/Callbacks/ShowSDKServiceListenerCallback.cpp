@@ -1,11 +1,12 @@
 #include "game/ads/Callbacks/ShowSDKServiceListenerCallback.h"
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
+#include "engine/platform/Log.h"
 #include "game/ads/Callbacks/ListenerNames.h"
 
 namespace CustomAssets::Scripts::MediatorsService::Callbacks {
 
-ShowSDKServiceListenerCallback::ShowSDKServiceListenerCallback(engine::Engine& engine)
+ShowSDKServiceListenerCallback::ShowSDKServiceListenerCallback(engine::Context& engine)
     : JavaProxy(std::string(kServiceShowListener)),
       CompletionSource(std::make_shared<OneShotCompletion>(engine)),
       log_(engine.log()) {

@@ -1,7 +1,7 @@
 #include "game/ads/Service/ServiceCore.h"
 
 #include "bridge/PlayerClass.h"
-#include "engine/Engine.h"
+#include "engine/Context.h"
 #include "game/ads/Callbacks/LoadSDKServiceListenerCallback.h"
 #include "game/ads/Callbacks/ShowSDKServiceListenerCallback.h"
 

@@ -1,13 +1,13 @@
 #include "game/ads/consent/DialogConsent.h"
 
-#include "engine/Engine.h"
+#include "engine/Context.h"
 #include "game/ads/consent/Dialog.h"
 #include "game/menu/WebLinks.h"
 
 namespace game {
 
 void DialogConsent::start() {
-    _adController = engine().find_object_of_type<CustomAssets::Scripts::MediatorsService::AdController>();
+    _adController = context().find_object_of_type<CustomAssets::Scripts::MediatorsService::AdController>();
 }
 
 void DialogConsent::answer(bool accepted) {
@@ -20,12 +20,12 @@ void DialogConsent::playerAccept() { answer(true); }
 void DialogConsent::playerReject() { answer(false); }
 
 void DialogConsent::privacyPolicy() {
-    auto* links = engine().find_service<WebLinks>();
+    auto* links = context().find_service<WebLinks>();
     if (!links) {
         log().error("DialogConsent: this build names no privacy page");
         return;
     }
-    engine().open_url(links->privacy_page());
+    context().open_url(links->privacy_page());
 }
 
 void register_dialog_consent(engine::ClassRegistry& registry) {
