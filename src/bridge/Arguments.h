@@ -27,84 +27,75 @@ namespace bridge::detail {
 template <class T>
 struct ParamTraits;  // an unsupported parameter type fails to compile here
 
+// The three ways a parameter takes values; each type below names its Java spelling and one of them.
+// Only its own kind of value (a text is read out in place).
+template <class T>
+struct ExactParam {
+    static bool accepts(const JavaValue& v) { return v.is<T>(); }
+    static std::conditional_t<std::is_scalar_v<T>, T, const T&> get(const JavaValue& v) { return v.get<T>(); }
+};
+// Its own kind or the narrower one Java widens to it.
+template <class T, class Narrow>
+struct WideningParam {
+    static bool accepts(const JavaValue& v) { return v.is<T>() || v.is<Narrow>(); }
+    static T get(const JavaValue& v) {
+        if (auto* n = v.get_if<Narrow>()) return *n;
+        return v.get<T>();
+    }
+};
+// Its own kind or null, which reads as the type's empty value.
+template <class T, class Stored = T>
+struct NullableParam {
+    static bool accepts(const JavaValue& v) { return v.is<Stored>() || v.is<std::monostate>(); }
+    static T get(const JavaValue& v) {
+        if (auto* s = v.get_if<Stored>()) return *s;
+        return T{};
+    }
+};
+
 template <>
-struct ParamTraits<bool> {
+struct ParamTraits<bool> : ExactParam<bool> {
     static constexpr std::string_view java_name = "boolean";
-    static bool accepts(const JavaValue& v) { return v.is<bool>(); }
-    static bool get(const JavaValue& v) { return v.get<bool>(); }
 };
 
 template <>
-struct ParamTraits<std::int32_t> {
+struct ParamTraits<std::int32_t> : ExactParam<std::int32_t> {
     static constexpr std::string_view java_name = "int";
-    static bool accepts(const JavaValue& v) { return v.is<std::int32_t>(); }
-    static std::int32_t get(const JavaValue& v) { return v.get<std::int32_t>(); }
 };
 
 template <>
-struct ParamTraits<std::int64_t> {
+struct ParamTraits<std::int64_t> : WideningParam<std::int64_t, std::int32_t> {
     static constexpr std::string_view java_name = "long";
-    static bool accepts(const JavaValue& v) { return v.is<std::int64_t>() || v.is<std::int32_t>(); }
-    static std::int64_t get(const JavaValue& v) {
-        if (auto* i = v.get_if<std::int32_t>()) return *i;
-        return v.get<std::int64_t>();
-    }
 };
 
 template <>
-struct ParamTraits<float> {
+struct ParamTraits<float> : ExactParam<float> {
     static constexpr std::string_view java_name = "float";
-    static bool accepts(const JavaValue& v) { return v.is<float>(); }
-    static float get(const JavaValue& v) { return v.get<float>(); }
 };
 
 template <>
-struct ParamTraits<double> {
+struct ParamTraits<double> : WideningParam<double, float> {
     static constexpr std::string_view java_name = "double";
-    static bool accepts(const JavaValue& v) { return v.is<double>() || v.is<float>(); }
-    static double get(const JavaValue& v) {
-        if (auto* f = v.get_if<float>()) return *f;
-        return v.get<double>();
-    }
 };
 
 template <>
-struct ParamTraits<std::string> {
+struct ParamTraits<std::string> : ExactParam<std::string> {
     static constexpr std::string_view java_name = "String";
-    static bool accepts(const JavaValue& v) { return v.is<std::string>(); }
-    static const std::string& get(const JavaValue& v) { return v.get<std::string>(); }
 };
 
 template <>
-struct ParamTraits<std::optional<std::string>> {
+struct ParamTraits<std::optional<std::string>> : NullableParam<std::optional<std::string>, std::string> {
     static constexpr std::string_view java_name = "String";
-    static bool accepts(const JavaValue& v) { return v.is<std::string>() || v.is<std::monostate>(); }
-    static std::optional<std::string> get(const JavaValue& v) {
-        if (auto* s = v.get_if<std::string>()) return *s;
-        return std::nullopt;
-    }
 };
 
 template <>
-struct ParamTraits<JavaObject> {
+struct ParamTraits<JavaObject> : NullableParam<JavaObject> {
     static constexpr std::string_view java_name = "Object";
-    static bool accepts(const JavaValue& v) { return v.is<JavaObject>() || v.is<std::monostate>(); }
-    static JavaObject get(const JavaValue& v) {
-        if (auto* o = v.get_if<JavaObject>()) return *o;
-        return {};
-    }
 };
 
 template <>
-struct ParamTraits<std::shared_ptr<JavaProxy>> {
+struct ParamTraits<std::shared_ptr<JavaProxy>> : NullableParam<std::shared_ptr<JavaProxy>> {
     static constexpr std::string_view java_name = "interface";
-    static bool accepts(const JavaValue& v) {
-        return v.is<std::shared_ptr<JavaProxy>>() || v.is<std::monostate>();
-    }
-    static std::shared_ptr<JavaProxy> get(const JavaValue& v) {
-        if (auto* p = v.get_if<std::shared_ptr<JavaProxy>>()) return *p;
-        return nullptr;
-    }
 };
 
 template <>

@@ -46,21 +46,15 @@ float Tween::progress() const { return sample_at(elapsed_).progress; }
 
 glm::vec3 Tween::value() const { return sample_at(elapsed_).value; }
 
-std::size_t Tween::restart_on(engine::GameObject& object) {
-    std::size_t n = 0;
-    for (auto& c : object.components())
-        if (auto* t = dynamic_cast<Tween*>(c.get())) {
-            t->restart();
-            ++n;
-        }
-    return n;
-}
+std::size_t Tween::restart_on(engine::GameObject& object) { return each_on(object, &Tween::restart); }
 
-std::size_t Tween::play_on(engine::GameObject& object) {
+std::size_t Tween::play_on(engine::GameObject& object) { return each_on(object, &Tween::play); }
+
+std::size_t Tween::each_on(engine::GameObject& object, void (Tween::*action)()) {
     std::size_t n = 0;
     for (auto& c : object.components())
         if (auto* t = dynamic_cast<Tween*>(c.get())) {
-            t->play();
+            (t->*action)();
             ++n;
         }
     return n;

@@ -94,6 +94,7 @@ private:
         bool done;
     };
 
+    static std::size_t each_on(engine::GameObject& object, void (Tween::*action)());
     [[nodiscard]] Sample sample_at(double seconds) const;
     [[nodiscard]] glm::vec3 shape(float eased) const;
     [[nodiscard]] glm::vec3 end_value() const;

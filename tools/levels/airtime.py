@@ -15,14 +15,12 @@ and how far above or below it went by: coins over a jump belong on the car's arc
 import argparse
 import math
 import os
-import shutil
 import sys
-import tempfile
 from dataclasses import dataclass
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from botrun import DEFAULT_BINARY, LEVELS_DIR, Game, LevelRoute, menu_to_level  # noqa: E402
+from botrun import DEFAULT_BINARY, LEVELS_DIR, LevelRoute, headless_game, menu_to_level  # noqa: E402
 import levels as L  # noqa: E402  (botrun puts tools/scenes on the path)
 from scene_builder import Node  # noqa: E402
 
@@ -74,12 +72,10 @@ def into_road(route, index, v):
 def time_hops(binary, level, car=0, keys=False):
     """The hops of one drive, whether it finished, and the car's path (a point a frame)."""
     route = LevelRoute(level)
-    data_dir = tempfile.mkdtemp(prefix="stuntline-air-")
-    game = Game(binary, data_dir)
     root = f"/Levels/Level{level}"
     car_ref = "LevelLoading.player"
     hops, finished, path = [], False, []
-    try:
+    with headless_game(binary, "stuntline-air-") as game:
         game.send(*menu_to_level(level, car), "autopilot keys" if keys else "autopilot")
         index, t = 0, 0.0
         air_from, top, last_v, last_pos = None, None, (0, 0, 0), None
@@ -124,9 +120,6 @@ def time_hops(binary, level, car=0, keys=False):
                 break
             if failed:
                 break
-    finally:
-        game.close()
-        shutil.rmtree(data_dir, ignore_errors=True)
     return hops, finished, path
 
 

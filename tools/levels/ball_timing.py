@@ -21,12 +21,11 @@ import argparse
 import json
 import math
 import os
-import shutil
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from botrun import DEFAULT_BINARY, Game, LevelRoute, menu_to_level  # noqa: E402
+from botrun import DEFAULT_BINARY, Game, LevelRoute, headless_game, menu_to_level  # noqa: E402
 import levels as L  # noqa: E402
 
 STEP = 0.05          # seconds of game time between looks
@@ -86,10 +85,8 @@ def drive(binary, level, car, keys):
     root = f"/Levels/Level{level}"
     _, builder, _ = L.load_level(os.path.join(route_info_dir(), f"level{level:02d}.json"), level - 1, L.Node("Road"))
     balls = [Ball(root, g) for g in builder.balls]
-    data_dir = tempfile.mkdtemp(prefix="stuntline-balls-")
-    game = Game(binary, data_dir)
     car_trace = []  # (time, position, speed m/s)
-    try:
+    with headless_game(binary, "stuntline-balls-") as game:
         game.send(*menu_to_level(level, car), "autopilot keys" if keys else "autopilot")
         t = 0.0
         while t < TIME_LIMIT:
@@ -113,9 +110,6 @@ def drive(binary, level, car, keys):
                     b.alive = False
             if done:
                 break
-    finally:
-        game.close()
-        shutil.rmtree(data_dir, ignore_errors=True)
     return route_info, balls, car_trace
 
 

@@ -18,6 +18,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+from contextlib import contextmanager
 from dataclasses import dataclass, field
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -146,6 +147,20 @@ class Game:
             self.proc.wait()
 
 
+@contextmanager
+def headless_game(binary, prefix):
+    """A Game with a fresh data directory of its own; both go when the block ends."""
+    data_dir = tempfile.mkdtemp(prefix=prefix)
+    try:
+        game = Game(binary, data_dir)
+        try:
+            yield game
+        finally:
+            game.close()
+    finally:
+        shutil.rmtree(data_dir, ignore_errors=True)
+
+
 def menu_to_level(level, car):
     """The player's way into a level: splash, garage, level selection, loading, start sequence."""
     return (["setpref PlayedLevel 40", "setpref newconsent 2", "advance 4.2", "press /Canvas/MainPanel/Play", "press /Canvas/CarPanel/Select",
@@ -157,66 +172,62 @@ def run_level(binary=DEFAULT_BINARY, level=1, car=0, time_limit=TIME_LIMIT, keep
     """`keys`: the autopilot drives as with a keyboard (every control fully on or off, tapped)."""
     route = LevelRoute(level)
     run = Run(level, car, coins_total=route.coins)
-    data_dir = tempfile.mkdtemp(prefix="stuntline-bot-")
-    game = Game(binary, data_dir)
     root = f"/Levels/Level{level}"
     zones = [f"{root}/FailZones/FailZone{k}#failed.failIndex" for k in range(1, route.fail_zones + 1)]
-    try:
-        game.send(*menu_to_level(level, car), "autopilot keys" if keys else "autopilot")
-        index, best, best_at, t = 0, 0, 0.0, 0.0
-        falling_from, settled = None, 0.0
-        while True:
-            game.send(f"advance {STEP}")
-            t += STEP
-            done, failed, pos, coins, *falls = game.get(f"{root}/Finish/Effect.active", "/Canvas/FailPanel.active",
-                                                        "LevelLoading.player.position", "GamePlay.collectableValue",
-                                                        *zones)
-            index = route.locate(pos, index)
-            if pos[1] < route.points[index][1] - 3 and falling_from is None:
-                falling_from = index
-            elif pos[1] > route.points[index][1] - 1:
-                falling_from = None
-            if int(sum(falls)) > run.falls:
-                run.fell_at.append(route.describe(falling_from if falling_from is not None else index))
-                falling_from = None
-                # Put back at a checkpoint a moment later: headway counts afresh from there.
-                best, best_at, settled = 0, t, t + 1.5
-            run.coin_times += [round(t, 2)] * max(0, int(coins) - run.coins)
-            run.coins, run.falls = int(coins), int(sum(falls))
-            if keep_trace:
-                run.trace.append((round(t, 2), pos, round(route.along[index], 1)))
-            if done:
-                # Across the line: the complete panel follows a second later (the win camera's wait).
+    with headless_game(binary, "stuntline-bot-") as game:
+        try:
+            game.send(*menu_to_level(level, car), "autopilot keys" if keys else "autopilot")
+            index, best, best_at, t = 0, 0, 0.0, 0.0
+            falling_from, settled = None, 0.0
+            while True:
+                game.send(f"advance {STEP}")
+                t += STEP
+                done, failed, pos, coins, *falls = game.get(f"{root}/Finish/Effect.active", "/Canvas/FailPanel.active",
+                                                            "LevelLoading.player.position", "GamePlay.collectableValue",
+                                                            *zones)
+                index = route.locate(pos, index)
+                if pos[1] < route.points[index][1] - 3 and falling_from is None:
+                    falling_from = index
+                elif pos[1] > route.points[index][1] - 1:
+                    falling_from = None
+                if int(sum(falls)) > run.falls:
+                    run.fell_at.append(route.describe(falling_from if falling_from is not None else index))
+                    falling_from = None
+                    # Put back at a checkpoint a moment later: headway counts afresh from there.
+                    best, best_at, settled = 0, t, t + 1.5
+                run.coin_times += [round(t, 2)] * max(0, int(coins) - run.coins)
+                run.coins, run.falls = int(coins), int(sum(falls))
+                if keep_trace:
+                    run.trace.append((round(t, 2), pos, round(route.along[index], 1)))
+                if done:
+                    # Across the line: the complete panel follows a second later (the win camera's wait).
+                    run.time = round(t, 1)
+                    game.send("advance 1.2")
+                    run.finished, = game.get("/Canvas/CompletePanel.active")
+                    if not run.finished:
+                        run.reason = "crossed the line but no complete panel came"
+                    break
+                if index > best and t >= settled:
+                    best, best_at = index, t
+                if failed:
+                    run.reason = "failed the level (fell too often)"
+                    break
+                if t - best_at > NO_HEADWAY:
+                    run.reason = f"stuck for {NO_HEADWAY:.0f} s"
+                    index = best
+                    break
+                if t >= time_limit:
+                    run.reason = f"out of time ({time_limit:.0f} s)"
+                    break
+            if not run.finished:
                 run.time = round(t, 1)
-                game.send("advance 1.2")
-                run.finished, = game.get("/Canvas/CompletePanel.active")
-                if not run.finished:
-                    run.reason = "crossed the line but no complete panel came"
-                break
-            if index > best and t >= settled:
-                best, best_at = index, t
-            if failed:
-                run.reason = "failed the level (fell too often)"
-                break
-            if t - best_at > NO_HEADWAY:
-                run.reason = f"stuck for {NO_HEADWAY:.0f} s"
-                index = best
-                break
-            if t >= time_limit:
-                run.reason = f"out of time ({time_limit:.0f} s)"
-                break
-        if not run.finished:
-            run.time = round(t, 1)
-        cp, = game.get("LevelLoading.checkPoint")
-        if cp:
-            run.checkpoint, = game.get("LevelLoading.checkPoint.name")
-        if not run.finished:
-            run.where = route.describe(index) + (f", {run.falls} falls" if run.falls else "")
-    except RuntimeError as e:
-        run.reason = str(e)
-    finally:
-        game.close()
-        shutil.rmtree(data_dir, ignore_errors=True)
+            cp, = game.get("LevelLoading.checkPoint")
+            if cp:
+                run.checkpoint, = game.get("LevelLoading.checkPoint.name")
+            if not run.finished:
+                run.where = route.describe(index) + (f", {run.falls} falls" if run.falls else "")
+        except RuntimeError as e:
+            run.reason = str(e)
     return run
 
 

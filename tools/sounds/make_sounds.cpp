@@ -285,6 +285,14 @@ private:
     LowPass lp1_, lp2_;
 };
 
+// A loop of noise in one band: `seconds` of the generator's next values, filtered round the loop.
+Track band_noise(double seconds, Noise& noise, Band band) {
+    Track t(seconds, true);
+    for (auto& s : t.samples) s = noise.next();
+    filter_loop(t, band);
+    return t;
+}
+
 // The coin chime, transposed up `semitones`: B5 then a ringing E6, with a quiet octave shimmer.
 // A quick streak of coins plays the steps one after another, climbing a major scale.
 Track make_pickup(int semitones) {
@@ -411,9 +419,7 @@ std::vector<EngineVoice> engine_voices() {
 Track make_tyres() {
     Track t(1.0, true);
     Noise noise(0x7E5u);
-    Track air(1.0, true);
-    for (auto& s : air.samples) s = noise.next();
-    filter_loop(air, Band(700, 3500));
+    Track air = band_noise(1.0, noise, Band(700, 3500));
     // Whole-numbered frequencies and wobble rates, and the phase worked out from the wobble, so the
     // second closes on itself exactly.
     const double partials[][2] = {{980, 0.5}, {1310, 0.35}, {1960, 0.2}, {2620, 0.1}};
@@ -436,11 +442,9 @@ Stereo make_wind() {
     Stereo w(2.0, true);
     Noise noise(0x3117Du);
     for (Track* side : {&w.left, &w.right}) {
-        Track body(2.0, true), whistle(2.0, true);
-        for (auto& s : body.samples) s = noise.next();
-        for (auto& s : whistle.samples) s = noise.next();
-        filter_loop(body, Band(60, 500));
-        filter_loop(whistle, Band(900, 1800));
+        // The body draws its noise first, then the whistle: the order is part of the sound.
+        Track body = band_noise(2.0, noise, Band(60, 500));
+        Track whistle = band_noise(2.0, noise, Band(900, 1800));
         const double offset = side == &w.left ? 0 : 1.7;
         for (long i = 0; i < static_cast<long>(side->samples.size()); ++i) {
             const double s = static_cast<double>(i) / kRate;
@@ -514,12 +518,8 @@ Stereo make_crash() {
 Track make_ball() {
     Track t(2.0, true);
     Noise noise(0xBA11u);
-    Track rumble(2.0, true);
-    for (auto& s : rumble.samples) s = noise.next();
-    filter_loop(rumble, Band(30, 160));
-    Track grit(2.0, true);
-    for (auto& s : grit.samples) s = noise.next();
-    filter_loop(grit, Band(400, 1500));
+    Track rumble = band_noise(2.0, noise, Band(30, 160));
+    Track grit = band_noise(2.0, noise, Band(400, 1500));
     for (long i = 0; i < static_cast<long>(t.samples.size()); ++i) {
         const double s = static_cast<double>(i) / kRate;
         const double turn = 0.7 + 0.3 * std::sin(kTwoPi * 1.5 * s);  // three turns in the loop

@@ -99,32 +99,33 @@ std::filesystem::path MixerAudio::clip_file(const std::string& name) {
     return {};
 }
 
-void* MixerAudio::clip(const std::string& name) {
-    auto it = clips_.find(name);
-    if (it != clips_.end()) return it->second.get();
-    std::shared_ptr<void> chunk;
+void* MixerAudio::load_once(std::map<std::string, std::shared_ptr<void>>& cache, const std::string& name,
+                            std::shared_ptr<void> (*load)(const char* file)) {
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second.get();
+    std::shared_ptr<void> sound;
     if (auto file = clip_file(name); !file.empty()) {
-        if (Mix_Chunk* c = Mix_LoadWAV(file.c_str()))
-            chunk = std::shared_ptr<void>(c, [](void* p) { Mix_FreeChunk(static_cast<Mix_Chunk*>(p)); });
-        else
-            log_.warning("sound clip '" + name + "' cannot be read (" + Mix_GetError() + "); it stays silent");
+        sound = load(file.c_str());
+        if (!sound) log_.warning("sound clip '" + name + "' cannot be read (" + Mix_GetError() + "); it stays silent");
     }
-    clips_[name] = chunk;
-    return chunk.get();
+    cache[name] = sound;
+    return sound.get();
+}
+
+void* MixerAudio::clip(const std::string& name) {
+    return load_once(clips_, name, [](const char* file) {
+        Mix_Chunk* c = Mix_LoadWAV(file);
+        return c ? std::shared_ptr<void>(c, [](void* p) { Mix_FreeChunk(static_cast<Mix_Chunk*>(p)); })
+                 : std::shared_ptr<void>();
+    });
 }
 
 void* MixerAudio::music(const std::string& name) {
-    auto it = streams_.find(name);
-    if (it != streams_.end()) return it->second.get();
-    std::shared_ptr<void> stream;
-    if (auto file = clip_file(name); !file.empty()) {
-        if (Mix_Music* m = Mix_LoadMUS(file.c_str()))
-            stream = std::shared_ptr<void>(m, [](void* p) { Mix_FreeMusic(static_cast<Mix_Music*>(p)); });
-        else
-            log_.warning("sound clip '" + name + "' cannot be read (" + Mix_GetError() + "); it stays silent");
-    }
-    streams_[name] = stream;
-    return stream.get();
+    return load_once(streams_, name, [](const char* file) {
+        Mix_Music* m = Mix_LoadMUS(file);
+        return m ? std::shared_ptr<void>(m, [](void* p) { Mix_FreeMusic(static_cast<Mix_Music*>(p)); })
+                 : std::shared_ptr<void>();
+    });
 }
 
 // The master volume that mutes the channels leaves the music player alone, so it is muted here.

@@ -59,6 +59,10 @@ private:
     void* music(const std::string& name);  // Mix_Music*, for a streamed clip
     // The clip's file (.ogg, else .wav); empty, with a warning, when there is none or the name is unsafe.
     std::filesystem::path clip_file(const std::string& name);
+    // What clip and music share: the cached sound, or the file loaded once; a file that cannot be read
+    // is remembered as silent too.
+    void* load_once(std::map<std::string, std::shared_ptr<void>>& cache, const std::string& name,
+                    std::shared_ptr<void> (*load)(const char* file));
     void apply_music_volume();
 
     MixerAudio(engine::Log& log, std::filesystem::path sounds_dir, int device_channels);

@@ -10,6 +10,16 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
+// The unit cube's faces: each one's outward normal and two axes spanning it (u, v).
+const std::array<std::array<glm::vec3, 3>, 6> kCubeFaces{{
+    {glm::vec3(1, 0, 0), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0)},
+    {glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(0, 1, 0)},
+    {glm::vec3(0, 1, 0), glm::vec3(1, 0, 0), glm::vec3(0, 0, 1)},
+    {glm::vec3(0, -1, 0), glm::vec3(1, 0, 0), glm::vec3(0, 0, -1)},
+    {glm::vec3(0, 0, 1), glm::vec3(1, 0, 0), glm::vec3(0, 1, 0)},
+    {glm::vec3(0, 0, -1), glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0)},
+}};
+
 MeshVertex vtx(glm::vec3 p, glm::vec3 n, glm::vec2 uv, glm::vec4 c = {1, 1, 1, 1}) { return {p, n, uv, c}; }
 
 }  // namespace
@@ -52,16 +62,7 @@ void MeshBuilder::quad(const MeshVertex& a, const MeshVertex& b, const MeshVerte
 }
 
 void MeshBuilder::box() {
-    // Each face: its normal and two axes spanning it (u, v).
-    const std::array<std::array<glm::vec3, 3>, 6> faces{{
-        {glm::vec3(1, 0, 0), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0)},
-        {glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(0, 1, 0)},
-        {glm::vec3(0, 1, 0), glm::vec3(1, 0, 0), glm::vec3(0, 0, 1)},
-        {glm::vec3(0, -1, 0), glm::vec3(1, 0, 0), glm::vec3(0, 0, -1)},
-        {glm::vec3(0, 0, 1), glm::vec3(1, 0, 0), glm::vec3(0, 1, 0)},
-        {glm::vec3(0, 0, -1), glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0)},
-    }};
-    for (auto& [n, u, v] : faces) {
+    for (auto& [n, u, v] : kCubeFaces) {
         glm::vec3 c = n * 0.5f;
         quad(vtx(c - u * 0.5f - v * 0.5f, n, {0, 0}), vtx(c + u * 0.5f - v * 0.5f, n, {1, 0}),
              vtx(c + u * 0.5f + v * 0.5f, n, {1, 1}), vtx(c - u * 0.5f + v * 0.5f, n, {0, 1}));
@@ -75,16 +76,8 @@ void MeshBuilder::rounded_box(float r, int segments) {
     for (int k = segments; k >= 0; --k) coords.push_back(-0.5f + r - r * std::tan(kPi / 4 * k / segments));
     for (int k = 0; k <= segments; ++k) coords.push_back(0.5f - r + r * std::tan(kPi / 4 * k / segments));
     const int n = static_cast<int>(coords.size());
-    const std::array<std::array<glm::vec3, 3>, 6> faces{{
-        {glm::vec3(1, 0, 0), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0)},
-        {glm::vec3(-1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(0, 1, 0)},
-        {glm::vec3(0, 1, 0), glm::vec3(1, 0, 0), glm::vec3(0, 0, 1)},
-        {glm::vec3(0, -1, 0), glm::vec3(1, 0, 0), glm::vec3(0, 0, -1)},
-        {glm::vec3(0, 0, 1), glm::vec3(1, 0, 0), glm::vec3(0, 1, 0)},
-        {glm::vec3(0, 0, -1), glm::vec3(-1, 0, 0), glm::vec3(0, 1, 0)},
-    }};
     const glm::vec3 inner(0.5f - r);
-    for (auto& [fn, u, v] : faces) {
+    for (auto& [fn, u, v] : kCubeFaces) {
         auto first = static_cast<std::uint32_t>(mesh_.vertices.size());
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i) {

@@ -42,4 +42,9 @@ void AdRequestScope::finished(AdRequest::Handle h) {
     h.destroy();
 }
 
+AdRequest answer(AdResult<bool> step, std::function<void(bool)> callback) {
+    bool result = co_await step;
+    if (callback) callback(result);
+}
+
 }  // namespace CustomAssets::Scripts::MediatorsService

@@ -11,6 +11,7 @@
 
 #include "engine/platform/Coroutine.h"
 #include <exception>
+#include <functional>
 #include <optional>
 #include <map>
 #include <set>
@@ -130,5 +131,9 @@ private:
     explicit AdResult(Handle h) : handle_(h) {}
     Handle handle_;
 };
+
+// A load or show: waits on its step (LoadAndroid, ShowAndroid) and hands the result to the callback,
+// if there is one.
+AdRequest answer(AdResult<bool> step, std::function<void(bool)> callback);
 
 }  // namespace CustomAssets::Scripts::MediatorsService

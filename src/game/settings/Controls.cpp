@@ -83,17 +83,20 @@ void Controls::selectTilt() { choose(true, false, tilt.get()); }
 void Controls::selectSteering() { choose(false, true, steering.get()); }
 
 // The click comes first and tests the switch before it changes.
-void Controls::soundOnBtn() {
+void Controls::press_switch(const engine::Ref<engine::GameObject>& pressed,
+                            const engine::Ref<engine::GameObject>& other) {
     playGUISound();
-    show(soundOn, false);
-    show(soundOff, true);
+    show(pressed, false);
+    show(other, true);
+}
+
+void Controls::soundOnBtn() {
+    press_switch(soundOn, soundOff);
     isFX = true;
 }
 
 void Controls::soundOffBtn() {
-    playGUISound();
-    show(soundOff, false);
-    show(soundOn, true);
+    press_switch(soundOff, soundOn);
     isFX = false;
 }
 
@@ -107,17 +110,13 @@ void Controls::set_music(bool on) {
 }
 
 void Controls::musicOnBtn() {
-    playGUISound();
-    show(musicOn, false);
-    show(musicOff, true);
+    press_switch(musicOn, musicOff);
     isSound = true;
     set_music(true);
 }
 
 void Controls::musicOffBtn() {
-    playGUISound();
-    show(musicOff, false);
-    show(musicOn, true);
+    press_switch(musicOff, musicOn);
     isSound = false;
     set_music(false);
 }

@@ -42,6 +42,8 @@ public:
 private:
     // One choice handler: the switches, which choice is not interactable, the flags and the colours.
     void choose(bool accelerometer, bool wheel, engine::GameObject* chosen);
+    // A sound or music switch: the click, then the button pressed goes and its other shows.
+    void press_switch(const engine::Ref<engine::GameObject>& pressed, const engine::Ref<engine::GameObject>& other);
     void set_music(bool on);
     void set_ghosts(bool on);
 };

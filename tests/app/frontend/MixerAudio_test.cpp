@@ -59,7 +59,9 @@ protected:
           {"name": "Fx", "components": [{"type": "AudioSource", "clip": "beep"}]},
           {"name": "Gone", "components": [{"type": "AudioSource", "clip": "no_such_clip"}]},
           {"name": "Tune", "components": [{"type": "AudioSource", "clip": "tune", "loop": true, "stream": true}]},
-          {"name": "Sneaky", "components": [{"type": "AudioSource", "clip": "../scenes/Showroom"}]}]})");
+          {"name": "Sneaky", "components": [{"type": "AudioSource", "clip": "../scenes/Showroom"}]},
+          {"name": "Damaged", "components": [{"type": "AudioSource", "clip": "damaged"}]},
+          {"name": "DamagedTune", "components": [{"type": "AudioSource", "clip": "damaged", "loop": true, "stream": true}]}]})");
         open_scene("Sounds");
     }
     void TearDown() override {
@@ -138,6 +140,24 @@ TEST_F(MixerAudioTest, OneShotsOverlapAndMissingClipsStaySilentWithOneWarning) {
     EXPECT_EQ(capture->count(engine::LogLevel::Warning,
                              "sound clip name '../scenes/Showroom' is not a plain file name; it stays silent"),
               1u);
+    EXPECT_EQ(mixer->channels_playing(), 3);
+
+    // A file that is there but cannot be read, as a clip and as streamed music: silent, one warning
+    // each, and not read again.
+    for (const char* path : {"/Damaged", "/DamagedTune"}) {
+        auto& damaged = source(path);
+        damaged.play();
+        damaged.play();
+        EXPECT_FALSE(mixer->is_heard(damaged)) << path;
+    }
+    const auto lines = capture->lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const engine::LogLine& l) {
+                                return l.level == engine::LogLevel::Warning &&
+                                       l.text.starts_with("sound clip 'damaged' cannot be read (") &&
+                                       l.text.ends_with("); it stays silent");
+                            }),
+              2);
     EXPECT_EQ(mixer->channels_playing(), 3);
 }
 

@@ -23,28 +23,23 @@ void AdapterCore::load(CompletionCallback callback) {
     if (!can_call_) return;
     can_call_ = false;
     context_.engine.log().info(prefix_ + " -> Load Interstitial");
-    requests_.spawn(load_request(std::move(callback)), "Load");
+    requests_.spawn(answer(load_android(), then_idle(std::move(callback))), "Load");
 }
 
 void AdapterCore::show(CompletionCallback callback) {
     if (!can_call_) return;
     can_call_ = false;
     context_.engine.log().info(prefix_ + " -> Show Interstitial");
-    requests_.spawn(show_request(std::move(callback)), "Show");
+    requests_.spawn(answer(show_android(), then_idle(std::move(callback))), "Show");
 }
 
 // The flag comes back only after the callback: a request made from inside the callback is refused,
 // and one that fails leaves the adapter busy for good.
-AdRequest AdapterCore::load_request(CompletionCallback callback) {
-    bool result = co_await load_android();
-    if (callback) callback(result);
-    can_call_ = true;
-}
-
-AdRequest AdapterCore::show_request(CompletionCallback callback) {
-    bool result = co_await show_android();
-    if (callback) callback(result);
-    can_call_ = true;
+CompletionCallback AdapterCore::then_idle(CompletionCallback callback) {
+    return [this, callback = std::move(callback)](bool result) {
+        if (callback) callback(result);
+        can_call_ = true;
+    };
 }
 
 AdResult<bool> AdapterCore::load_android() {

@@ -24,8 +24,7 @@ public:
     void show(CompletionCallback callback);
 
 private:
-    AdRequest load_request(CompletionCallback callback);
-    AdRequest show_request(CompletionCallback callback);
+    CompletionCallback then_idle(CompletionCallback callback);
     AdResult<bool> load_android();
     AdResult<bool> show_android();
 

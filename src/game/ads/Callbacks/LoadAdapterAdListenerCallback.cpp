@@ -1,15 +1,12 @@
 #include "game/ads/Callbacks/LoadAdapterAdListenerCallback.h"
 
-#include "engine/Context.h"
 #include "engine/platform/Log.h"
 #include "game/ads/Callbacks/ListenerNames.h"
 
 namespace CustomAssets::Scripts::MediatorsService::Callbacks {
 
 LoadAdapterAdListenerCallback::LoadAdapterAdListenerCallback(engine::Context& engine)
-    : JavaProxy(std::string(kAdapterLoadListener)),
-      CompletionSource(std::make_shared<OneShotCompletion>(engine)),
-      log_(engine.log()) {
+    : ListenerCore(engine, kAdapterLoadListener) {
     bind("onLoaded", &LoadAdapterAdListenerCallback::onLoaded);
     bind("onLoadFailed", &LoadAdapterAdListenerCallback::onLoadFailed);
 }

@@ -1,15 +1,12 @@
 #include "game/ads/Callbacks/LoadSDKServiceListenerCallback.h"
 
-#include "engine/Context.h"
 #include "engine/platform/Log.h"
 #include "game/ads/Callbacks/ListenerNames.h"
 
 namespace CustomAssets::Scripts::MediatorsService::Callbacks {
 
 LoadSDKServiceListenerCallback::LoadSDKServiceListenerCallback(engine::Context& engine)
-    : JavaProxy(std::string(kServiceLoadListener)),
-      CompletionSource(std::make_shared<OneShotCompletion>(engine)),
-      log_(engine.log()) {
+    : ListenerCore(engine, kServiceLoadListener) {
     bind("onLoaded", &LoadSDKServiceListenerCallback::onLoaded);
     bind("onLoadFailed", &LoadSDKServiceListenerCallback::onLoadFailed);
 }

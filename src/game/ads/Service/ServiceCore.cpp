@@ -27,22 +27,12 @@ void ServiceCore::set_strategy() {
 
 void ServiceCore::load(CompletionCallback callback) {
     context_.engine.log().info(std::string(kind_.load_line));
-    requests_.spawn(load_request(std::move(callback)), "Load");
+    requests_.spawn(answer(load_android(), std::move(callback)), "Load");
 }
 
 void ServiceCore::show(CompletionCallback callback) {
     context_.engine.log().info(std::string(kind_.show_line));
-    requests_.spawn(show_request(std::move(callback)), "Show");
-}
-
-AdRequest ServiceCore::load_request(CompletionCallback callback) {
-    bool result = co_await load_android();
-    if (callback) callback(result);
-}
-
-AdRequest ServiceCore::show_request(CompletionCallback callback) {
-    bool result = co_await show_android();
-    if (callback) callback(result);
+    requests_.spawn(answer(show_android(), std::move(callback)), "Show");
 }
 
 AdResult<bool> ServiceCore::load_android() {

@@ -35,8 +35,6 @@ public:
     void show(CompletionCallback callback);
 
 private:
-    AdRequest load_request(CompletionCallback callback);
-    AdRequest show_request(CompletionCallback callback);
     AdResult<bool> load_android();
     AdResult<bool> show_android();
 
