@@ -43,18 +43,26 @@ TEST(FullDiskTest, TheGameStartsAndPlaysOnAFullDiskAndSavesOnceThereIsSpace) {
     std::filesystem::create_directories(dir);
     const std::string d = dir.string();
     const std::string game = std::string(STUNTLINE_BINARY) + " --headless --data-dir " + d + "/data";
-    const std::string script =
+    // A step that changes the disk under a running game waits until the game has said it has the store
+    // open (its answer, in a file beside the full disk), not a fixed time: on a slow machine the game
+    // could otherwise open the store only after the change.
+    const std::string said = d + ".said";
+    const std::string wait_until_said =
+        "said() { i=0; until grep -qF \"$1\" " + said + "; do i=$((i+1)); [ $i -gt 600 ] && break; sleep 0.05; done; }; ";
+    const std::string script = wait_until_said +
         "mount -t tmpfs -o size=2m tmpfs " + d + " || { echo no-mount; exit 0; }; "
         "echo \"setpref Coins 5\" | " + game + " --script - >/dev/null; "
         "dd if=/dev/zero of=" + d + "/fill bs=4k >/dev/null 2>&1; "
         "echo \"== full\"; printf \"pref Coins\\nsetpref Coins 6\\n\" | " + game + " --script -; echo \"exit $?\"; "
         "echo \"== played\"; " + game + " --frames 300; echo \"exit $?\"; "
-        "echo \"== space back\"; (echo \"pref Coins\"; sleep 0.2; rm " + d + "/fill; echo \"setpref Coins 8\"; "
-        "echo \"pref Coins\") | " + game + " --script -; echo \"exit $?\"; "
+        "echo \"== space back\"; : >" + said + "; (echo \"pref Coins\"; said \"Coins = 5\"; rm " + d + "/fill; echo \"setpref Coins 8\"; "
+        "echo \"pref Coins\") | " + game + " --script - >" + said + " 2>&1; code=$?; cat " + said + "; echo \"exit $code\"; "
         "echo \"== next\"; echo \"pref Coins\" | " + game + " --script -; echo \"exit $?\"; "
         // A disk that fills while the game plays: the writes go on in the log, which the file cannot take in.
-        "echo \"== fills\"; (echo \"setpref Coins 9\"; sleep 0.2; dd if=/dev/zero of=" + d + "/fill bs=4k >/dev/null 2>&1; "
-        "for i in $(seq 1 300); do echo \"setpref Key$i $i\"; done) | " + game + " --script -; echo \"exit $?\"; "
+        "echo \"== fills\"; : >" + said + "; (echo \"setpref Coins 9\"; echo \"pref Coins\"; said \"Coins = 9\"; "
+        "dd if=/dev/zero of=" + d + "/fill bs=4k >/dev/null 2>&1; "
+        "for i in $(seq 1 300); do echo \"setpref Key$i $i\"; done) | " + game + " --script - >" + said + " 2>&1; "
+        "code=$?; cat " + said + "; echo \"exit $code\"; "
         "echo \"== still full\"; echo \"pref Key300\" | " + game + " --script -; echo \"exit $?\"; "
         "rm " + d + "/fill; "
         "echo \"== folded in\"; echo \"pref Key300\" | " + game + " --script -; echo \"exit $?\"; "
@@ -63,6 +71,7 @@ TEST(FullDiskTest, TheGameStartsAndPlaysOnAFullDiskAndSavesOnceThereIsSpace) {
     int code = 0;
     const std::string out = run_script(script, code);
     std::filesystem::remove_all(dir);
+    std::filesystem::remove(said);
     if (out.find("no-mount") != std::string::npos || out.find("unshare:") != std::string::npos)
         GTEST_SKIP() << "no tmpfs can be mounted here: " << out;
     ASSERT_EQ(code, 0) << out;
