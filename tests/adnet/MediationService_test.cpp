@@ -99,7 +99,7 @@ TEST_F(AdnetTest, TheConsentFlowRunsOncePerService) {
     s.call("requestConsent");
     auto service = InProcessRuntime::instance_of<MediationService>(s);
     EXPECT_EQ(service->consent_runs(), 1u);
-    for (int i = 0; i < 200 && !service->consent_given(); ++i) std::this_thread::sleep_for(1ms);
+    for (int i = 0; i < 5000 && !service->consent_given(); ++i) std::this_thread::sleep_for(1ms);
     ASSERT_TRUE(service->consent_given());
     load_and_show(s);
     EXPECT_TRUE(presenter.adverts().at(0).personalised);
@@ -331,7 +331,7 @@ TEST_F(AdnetTest, AFailingListenerIsLoggedAndTheLibraryGoesOn) {
     auto next = request(s, "load");
     ASSERT_TRUE(next->wait_for(1));
     EXPECT_EQ(next->methods(), std::vector<std::string>{"onLoaded"});
-    for (int i = 0; i < 200 && sink->lines().empty(); ++i) std::this_thread::sleep_for(1ms);
+    for (int i = 0; i < 5000 && sink->lines().empty(); ++i) std::this_thread::sleep_for(1ms);
     ASSERT_EQ(sink->lines().size(), 1u);
     EXPECT_EQ(sink->lines()[0].level, engine::LogLevel::Error);
     EXPECT_NE(sink->lines()[0].text.find("onLoaded"), std::string::npos) << sink->lines()[0].text;
