@@ -57,6 +57,35 @@ std::pair<float, float> crossing(const Frame& f, glm::vec3 from, glm::vec3 dir, 
     return {lo, hi};
 }
 
+// A rail's bar and posts: half their thickness, and how high their tops stand above the deck.
+constexpr float kRailHalf = 0.07f, kRailTop = 0.73f;
+
+// Where along a rail a ball rolling from `a` to `b` would pass through it: [lo, hi] in metres along
+// `s` from `base` (the foot of the rail's line, on the deck's top), widened by `margin`; empty when
+// lo > hi. The ball touches the rail where its centre comes within `radius` of the rail's bar, seen
+// along the rail; it may roll through it, above it or along it.
+std::pair<float, float> ball_crossing(const Frame& s, glm::vec3 base, glm::vec3 a, glm::vec3 b, float radius, float margin) {
+    float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+    const float across_a = glm::dot(a - base, s.x), across_b = glm::dot(b - base, s.x), reach = radius + kRailHalf;
+    const float along_a = glm::dot(a - base, s.z), along_b = glm::dot(b - base, s.z), ends = s.size.z / 2 + radius;
+    if ((across_a > reach && across_b > reach) || (across_a < -reach && across_b < -reach) ||
+        (along_a > ends && along_b > ends) || (along_a < -ends && along_b < -ends))
+        return {lo, hi};
+    const glm::vec3 d = b - a;
+    const int steps = std::clamp(static_cast<int>(glm::length(d) / 0.05f), 1, 20000);
+    for (int k = 0; k <= steps; ++k) {
+        const glm::vec3 p = a + d * (static_cast<float>(k) / static_cast<float>(steps)) - base;
+        const float across = std::max(0.0f, std::abs(glm::dot(p, s.x)) - kRailHalf);
+        const float up = glm::dot(p, s.y), over = up > kRailTop ? up - kRailTop : std::max(0.0f, -up);
+        const float gap2 = across * across + over * over;
+        if (gap2 >= radius * radius) continue;
+        const float along = glm::dot(p, s.z), half = std::sqrt(radius * radius - gap2) + margin;
+        lo = std::min(lo, along - half);
+        hi = std::max(hi, along + half);
+    }
+    return {lo, hi};
+}
+
 // The stretches of a rail from -len/2 to len/2 left once the openings are taken out.
 std::vector<std::pair<float, float>> rail_runs(float len, std::vector<std::pair<float, float>> openings) {
     std::sort(openings.begin(), openings.end());
@@ -74,7 +103,8 @@ std::vector<std::pair<float, float>> rail_runs(float len, std::vector<std::pair<
 
 }  // namespace
 
-void dress_road(std::vector<ScenePiece>& out, const std::vector<RoadPiece>& road, const std::vector<RoutePoint>& route) {
+void dress_road(std::vector<ScenePiece>& out, const std::vector<RoadPiece>& road, const std::vector<RoutePoint>& route,
+                const std::vector<BallRun>& balls) {
     std::vector<Frame> all, slabs, entries, roadway;
     for (auto& r : road) {
         all.emplace_back(r.model);
@@ -135,6 +165,14 @@ void dress_road(std::vector<ScenePiece>& out, const std::vector<RoadPiece>& road
                     auto [lo, hi] = crossing(e, s.centre + s.x * edge + s.y * top, s.z, 0.6f);
                     if (lo <= hi) openings.emplace_back(lo, hi);
                 }
+                // And wherever a ball's run passes through the rail: where it rolls across the road
+                // and off its far edge, and where one dropped from a high ledge leaves the road.
+                const glm::vec3 base = s.centre + s.x * edge + s.y * top;
+                for (auto& ball : balls)
+                    for (std::size_t k = 0; k + 1 < ball.points.size(); ++k) {
+                        auto [lo, hi] = ball_crossing(s, base, ball.points[k], ball.points[k + 1], ball.radius + 0.1f, 0.6f);
+                        if (lo <= hi) openings.emplace_back(lo, hi);
+                    }
                 const auto runs = rail_runs(len, openings);
                 auto add_post = [&](float at) {
                     ScenePiece post;

@@ -10,7 +10,8 @@
 
 namespace app::scenery {
 
-void dress_road(std::vector<ScenePiece>& out, const std::vector<RoadPiece>& road, const std::vector<RoutePoint>& route);
+void dress_road(std::vector<ScenePiece>& out, const std::vector<RoadPiece>& road, const std::vector<RoutePoint>& route,
+                const std::vector<BallRun>& balls);
 void start_gantry(std::vector<ScenePiece>& out, const std::vector<RoadPiece>& road, const std::vector<RoutePoint>& route);
 void route_line(std::vector<ScenePiece>& out, const std::vector<RoutePoint>& route);
 

@@ -10,6 +10,7 @@
 #include "engine/render/Scenery.h"
 #include "engine/ui/UiElements.h"
 #include "game/level/LevelLayout.h"
+#include "game/level/RollingBall.h"
 #include "vehicle/CarController.h"
 
 // What the renderer draws this frame: the walk over the scene that gathers the shapes, models,
@@ -161,6 +162,19 @@ void SceneRenderer::add_scenery(const engine::GameObject& level, const glm::mat4
                 road.push_back({kind, rm * piece->local_matrix()});
             }
         }
+        // Each ball's run as its rolling ball will move it: from where it waits through its points.
+        std::vector<BallRun> balls;
+        if (auto* b = layout.balls())
+            for (auto& group : b->children())
+                for (auto& part : group->children()) {
+                    const auto* rolling = part->get_component<game::RollingBall>();
+                    if (!rolling || !rolling->ball) continue;
+                    const glm::mat4 bm = rolling->ball->world_matrix();
+                    BallRun run{0.5f * glm::length(glm::vec3(bm[0])), {glm::vec3(bm[3])}};
+                    for (auto& point : rolling->cubes)
+                        if (point) run.points.push_back(point->position());
+                    balls.push_back(std::move(run));
+                }
         float zone_top = 1e6f;
         if (auto* z = layout.under_level_zone()) {
             glm::mat4 zm = world * layout.fail_zones()->local_matrix() * z->local_matrix();
@@ -171,7 +185,7 @@ void SceneRenderer::add_scenery(const engine::GameObject& level, const glm::mat4
         scenery_.seed = seed;
         scenery_.look = SceneryBuilder::look(setting);
         scenery_.items.clear();
-        for (auto& p : SceneryBuilder::build(setting, seed, route, road, zone_top)) scenery_.items.push_back(item_of(p));
+        for (auto& p : SceneryBuilder::build(setting, seed, route, road, zone_top, balls)) scenery_.items.push_back(item_of(p));
     }
     items_.insert(items_.end(), scenery_.items.begin(), scenery_.items.end());
 }

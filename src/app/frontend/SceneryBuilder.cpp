@@ -53,7 +53,8 @@ SceneryLook SceneryBuilder::look(int setting) {
 }
 
 std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, const std::vector<RoutePoint>& route,
-                                              const std::vector<RoadPiece>& road, float zone_top) {
+                                              const std::vector<RoadPiece>& road, float zone_top,
+                                              const std::vector<BallRun>& balls) {
     setting = ((setting % kSettings) + kSettings) % kSettings;
     std::vector<ScenePiece> out;
     if (route.empty()) return out;
@@ -203,7 +204,7 @@ std::vector<ScenePiece> SceneryBuilder::build(int setting, std::uint32_t seed, c
         s.far_shape(setting, {centre.x + std::cos(a) * r, 0, centre.y + std::sin(a) * r});
     }
 
-    dress_road(out, road, route);
+    dress_road(out, road, route, balls);
     start_gantry(out, road, route);
     route_line(out, route);
     return out;

@@ -60,6 +60,12 @@ struct RoadPiece {
     enum class Kind { Slab, Other, BallEntry } kind;
     glm::mat4 model;  // the unit box's world matrix
 };
+// A rolling ball's run: where it waits, then each point it rolls to in turn; a rail opens where the
+// ball would pass through it.
+struct BallRun {
+    float radius;
+    std::vector<glm::vec3> points;
+};
 
 class SceneryBuilder {
 public:
@@ -69,7 +75,8 @@ public:
     // `zone_top`: the height of the top of the fail zone under the whole level.
     [[nodiscard]] static std::vector<ScenePiece> build(int setting, std::uint32_t seed,
                                                        const std::vector<RoutePoint>& route,
-                                                       const std::vector<RoadPiece>& road, float zone_top);
+                                                       const std::vector<RoadPiece>& road, float zone_top,
+                                                       const std::vector<BallRun>& balls = {});
 };
 
 }  // namespace app

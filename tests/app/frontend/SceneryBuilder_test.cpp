@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -177,6 +179,71 @@ TEST(SceneryBuilderTest, TheRailOpensWhereABallRollsInFromItsChute) {
     EXPECT_GT(opening, chute + 0.5f);
     EXPECT_LT(opening, chute + 2.5f);
     EXPECT_FALSE(post_in_opening);
+}
+
+// The rails' stretches along the straight (z from 0 to 60), left and right, and whether a post
+// stands in `gaps` on either side: [side (-1 left, 1 right), z from, z to].
+struct Rails {
+    std::vector<std::pair<float, float>> left, right;
+    bool post_in_gap = false;
+};
+Rails rails_of(const std::vector<ScenePiece>& pieces, const std::vector<std::array<float, 3>>& gaps) {
+    Rails r;
+    for (auto& p : pieces) {
+        glm::vec3 c(p.model[3]);
+        if (p.layer != Layer::Road || !p.texture.empty() || std::abs(c.x) < 5 || std::abs(c.x) > 5.3f || c.z > 61) continue;
+        const float len = glm::length(glm::vec3(p.model[2]));
+        if (p.color.r > 0.7f) {
+            (c.x > 0 ? r.right : r.left).emplace_back(c.z - len / 2, c.z + len / 2);
+            continue;
+        }
+        for (auto [side, from, to] : gaps)
+            if (c.x * side > 0 && c.z > from && c.z < to) r.post_in_gap = true;
+    }
+    std::sort(r.left.begin(), r.left.end());
+    std::sort(r.right.begin(), r.right.end());
+    return r;
+}
+
+// A ball's run opens the rail wherever the ball would pass through it: the chute's ball rolls across
+// the road and off its far edge at 30 m; the ball dropped from the high ledge on the left at 40 m
+// clears the near rail from above, lands, and rolls off the right edge. A ball rolling down the
+// middle of the road, and one whose run passes under the deck, open nothing.
+TEST(SceneryBuilderTest, TheRailOpensWhereABallsRunLeavesTheRoad) {
+    Level level;
+    const float chute = 2 * 1.6f + 1.6f;
+    level.road.push_back({RoadPiece::Kind::BallEntry, Level::slab({14.9f, 24, 30}, 0, 19.8f, chute)});
+    level.road.push_back({RoadPiece::Kind::BallEntry, Level::slab({-7.4f, 27.4f, 40}, 0, chute, chute)});
+    const std::vector<BallRun> harmless{{1.5f, {{2.2f, 25.5f, 58}, {2.2f, 25.5f, -20}}},
+                                        {1.6f, {{-30, 15, 20}, {30, 15, 20}}}};
+    std::vector<BallRun> balls = harmless;
+    balls.push_back({1.6f, {{16.2f, 25.6f, 30}, {-8.6f, 25.6f, 30}, {-11.6f, 12, 30}}});
+    balls.push_back({1.6f, {{-9, 29, 40}, {-2, 25.6f, 40}, {8, 25.6f, 40}, {12, 12, 40}}});
+
+    // Runs that touch no rail leave every piece as it was.
+    const auto before = SceneryBuilder::build(0, 1, level.route, level.road, 12);
+    const auto same = SceneryBuilder::build(0, 1, level.route, level.road, 12, harmless);
+    ASSERT_EQ(before.size(), same.size());
+    for (std::size_t i = 0; i < before.size(); ++i) ASSERT_EQ(before[i].model, same[i].model) << "piece " << i;
+
+    const Rails was = rails_of(before, {});
+    const Rails r = rails_of(SceneryBuilder::build(0, 1, level.route, level.road, 12, balls),
+                             {{-1, 28, 32}, {1, 38, 42}});
+    // On the right the chute's opening is as it was, and one more where the dropped ball rolls off.
+    ASSERT_EQ(was.right.size(), 2u);
+    ASSERT_EQ(r.right.size(), 3u);
+    EXPECT_EQ(r.right[0], was.right[0]);
+    EXPECT_NEAR(r.right[1].first, was.right[1].first, 1e-4f);
+    // On the left one opening, where the chute's ball rolls off; none where the ledge's ball drops by.
+    ASSERT_EQ(r.left.size(), 2u);
+    for (auto [side, gap, near] : {std::tuple{"left", r.left[1].first - r.left[0].second, (r.left[1].first + r.left[0].second) / 2 - 30},
+                                   std::tuple{"right", r.right[2].first - r.right[1].second,
+                                              (r.right[2].first + r.right[1].second) / 2 - 40}}) {
+        EXPECT_NEAR(near, 0, 0.1f) << side;
+        EXPECT_GT(gap, 2 * 1.6f + 0.5f) << side;  // the ball's width and a little more
+        EXPECT_LT(gap, 2 * 1.6f + 2.5f) << side;
+    }
+    EXPECT_FALSE(r.post_in_gap);
 }
 
 // The start's arch and flags stand outside the rails and over the car's head: on the straight, no
